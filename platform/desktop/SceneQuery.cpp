@@ -1,0 +1,137 @@
+#include "desktop/SceneQuery.h"
+
+#include <algorithm>
+
+namespace desktop {
+
+namespace {
+
+struct Walk {
+  const SceneNode* node;
+  bool visible;
+  size_t order;
+};
+
+// Every node in tree order with its effective visibility.
+void Flatten(const SceneNode& node, bool parentVisible, std::vector<Walk>& out) {
+  bool visible = parentVisible && node.visible;
+  out.push_back({&node, visible, out.size()});
+  for (const auto& child : node.children) Flatten(child, visible, out);
+}
+
+void Match(const SceneNode& node, const std::vector<std::string>& names, size_t i,
+           std::vector<const SceneNode*>& out) {
+  if (i == names.size()) {
+    out.push_back(&node);
+    return;
+  }
+  const std::string& name = names[i];
+  if (name == "**") {
+    Match(node, names, i + 1, out);  // the empty run
+    for (const auto& child : node.children) Match(child, names, i, out);
+    return;
+  }
+  for (const auto& child : node.children) {
+    if (name == "*" || child.name == name) Match(child, names, i + 1, out);
+  }
+}
+
+std::optional<Found> Pick(const SceneNode& root, const std::vector<const SceneNode*>& matches) {
+  if (matches.empty()) return std::nullopt;
+  std::vector<Walk> all;
+  Flatten(root, true, all);
+  const Walk* firstAny = nullptr;
+  const Walk* firstVisible = nullptr;
+  for (const Walk& w : all) {
+    if (std::find(matches.begin(), matches.end(), w.node) == matches.end()) continue;
+    if (!firstAny) firstAny = &w;
+    if (w.visible) {
+      firstVisible = &w;
+      break;
+    }
+  }
+  const Walk* w = firstVisible ? firstVisible : firstAny;
+  return Found{w->node, w->visible};
+}
+
+nlohmann::ordered_json Rect(const WindowRect& r) {
+  return {{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
+}
+
+}  // namespace
+
+SceneNode RootOnlyScene::Snapshot() const {
+  SceneNode root;
+  root.id = 1;
+  root.kind = "root";
+  root.name = "GRoot";
+  root.height = 1080;
+  root.width = 1080.0 * width_ / height_;
+  root.global = {0, 0, static_cast<double>(width_), static_cast<double>(height_)};
+  return root;
+}
+
+std::optional<Found> Resolve(const SceneNode& root, const std::vector<std::string>& names) {
+  std::vector<const SceneNode*> matches;
+  Match(root, names, 0, matches);
+  return Pick(root, matches);
+}
+
+std::string NearestPrefix(const SceneNode& root, const std::vector<std::string>& names) {
+  for (size_t n = names.size(); n-- > 0;) {
+    std::vector<std::string> prefix(names.begin(), names.begin() + n);
+    if (n == 0 || Resolve(root, prefix)) {
+      std::string joined;
+      for (const auto& name : prefix) joined += (joined.empty() ? "" : "/") + name;
+      return joined;
+    }
+  }
+  return "";
+}
+
+std::optional<Found> FindByText(const SceneNode& root, const std::string& text) {
+  std::vector<Walk> all;
+  Flatten(root, true, all);
+  auto rank = [](const std::string& kind) {
+    return kind == "button" ? 0 : kind == "label" ? 1 : 2;
+  };
+  const Walk* best = nullptr;
+  for (const Walk& w : all) {
+    if (!w.visible || !w.node->text || *w.node->text != text) continue;
+    if (!best || rank(w.node->kind) < rank(best->node->kind)) best = &w;
+  }
+  if (!best) return std::nullopt;
+  return Found{best->node, true};
+}
+
+nlohmann::ordered_json Properties(const SceneNode& n) {
+  nlohmann::ordered_json j;
+  j["kind"] = n.kind;
+  j["name"] = n.name;
+  j["x"] = n.x;
+  j["y"] = n.y;
+  j["width"] = n.width;
+  j["height"] = n.height;
+  j["global"] = Rect(n.global);
+  j["scaleX"] = n.scaleX;
+  j["scaleY"] = n.scaleY;
+  j["rotation"] = n.rotation;
+  j["alpha"] = n.alpha;
+  j["visible"] = n.visible;
+  if (n.text) j["text"] = *n.text;
+  if (n.icon) j["icon"] = *n.icon;
+  nlohmann::ordered_json controllers = nlohmann::ordered_json::object();
+  for (const auto& [name, page] : n.controllers) controllers[name] = page;
+  j["controllers"] = controllers;
+  return j;
+}
+
+nlohmann::ordered_json Tree(const SceneNode& node) {
+  nlohmann::ordered_json j = Properties(node);
+  nlohmann::ordered_json children = nlohmann::ordered_json::array();
+  for (const auto& child : node.children) children.push_back(Tree(child));
+  j["children"] = children;
+  return j;
+}
+
+}  // namespace desktop

@@ -1,0 +1,81 @@
+// What the scenario driver sees of the UI: a snapshot of the object tree, the open screens and the
+// toasts, filled by whatever draws the UI (the root alone until the toolkit's tree is wired in).
+// Paths are resolved on the snapshot, so the driver never reaches into the toolkit itself.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace desktop {
+
+struct WindowRect {
+  double x = 0, y = 0, width = 0, height = 0;  // window pixels, origin top left, y down
+};
+
+struct SceneNode {
+  uint64_t id = 0;  // the query's own handle for the object (Focus uses it)
+  std::string kind;
+  std::string name;
+  double x = 0, y = 0, width = 0, height = 0;  // in the parent, root units
+  WindowRect global;                           // bounding box on the window
+  double scaleX = 1, scaleY = 1, rotation = 0, alpha = 1;
+  bool visible = true;  // the object's own flag
+  bool textInput = false;
+  std::optional<std::string> text;
+  std::optional<std::string> icon;
+  std::vector<std::pair<std::string, std::string>> controllers;  // name, selected page
+  std::vector<SceneNode> children;
+};
+
+class SceneQuery {
+ public:
+  virtual ~SceneQuery() = default;
+  virtual SceneNode Snapshot() const = 0;
+  virtual std::vector<std::string> Screens() const = 0;
+  // Texts of the toasts showing now.
+  virtual std::vector<std::string> Toasts() const = 0;
+  // Gives the text input keyboard focus and empties it, ready to be typed into.
+  virtual bool FocusAndClear(uint64_t id) = 0;
+};
+
+// The UI before the toolkit is wired in: the root alone, 1080 units high, as wide as the window.
+class RootOnlyScene : public SceneQuery {
+ public:
+  void SetWindowSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+  }
+  SceneNode Snapshot() const override;
+  std::vector<std::string> Screens() const override { return {}; }
+  std::vector<std::string> Toasts() const override { return {}; }
+  bool FocusAndClear(uint64_t) override { return false; }
+
+ private:
+  int width_ = 1920;
+  int height_ = 1080;
+};
+
+// A resolved PATH: the node and whether it and all its ancestors are visible.
+struct Found {
+  const SceneNode* node = nullptr;
+  bool visible = false;
+};
+
+// Resolves names from the root ("*" one name, "**" any run of names, none included). The first
+// visible match in tree order wins; else the first match. Empty when nothing matches.
+std::optional<Found> Resolve(const SceneNode& root, const std::vector<std::string>& names);
+
+// For a PATH that names nothing: the longest prefix that names something ("" = the root).
+std::string NearestPrefix(const SceneNode& root, const std::vector<std::string>& names);
+
+// The first visible object showing exactly `text`, buttons before labels before other kinds.
+std::optional<Found> FindByText(const SceneNode& root, const std::string& text);
+
+nlohmann::ordered_json Properties(const SceneNode& node);
+nlohmann::ordered_json Tree(const SceneNode& node);
+
+}  // namespace desktop

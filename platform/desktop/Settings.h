@@ -1,0 +1,49 @@
+// The program's settings file (ovisel.toml in the data folder): the account server, the storage
+// keys, the web site, the service contacts and the device facts the host answers with.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace desktop {
+
+struct Settings {
+  // [server]
+  std::string serverHost = "127.0.0.1";
+  int serverPort = 9494;
+  std::string caFile;  // "" = the system's certificate store
+  int wireMask = 90;
+  // [storage] (secrets: never logged or shown)
+  std::string storageAccessKey;
+  std::string storageSecretKey;
+  // [web]
+  std::string webSite = "http://127.0.0.1:9480";
+  // [service]
+  std::string wechatId;
+  std::string qq;
+  // [device]
+  int64_t channel = 3000;
+  double ydpi = 0;  // 0 = as the display reports
+
+  // One line for the log; the storage keys appear only as "set" or "empty".
+  std::string Describe() const;
+};
+
+// The text written on the first run: the defaults with a comment on each key.
+const std::string& DefaultSettingsText();
+
+struct SettingsResult {
+  std::optional<Settings> settings;
+  std::string error;  // one line naming the file, the line and the key
+  bool created = false;
+};
+
+// Parses the text of a settings file; `fileName` only names it in errors.
+SettingsResult ParseSettings(const std::string& text, const std::string& fileName);
+
+// Reads `path`, writing the defaults there first when it does not exist. A file that exists is
+// never written, whether or not it parses.
+SettingsResult LoadOrCreateSettings(const std::string& path);
+
+}  // namespace desktop

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "desktop/Settings.h"
+
+using namespace desktop;
+
+namespace {
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+TEST(SettingsFile, DefaultsReadBackAsTheBuiltInValues) {
+  auto r = ParseSettings(DefaultSettingsText(), "ovisel.toml");
+  ASSERT_TRUE(r.settings) << r.error;
+  const Settings& s = *r.settings;
+  EXPECT_EQ(s.serverHost, "127.0.0.1");
+  EXPECT_EQ(s.serverPort, 9494);
+  EXPECT_EQ(s.caFile, "");
+  EXPECT_EQ(s.wireMask, 90);
+  EXPECT_EQ(s.webSite, "http://127.0.0.1:9480");
+  EXPECT_EQ(s.channel, 3000);
+  EXPECT_EQ(s.ydpi, 0);
+}
+
+TEST(SettingsFile, ValuesAndPartialFiles) {
+  auto r = ParseSettings(
+      "[server]\nport = 443\nwire_mask = 0\n[device]\nydpi = 401.5\nchannel = 1500\n"
+      "[storage]\nsecret_key = \"k\"\n",
+      "f.toml");
+  ASSERT_TRUE(r.settings) << r.error;
+  EXPECT_EQ(r.settings->serverPort, 443);
+  EXPECT_EQ(r.settings->wireMask, 0);
+  EXPECT_EQ(r.settings->ydpi, 401.5);
+  EXPECT_EQ(r.settings->channel, 1500);
+  EXPECT_EQ(r.settings->serverHost, "127.0.0.1");  // keys left out keep their defaults
+  EXPECT_EQ(r.settings->Describe().find("\"k\""), std::string::npos);
+  EXPECT_NE(r.settings->Describe().find("secret_key set"), std::string::npos);
+}
+
+TEST(SettingsFile, FaultsNameTheFileLineAndKey) {
+  const std::string base = DefaultSettingsText();
+  const std::pair<std::string, std::string> cases[] = {
+      {Replace(base, "qq = \"\"", "qq = \"\"\nwechat = \"x\""),
+       "/d/ovisel.toml:14: service.wechat: unknown key"},
+      {Replace(base, "port = 9494", "port = 65536"),
+       "/d/ovisel.toml:3: server.port: expected an integer from 1 to 65535"},
+      {Replace(base, "port = 9494", "port = 0"),
+       "/d/ovisel.toml:3: server.port: expected an integer"},
+      {Replace(base, "port = 9494", "port = \"9494\""),
+       "/d/ovisel.toml:3: server.port: expected an integer"},
+      {Replace(base, "wire_mask = 90", "wire_mask = 256"),
+       "/d/ovisel.toml:5: server.wire_mask: expected an integer from 0 to 255"},
+      {Replace(base, "wire_mask = 90", "wire_mask = -1"), "/d/ovisel.toml:5: server.wire_mask:"},
+      {Replace(base, "host = \"127.0.0.1\"", "host = 127"),
+       "/d/ovisel.toml:2: server.host: expected a string"},
+      {Replace(base, "ydpi = 0", "ydpi = -3"), "/d/ovisel.toml:16: device.ydpi: expected a number"},
+      {Replace(base, "[web]", "[webs]"), "/d/ovisel.toml:9: webs: unknown key"},
+      {Replace(base, "site = ", "site "), "/d/ovisel.toml:10: site"},
+      {Replace(base, "channel = 3000", "channel = 3000\nchannel = 1"),
+       "/d/ovisel.toml:16: channel"},
+      {"device = 3\n", "/d/ovisel.toml:1: device: expected a [device] section"},
+  };
+  for (const auto& [text, expected] : cases) {
+    auto r = ParseSettings(text, "/d/ovisel.toml");
+    EXPECT_FALSE(r.settings) << expected;
+    EXPECT_EQ(r.error.rfind(expected, 0), 0u) << "got: " << r.error;
+    EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+  }
+}
+
+TEST(SettingsFile, FirstRunWritesDefaultsAndABadFileIsLeftAlone) {
+  auto dir =
+      std::filesystem::temp_directory_path() / ("ovisel-settings-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::string path = (dir / "sub" / "ovisel.toml").string();
+
+  auto first = LoadOrCreateSettings(path);
+  ASSERT_TRUE(first.settings) << first.error;
+  EXPECT_TRUE(first.created);
+  EXPECT_EQ(Read(path), DefaultSettingsText());
+
+  auto second = LoadOrCreateSettings(path);
+  ASSERT_TRUE(second.settings);
+  EXPECT_FALSE(second.created);
+
+  const std::string bad = "[server]\nport = = 1\n";
+  std::ofstream(path, std::ios::trunc) << bad;
+  auto broken = LoadOrCreateSettings(path);
+  EXPECT_FALSE(broken.settings);
+  EXPECT_EQ(broken.error.rfind(path + ":2: port:", 0), 0u) << broken.error;
+  EXPECT_EQ(Read(path), bad);
+  std::filesystem::remove_all(dir);
+}
