@@ -1,0 +1,331 @@
+#include "desktop/ScenarioDriver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "engine/Log.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr int kSwipeFrames = 6;
+
+std::string Quote(const std::string& s) {
+  return "\"" + s + "\"";
+}
+
+std::string JoinTail(const std::vector<std::string>& lines, size_t count) {
+  if (lines.empty()) return "(no log lines)";
+  std::string out;
+  size_t from = lines.size() > count ? lines.size() - count : 0;
+  for (size_t i = from; i < lines.size(); ++i) out += (out.empty() ? "" : " | ") + lines[i];
+  return "last log lines: " + out;
+}
+
+int Worse(int a, int b) {
+  return std::max(a, b);
+}
+
+// Object names and texts come from packages and users; a stray byte must not end the session.
+std::string Dump(const nlohmann::ordered_json& j) {
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::vector<std::string> Utf8Characters(const std::string& text) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t len = c < 0x80           ? 1
+                 : (c >> 5) == 0x6  ? 2
+                 : (c >> 4) == 0xE  ? 3
+                 : (c >> 3) == 0x1E ? 4
+                                    : 1;
+    if (i + len > text.size()) len = text.size() - i;
+    out.push_back(text.substr(i, len));
+    i += len;
+  }
+  return out;
+}
+
+ScenarioDriver::ScenarioDriver(DriverHost& host) : host_(host) {
+  logSink_ =
+      engine::Log::AddSink([this](const engine::LogLine& line) { logLines_.push_back(line.text); });
+}
+
+ScenarioDriver::~ScenarioDriver() {
+  engine::Log::RemoveSink(logSink_);
+}
+
+void ScenarioDriver::Start() {
+  if (started_) return;
+  started_ = true;
+  host_.Frame();
+  AfterFrame();
+}
+
+void ScenarioDriver::AfterFrame() {
+  for (const std::string& toast : host_.Scene().Toasts()) {
+    if (toastsSeen_.empty() || toastsSeen_.back() != toast) toastsSeen_.push_back(toast);
+  }
+}
+
+void ScenarioDriver::Frames(int count) {
+  for (int i = 0; i < count && !host_.QuitRequested(); ++i) {
+    host_.Frame();
+    AfterFrame();
+  }
+}
+
+void ScenarioDriver::TapAt(double x, double y) {
+  host_.Pointer(x, y, true);
+  Frames(1);
+  host_.Pointer(x, y, false);
+  Frames(1);
+}
+
+CommandResult ScenarioDriver::Fail(std::string error, int exitCode) {
+  CommandResult r;
+  r.ok = false;
+  r.exitCode = exitCode;
+  r.error = std::move(error);
+  return r;
+}
+
+const SceneNode* ScenarioDriver::Locate(const SceneNode& root, const std::string& path,
+                                        bool mustBeVisible, std::string& error) {
+  auto names = SplitPath(path);
+  if (!names) {
+    error = "malformed PATH " + Quote(path);
+    return nullptr;
+  }
+  auto found = Resolve(root, *names);
+  if (!found) {
+    std::string prefix = NearestPrefix(root, *names);
+    error = "no object at " + path +
+            "; nearest existing: " + (prefix.empty() ? std::string("(root)") : prefix);
+    return nullptr;
+  }
+  if (mustBeVisible && !found->visible) {
+    error = path + " is not visible";
+    return nullptr;
+  }
+  return found->node;
+}
+
+CommandResult ScenarioDriver::Execute(const ScenarioCommand& c) {
+  if (c.BeforeFirstFrame()) {
+    if (started_) return Fail(c.name + " must come before the first frame", 2);
+    switch (c.kind) {
+      case CommandKind::Size:
+        host_.SetWindowSize(c.width, c.height);
+        break;
+      case CommandKind::Dpi:
+        host_.SetDpi(c.number);
+        break;
+      case CommandKind::Channel:
+        host_.SetChannel(c.integer);
+        break;
+      default:
+        host_.SetLocalNow(c.now);
+        break;
+    }
+    return {};
+  }
+  if (c.kind == CommandKind::Quit) {
+    CommandResult r;
+    r.quit = true;
+    return r;
+  }
+  Start();
+
+  CommandResult r;
+  std::string error;
+  switch (c.kind) {
+    case CommandKind::Wait: {
+      int frames = static_cast<int>(std::ceil(c.number * host_.FramesPerSecond() - 1e-9));
+      Frames(frames);
+      break;
+    }
+    case CommandKind::Tap: {
+      SceneNode root = host_.Scene().Snapshot();
+      const SceneNode* node = Locate(root, c.path, true, error);
+      if (!node) return Fail(error);
+      TapAt(node->global.x + node->global.width / 2, node->global.y + node->global.height / 2);
+      break;
+    }
+    case CommandKind::TapText: {
+      SceneNode root = host_.Scene().Snapshot();
+      auto found = FindByText(root, c.text);
+      if (!found) return Fail("no visible button or label shows " + Quote(c.text));
+      const WindowRect& g = found->node->global;
+      TapAt(g.x + g.width / 2, g.y + g.height / 2);
+      break;
+    }
+    case CommandKind::Swipe: {
+      double x = host_.WindowWidth() / 2.0, y = host_.WindowHeight() / 2.0;
+      host_.Pointer(x, y, true);
+      Frames(1);
+      for (int i = 1; i <= kSwipeFrames; ++i) {
+        // dy counts upward; the window's y grows downward.
+        host_.Pointer(x + c.dx * i / double(kSwipeFrames), y - c.dy * i / double(kSwipeFrames),
+                      true);
+        Frames(1);
+      }
+      host_.Pointer(x + c.dx, y - c.dy, false);
+      Frames(1);
+      break;
+    }
+    case CommandKind::Type: {
+      SceneNode root = host_.Scene().Snapshot();
+      const SceneNode* node = Locate(root, c.path, true, error);
+      if (!node) return Fail(error);
+      if (!node->textInput) return Fail(c.path + " is a " + node->kind + ", not a text input");
+      uint64_t id = node->id;
+      TapAt(node->global.x + node->global.width / 2, node->global.y + node->global.height / 2);
+      if (!host_.Scene().FocusAndClear(id)) return Fail(c.path + " does not take the focus");
+      for (const std::string& ch : Utf8Characters(c.text)) {
+        host_.Text(ch);
+        Frames(1);
+      }
+      break;
+    }
+    case CommandKind::Key:
+      host_.Key(c.keyCode, true);
+      Frames(1);
+      host_.Key(c.keyCode, false);
+      Frames(1);
+      break;
+    case CommandKind::Get: {
+      SceneNode root = host_.Scene().Snapshot();
+      const SceneNode* node = Locate(root, c.path, false, error);
+      if (!node) return Fail(error);
+      r.result = Properties(*node);
+      break;
+    }
+    case CommandKind::Tree: {
+      SceneNode root = host_.Scene().Snapshot();
+      const SceneNode* node = c.path.empty() ? &root : Locate(root, c.path, false, error);
+      if (!node) return Fail(error);
+      r.result = Tree(*node);
+      break;
+    }
+    case CommandKind::Screens:
+      r.result = host_.Scene().Screens();
+      break;
+    case CommandKind::Shot:
+      if (!host_.SavePng(c.text, error)) return Fail("cannot write " + c.text + ": " + error);
+      break;
+    case CommandKind::ExpectVisible: {
+      SceneNode root = host_.Scene().Snapshot();
+      if (!Locate(root, c.path, true, error)) return Fail(error);
+      break;
+    }
+    case CommandKind::ExpectText: {
+      SceneNode root = host_.Scene().Snapshot();
+      const SceneNode* node = Locate(root, c.path, false, error);
+      if (!node) return Fail(error);
+      if (!node->text || *node->text != c.text) {
+        return Fail(
+            "expected text " + Quote(c.text) + ", saw " +
+            (node->text ? Quote(*node->text) : std::string("no text (a ") + node->kind + ")"));
+      }
+      break;
+    }
+    case CommandKind::ExpectToast: {
+      AfterFrame();
+      auto it = std::find(toastsSeen_.begin(), toastsSeen_.end(), c.text);
+      if (it == toastsSeen_.end()) {
+        std::string seen;
+        for (const auto& t : toastsSeen_) seen += (seen.empty() ? "" : ", ") + Quote(t);
+        return Fail("no toast " + Quote(c.text) +
+                    "; toasts seen: " + (seen.empty() ? std::string("none") : seen));
+      }
+      toastsSeen_.erase(toastsSeen_.begin(), it + 1);
+      break;
+    }
+    case CommandKind::ExpectLog: {
+      bool found = std::any_of(logLines_.begin(), logLines_.end(), [&](const std::string& line) {
+        return line.find(c.text) != std::string::npos;
+      });
+      if (!found)
+        return Fail("no log line contains " + Quote(c.text) + "; " + JoinTail(logLines_, 5));
+      break;
+    }
+    default:
+      break;
+  }
+  return r;
+}
+
+int ScenarioDriver::RunFile(std::istream& in, const std::string& name, std::ostream& out,
+                            std::ostream& err) {
+  std::vector<ScenarioCommand> commands;
+  std::vector<std::string> texts;
+  std::string line;
+  bool framesBegun = false;
+  for (int number = 1; std::getline(in, line); ++number) {
+    ParsedLine parsed = ParseScenarioLine(line, number);
+    if (!parsed.error.empty()) {
+      err << name << ":" << number << ": " << parsed.error << "\n";
+      return 2;
+    }
+    if (!parsed.command) continue;
+    if (parsed.command->BeforeFirstFrame() && framesBegun) {
+      err << name << ":" << number << ": " << parsed.command->name
+          << ": must come before the first frame\n";
+      return 2;
+    }
+    if (!parsed.command->BeforeFirstFrame() && parsed.command->kind != CommandKind::Quit) {
+      framesBegun = true;
+    }
+    commands.push_back(*parsed.command);
+    texts.push_back(line);
+  }
+  for (size_t i = 0; i < commands.size(); ++i) {
+    if (host_.QuitRequested()) break;
+    CommandResult r = Execute(commands[i]);
+    if (!r.ok) {
+      err << name << ":" << commands[i].line << ": " << texts[i] << ": " << r.error << "\n";
+      return r.exitCode;
+    }
+    if (!r.result.is_null()) out << Dump(r.result) << "\n" << std::flush;
+    if (r.quit) break;
+  }
+  return 0;
+}
+
+int ScenarioDriver::RunInteractive(std::istream& in, std::ostream& out) {
+  int status = 0;
+  std::string line;
+  for (int number = 1; !host_.QuitRequested() && std::getline(in, line); ++number) {
+    ParsedLine parsed = ParseScenarioLine(line, number);
+    nlohmann::ordered_json reply;
+    reply["line"] = number;
+    if (!parsed.error.empty()) {
+      reply["ok"] = false;
+      reply["error"] = parsed.error;
+      status = Worse(status, 2);
+      out << Dump(reply) << "\n" << std::flush;
+      continue;
+    }
+    if (!parsed.command) continue;
+    reply["command"] = parsed.command->name;
+    CommandResult r = Execute(*parsed.command);
+    reply["ok"] = r.ok;
+    if (!r.ok) {
+      reply["error"] = r.error;
+      status = Worse(status, r.exitCode);
+    } else if (!r.result.is_null()) {
+      reply["result"] = r.result;
+    }
+    out << Dump(reply) << "\n" << std::flush;
+    if (r.quit) break;
+  }
+  return status;
+}
+
+}  // namespace desktop

@@ -1,0 +1,88 @@
+// Plays scenario commands against the running program: frames, pointer and key input through the
+// host's real input path, and questions about the UI answered from a SceneQuery snapshot.
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "desktop/Scenario.h"
+#include "desktop/SceneQuery.h"
+
+namespace desktop {
+
+// What the driver needs of the program it drives.
+class DriverHost {
+ public:
+  virtual ~DriverHost() = default;
+  // Screen facts and the clock, applied before the first frame.
+  virtual void SetWindowSize(int width, int height) = 0;
+  virtual void SetDpi(double dpi) = 0;
+  virtual void SetChannel(long long channel) = 0;
+  virtual void SetLocalNow(const LocalDateTime& now) = 0;
+  // Runs one frame: input fed since the last frame, the runtime's step, rendering.
+  virtual void Frame() = 0;
+  virtual int FramesPerSecond() const { return 30; }
+  // Window pixels, origin top left, y down; takes effect in the next frame.
+  virtual void Pointer(double x, double y, bool down) = 0;
+  virtual void Key(int code, bool down) = 0;
+  virtual void Text(const std::string& utf8) = 0;
+  virtual bool SavePng(const std::string& file, std::string& error) = 0;
+  virtual int WindowWidth() const = 0;
+  virtual int WindowHeight() const = 0;
+  virtual SceneQuery& Scene() = 0;
+  // The program asked to end (Application quit, the window closed).
+  virtual bool QuitRequested() const = 0;
+};
+
+struct CommandResult {
+  bool ok = true;
+  bool quit = false;
+  int exitCode = 0;  // 1 a failed expectation or command, 2 a command out of place
+  std::string error;
+  nlohmann::ordered_json result;  // null when the command answers nothing
+};
+
+class ScenarioDriver {
+ public:
+  explicit ScenarioDriver(DriverHost& host);
+  ~ScenarioDriver();
+
+  // Plays a whole script. Every line is parsed before anything runs, so a malformed line stops
+  // the run with exit code 2 before the first frame. Results of get/tree/screens go to `out`,
+  // failures to `err` as "<file>:<line>: <command>: <what was seen>". Returns the exit code.
+  int RunFile(std::istream& in, const std::string& name, std::ostream& out, std::ostream& err);
+
+  // Reads commands line by line and answers each with one JSON line on `out`. A failure is
+  // answered and the session goes on; the exit code is the worst seen (2 over 1 over 0).
+  int RunInteractive(std::istream& in, std::ostream& out);
+
+  CommandResult Execute(const ScenarioCommand& command);
+  bool Started() const { return started_; }
+  // The first frame; run by the first command that needs one.
+  void Start();
+
+  // Called after every frame: the driver remembers the toasts it has seen.
+  void AfterFrame();
+
+ private:
+  CommandResult Fail(std::string error, int exitCode = 1);
+  const SceneNode* Locate(const SceneNode& root, const std::string& path, bool mustBeVisible,
+                          std::string& error);
+  void Frames(int count);
+  void TapAt(double x, double y);
+
+  DriverHost& host_;
+  bool started_ = false;
+  int logSink_ = 0;
+  std::vector<std::string> logLines_;
+  std::vector<std::string> toastsSeen_;  // since the last expect-toast that matched
+};
+
+// Splits UTF-8 text into its characters (one string each), as keys are typed.
+std::vector<std::string> Utf8Characters(const std::string& text);
+
+}  // namespace desktop
