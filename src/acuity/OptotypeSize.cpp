@@ -1,0 +1,44 @@
+#include "acuity/OptotypeSize.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "acuity/E.h"
+
+namespace acuity {
+
+namespace {
+
+void RequirePositive(float value, const char* what) {
+  if (!std::isfinite(value) || value <= 0.0f) {
+    throw std::invalid_argument(std::string("optotype sizing needs a positive ") + what + ", got " +
+                                std::to_string(value));
+  }
+}
+
+}  // namespace
+
+float MillimetresToPixels(float mm, float ydpi) {
+  return ydpi / kInchMillimetres * mm;
+}
+
+float MillimetresToUiUnits(float mm, float ydpi, float rootScale) {
+  if (!std::isfinite(mm) || mm < 0.0f) {
+    throw std::invalid_argument("optotype sizing needs a non-negative length, got " +
+                                std::to_string(mm));
+  }
+  RequirePositive(ydpi, "ydpi");
+  RequirePositive(rootScale, "UI root scale");
+  return MillimetresToPixels(mm, ydpi) / rootScale;
+}
+
+float OptotypeMillimetres(int line, float magnification) {
+  return magnification * E::Size(line);
+}
+
+float OptotypeSide(int line, float magnification, float ydpi, float rootScale) {
+  return MillimetresToUiUnits(OptotypeMillimetres(line, magnification), ydpi, rootScale);
+}
+
+}  // namespace acuity

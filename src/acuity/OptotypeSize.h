@@ -1,0 +1,31 @@
+// Physical sizing of optotypes: the holder's side in UI units such that the optotype's height on
+// the glass is magnification x ESize millimetres, whatever the display's density and the UI root's
+// scale.
+#pragma once
+
+namespace acuity {
+
+// Millimetres per inch.
+inline constexpr float kInchMillimetres = 25.4f;
+
+// The training games draw their E at the 50 cm factor.
+inline constexpr float kTrainingMagnification = 0.1f;
+
+// Screen pixels covering `mm` millimetres vertically on a display of `ydpi` pixels per inch.
+float MillimetresToPixels(float mm, float ydpi);
+
+// UI units covering `mm` millimetres: the screen pixels divided by the root's scale (pixels per UI
+// unit). Widths are set in UI units, so sizing an optotype in raw pixels would make it too large on
+// a display taller than the 1080-unit canvas and too small on a shorter one.
+// Throws std::invalid_argument for a negative or non-finite mm, or a ydpi or scale that is not
+// positive and finite.
+float MillimetresToUiUnits(float mm, float ydpi, float rootScale);
+
+// Height on the glass, in millimetres, of line `line`'s optotype at the given size factor.
+// Throws std::out_of_range for a line outside 0..13.
+float OptotypeMillimetres(int line, float magnification);
+
+// Side of the square optotype holder in UI units for line `line` at the given size factor.
+float OptotypeSide(int line, float magnification, float ydpi, float rootScale);
+
+}  // namespace acuity

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <stdexcept>
+
+#include "acuity/OptotypeSize.h"
+
+namespace acuity {
+namespace {
+
+// The UI root is 1080 units high whatever the window, so one unit is (window height / 1080)
+// pixels. The optotype's height in window pixels must be the physical size on every display.
+TEST(OptotypeSizeTest, RenderedHeightIsPhysicalOnEveryWindowAndDensity) {
+  struct Window {
+    int width, height;
+  };
+  const Window windows[] = {{1920, 1080}, {2400, 1080}, {1280, 720}, {2560, 1440}};
+  const float dpis[] = {96, 160, 326, 480};
+  struct Line {
+    int line;
+    double sizeAt5m;  // millimetres
+  };
+  const Line lines[] = {{0, 72.72}, {7, 14.51}, {13, 3.64}};
+  struct Distance {
+    const char* name;
+    float magnification;
+  };
+  const Distance distances[] = {{"D0", 0.1f}, {"D3", 0.6f}};
+
+  for (const Window& window : windows) {
+    const float rootScale = window.height / 1080.0f;
+    for (float dpi : dpis) {
+      for (const Line& line : lines) {
+        for (const Distance& distance : distances) {
+          const double mm = distance.magnification * line.sizeAt5m;
+          const double expectedPixels = mm * dpi / 25.4;
+          const float units = OptotypeSide(line.line, distance.magnification, dpi, rootScale);
+          EXPECT_NEAR(units * rootScale, expectedPixels, 0.5)
+              << window.width << "x" << window.height << " at " << dpi << " dpi, line " << line.line
+              << " at " << distance.name;
+        }
+      }
+    }
+  }
+}
+
+TEST(OptotypeSizeTest, OnTheReferenceCanvasUnitsArePixels) {
+  // 0.1 x 72.72 = 7.272 mm and 0.6 x 3.64 = 2.184 mm at 480 dpi.
+  EXPECT_NEAR(OptotypeSide(0, 0.1f, 480, 1.0f), 137.4, 0.05);
+  EXPECT_NEAR(OptotypeSide(13, 0.6f, 480, 1.0f), 41.3, 0.05);
+  EXPECT_NEAR(MillimetresToPixels(25.4f, 326), 326, 1e-3);
+  // A zero factor (an unknown distance) gives a zero-size optotype, not an error.
+  EXPECT_EQ(OptotypeSide(5, 0.0f, 480, 1.0f), 0.0f);
+}
+
+TEST(OptotypeSizeTest, BadMeasuresAreRefused) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Row {
+    float mm, ydpi, scale;
+  };
+  const Row rows[] = {{1, 0, 1},    {1, -160, 1},  {1, nan, 1},  {1, 160, 0},
+                      {1, 160, -1}, {1, 160, inf}, {-1, 160, 1}, {nan, 160, 1}};
+  for (const Row& row : rows) {
+    EXPECT_THROW(MillimetresToUiUnits(row.mm, row.ydpi, row.scale), std::invalid_argument)
+        << row.mm << " mm, " << row.ydpi << " dpi, scale " << row.scale;
+  }
+  EXPECT_THROW(OptotypeSide(14, 0.1f, 160, 1), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace acuity
