@@ -4,31 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "RecordFixtures.h"
 #include "acuity/TestResult.h"
 
 namespace acuity {
 namespace {
 
-// Shaped like the stored records: only the fields the result touches.
-struct RecordFixture {
-  bool glasses = false;
-  std::int64_t time = 0;
-  std::string distance;
-  std::int32_t left = 0;
-  std::int32_t right = 0;
-  std::int32_t eyes = 0;
-  std::string tips;
-};
-struct UserFixture {
-  std::string name;
-  std::int32_t left = 0;
-  std::int32_t right = 0;
-  std::vector<RecordFixture> list;
-};
-struct UserListFixture {
-  std::int32_t index = 0;
-  std::vector<UserFixture> users;
-};
+using RecordFixture = fixtures::Record;
+using UserFixture = fixtures::User;
+using UserListFixture = fixtures::UserList;
 
 TEST(TestResultTest, AdviceAndBothEyesValue) {
   struct Row {
