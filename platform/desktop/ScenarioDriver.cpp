@@ -138,6 +138,7 @@ CommandResult ScenarioDriver::Execute(const ScenarioCommand& c) {
   if (c.kind == CommandKind::Quit) {
     CommandResult r;
     r.quit = true;
+    quit_ = true;
     return r;
   }
   Start();

@@ -62,6 +62,8 @@ class ScenarioDriver {
 
   CommandResult Execute(const ScenarioCommand& command);
   bool Started() const { return started_; }
+  // A `quit` command has run.
+  bool QuitCommanded() const { return quit_; }
   // The first frame; run by the first command that needs one.
   void Start();
 
@@ -77,6 +79,7 @@ class ScenarioDriver {
 
   DriverHost& host_;
   bool started_ = false;
+  bool quit_ = false;
   int logSink_ = 0;
   std::vector<std::string> logLines_;
   std::vector<std::string> toastsSeen_;  // since the last expect-toast that matched
