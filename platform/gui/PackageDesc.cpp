@@ -356,6 +356,7 @@ void ParseChild(Ctx& ctx, const json& j, const std::string& path, int index, Chi
   o.V2("xy", c.xy);
   Vec2 size;
   if (o.V2("size", size, false, 0, 1e6)) c.size = size;
+  if (c.type == ChildType::Loader) c.pivot = {0.5, 0.5};  // loaders turn about their centre
   o.V2("pivot", c.pivot, false, 0, 1);
   o.Bool("pivotAsAnchor", c.pivotAsAnchor);
   o.V2("scale", c.scale);

@@ -1,0 +1,140 @@
+#include "gui/Fonts.h"
+
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <tuple>
+
+#include "engine/Log.h"
+
+namespace gui {
+
+namespace {
+struct FontFile {
+  std::string file;
+  int face = 0;
+};
+std::map<std::string, FontFile>& Registry() {
+  static std::map<std::string, FontFile> registry;
+  return registry;
+}
+std::map<std::tuple<std::string, int, bool>, TTF_Font*>& Open() {
+  static std::map<std::tuple<std::string, int, bool>, TTF_Font*> open;
+  return open;
+}
+bool gDefaultTried = false;
+
+// Index of the Simplified Chinese face in the Noto Sans CJK collections.
+constexpr int kChineseFace = 2;
+
+size_t Utf8CharLen(unsigned char c) {
+  if (c < 0x80) return 1;
+  if ((c >> 5) == 0x6) return 2;
+  if ((c >> 4) == 0xE) return 3;
+  if ((c >> 3) == 0x1E) return 4;
+  return 1;
+}
+}  // namespace
+
+void Fonts::Register(const std::string& name, const std::string& file, int faceIndex) {
+  Registry()[name] = {file, faceIndex};
+}
+
+bool Fonts::RegisterDefault() {
+  gDefaultTried = true;
+  const char* candidates[] = {"/usr/share/fonts/opentype/noto/NotoSansCJK-Medium.ttc",
+                              "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"};
+  for (const char* c : candidates) {
+    if (std::filesystem::exists(c)) {
+      Register("SourceHanSans-Medium", c, kChineseFace);
+      Register(kDefaultFont, c, kChineseFace);
+      return true;
+    }
+  }
+  engine::Log::Error(
+      "UI: the default font \"SourceHanSans-Medium\" (Noto Sans CJK) is not installed");
+  return false;
+}
+
+std::string Fonts::FileOf(const std::string& name) {
+  if (!gDefaultTried) RegisterDefault();
+  auto it = Registry().find(name.empty() ? kDefaultFont : name);
+  return it == Registry().end() ? "" : it->second.file;
+}
+
+void* Fonts::Handle(const std::string& font, int size, bool bold) {
+  if (!gDefaultTried) RegisterDefault();
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    engine::Log::Error(std::string("UI: cannot start the text renderer: ") + TTF_GetError());
+    return nullptr;
+  }
+  std::string name = font.empty() ? kDefaultFont : font;
+  size = std::max(1, size);
+  auto key = std::make_tuple(name, size, bold);
+  auto it = Open().find(key);
+  if (it != Open().end()) return it->second;
+  auto reg = Registry().find(name);
+  if (reg == Registry().end()) reg = Registry().find(kDefaultFont);
+  TTF_Font* f = nullptr;
+  if (reg != Registry().end()) {
+    f = TTF_OpenFontIndex(reg->second.file.c_str(), size, reg->second.face);
+    if (!f) engine::Log::Error("UI: cannot open font \"" + name + "\": " + TTF_GetError());
+  }
+  if (f && bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+  Open()[key] = f;
+  return f;
+}
+
+TextLayout Fonts::Layout(const std::string& text, const std::string& font, int size, bool bold,
+                         double wrapWidth) {
+  TextLayout out;
+  auto* f = static_cast<TTF_Font*>(Handle(font, size, bold));
+  out.lineHeight = f ? TTF_FontLineSkip(f) : size * 1.4;
+  auto measure = [&](const std::string& s) -> double {
+    int w = 0, h = 0;
+    if (!f || s.empty()) return 0;
+    TTF_SizeUTF8(f, s.c_str(), &w, &h);
+    return w;
+  };
+  size_t start = 0;
+  while (true) {
+    size_t nl = text.find('\n', start);
+    std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    if (wrapWidth > 0 && f && !para.empty()) {
+      // Greedy wrapping: break at the last space that fits, or between any two characters
+      // (Chinese text has no spaces).
+      size_t pos = 0;
+      while (pos < para.size()) {
+        int extent = 0, count = 0;
+        std::string rest = para.substr(pos);
+        TTF_MeasureUTF8(f, rest.c_str(), static_cast<int>(wrapWidth), &extent, &count);
+        size_t bytes = 0;
+        for (int i = 0; i < count && bytes < rest.size(); ++i)
+          bytes += Utf8CharLen(static_cast<unsigned char>(rest[bytes]));
+        if (bytes == 0) bytes = Utf8CharLen(static_cast<unsigned char>(rest[0]));
+        if (bytes < rest.size()) {
+          size_t space = rest.rfind(' ', bytes);
+          if (space != std::string::npos && space > 0 && rest[bytes] != ' ') bytes = space + 1;
+        }
+        std::string line = rest.substr(0, std::min(bytes, rest.size()));
+        out.lines.push_back(line);
+        pos += line.size();
+      }
+    } else {
+      out.lines.push_back(para);
+    }
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  for (const std::string& l : out.lines) {
+    double w = measure(l);
+    out.lineWidths.push_back(w);
+    out.width = std::max(out.width, w);
+  }
+  out.height = out.lineHeight * out.lines.size();
+  return out;
+}
+
+}  // namespace gui

@@ -1,0 +1,49 @@
+// Shows a picture given by url: an image or movie clip item address (ui://...) or a PNG file.
+// Its pivot is its centre, so a rotated loader turns about its centre.
+#pragma once
+
+#include <string>
+
+#include "gui/GObject.h"
+
+namespace gui {
+
+class GLoader : public GObject {
+ public:
+  GLoader();
+  ObjectType Type() const override { return ObjectType::Loader; }
+
+  const std::string& url() const { return url_; }
+  void SetURL(const std::string& url);
+  std::string icon() const override { return url_; }
+  void SetIcon(const std::string& url) override { SetURL(url); }
+  FillType fill() const { return fill_; }
+  void SetFill(FillType f) { fill_ = f; }
+  AlignType align() const { return align_; }
+  void SetAlign(AlignType a) { align_ = a; }
+  VertAlignType verticalAlign() const { return vAlign_; }
+  void SetVerticalAlign(VertAlignType a) { vAlign_ = a; }
+  Color color() const override { return color_; }
+  void SetColor(Color c) override { color_ = c; }
+
+  // The resolved picture: an image item, or a file (empty when there is none).
+  const PackageItem* contentItem() const { return item_; }
+  const std::string& contentFile() const { return file_; }
+  Vec2 contentSourceSize() const { return sourceSize_; }
+  // Where the picture is drawn inside the loader, by fill and alignment.
+  Rect ContentRect() const;
+
+  void SetupFromDesc(const ChildDesc& desc) override;
+
+ private:
+  std::string url_;
+  const PackageItem* item_ = nullptr;
+  std::string file_;
+  Vec2 sourceSize_;
+  FillType fill_ = FillType::None;
+  AlignType align_ = AlignType::Left;
+  VertAlignType vAlign_ = VertAlignType::Top;
+  Color color_ = kWhite;
+};
+
+}  // namespace gui

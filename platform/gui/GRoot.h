@@ -1,0 +1,69 @@
+// The top of the UI tree: 1080 units high, its width following the window, placed in the window
+// by its position (pixels) and scale (pixels per unit). It routes the pointer and the keyboard.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "gui/GComponent.h"
+
+namespace gui {
+
+class PackageItem;
+
+class GRoot : public GComponent {
+ public:
+  GRoot();
+  ~GRoot() override;
+  ObjectType Type() const override { return ObjectType::Root; }
+
+  // The current root (the last one created and still alive), or null.
+  static GRoot* inst();
+  static std::shared_ptr<GRoot> Create();
+
+  // Sizes the root for a window: height 1080 units, width 1080*w/h, scale h/1080, at (0, 0).
+  void FitWindow(int windowWidth, int windowHeight);
+
+  // Runs tweens, transitions, movie clips and list scrolling for `dt` seconds.
+  void Advance(double dt);
+
+  // The pointer, in window pixels with y growing downwards, and whether the primary button is
+  // held. Call it whenever either changes (or every frame): presses, releases, moves and
+  // roll-over/out are derived from consecutive calls.
+  void HandlePointer(double windowX, double windowY, bool down);
+  // Text typed while a text input has focus, and the keys that edit it.
+  void HandleTextInput(const std::string& utf8);
+  void HandleBackspace();
+  // Window pixels -> root units, and back.
+  Vec2 WindowToRoot(Vec2 windowPixels) const;
+  Vec2 RootToWindow(Vec2 units) const;
+  // The object under a window point (what a tap there would hit), or null.
+  GObject* HitTestWindow(double windowX, double windowY);
+
+  GObject* focus() const;
+  void SetFocus(GObject* obj);
+
+  // Filled by the host: start (true) or stop (false) the platform's text input.
+  std::function<void(bool start)> textInputHook;
+  // Filled by the host: play a sound item (transition keyframes, button sounds).
+  std::function<void(const PackageItem& sound)> soundPlayer;
+  void PlaySound(const PackageItem& sound);
+
+  // Drawing the interface twice side by side for a headset.
+  bool stereo = false;
+
+  // Pixels of pointer travel after which a press no longer counts as a click.
+  double clickDistance = 12;
+
+ private:
+  void DispatchClick(GObject* downTarget, GObject* upTarget, Vec2 pos);
+  void UpdateHover(GObject* target, Vec2 pos);
+  std::weak_ptr<GObject> downTarget_, focus_;
+  std::vector<std::weak_ptr<GObject>> hoverChain_;
+  bool pointerDown_ = false;
+  Vec2 downPos_, lastPos_;
+  bool dragCancelled_ = false;
+};
+
+}  // namespace gui

@@ -1,0 +1,22 @@
+// Everything of the UI toolkit that the application uses (the renderer is the host's).
+#pragma once
+
+#include "gui/Controller.h"
+#include "gui/Event.h"
+#include "gui/Fonts.h"
+#include "gui/GButton.h"
+#include "gui/GComponent.h"
+#include "gui/GGraph.h"
+#include "gui/GGroup.h"
+#include "gui/GImage.h"
+#include "gui/GList.h"
+#include "gui/GLoader.h"
+#include "gui/GMovieClip.h"
+#include "gui/GObject.h"
+#include "gui/GRoot.h"
+#include "gui/GTextField.h"
+#include "gui/GTween.h"
+#include "gui/PackageDesc.h"
+#include "gui/Transition.h"
+#include "gui/UIObjectFactory.h"
+#include "gui/UIPackage.h"

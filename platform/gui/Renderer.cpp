@@ -1,0 +1,534 @@
+#include "gui/Renderer.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "gui/Fonts.h"
+#include "gui/GButton.h"
+#include "gui/GGraph.h"
+#include "gui/GGroup.h"
+#include "gui/GImage.h"
+#include "gui/GLoader.h"
+#include "gui/GMovieClip.h"
+#include "gui/GRoot.h"
+#include "gui/GTextField.h"
+#include "gui/UIPackage.h"
+
+namespace gui {
+
+namespace {
+
+Vec2 Perspective(const Renderer::Level& l, Vec2 p) {
+  double rad = l.angle * M_PI / 180.0;
+  double dx = p.x - l.pivotX;
+  double z = dx * std::sin(rad);
+  double s = l.focal / std::max(1.0, l.focal + z);
+  return {l.pivotX + dx * std::cos(rad) * s, l.pivotY + (p.y - l.pivotY) * s};
+}
+
+Vec2 Map(const Renderer::Chain& chain, Vec2 p) {
+  for (int i = static_cast<int>(chain.size()) - 1; i >= 0; --i) {
+    const Renderer::Level& l = chain[i];
+    if (l.perspective) p = Perspective(l, p);
+    p = l.affine.Apply(p);
+  }
+  return p;
+}
+
+bool HasPerspective(const Renderer::Chain& chain) {
+  return std::any_of(chain.begin(), chain.end(), [](const auto& l) { return l.perspective; });
+}
+
+// Adds a level, folding plain affine steps together so a tree without perspective keeps a
+// chain of one level.
+Renderer::Chain Push(const Renderer::Chain& chain, const Renderer::Level& level) {
+  Renderer::Chain out = chain;
+  if (!out.empty() && !out.back().perspective) {
+    Renderer::Level merged = level;
+    merged.affine = out.back().affine * level.affine;
+    out.back() = merged;
+  } else {
+    out.push_back(level);
+  }
+  return out;
+}
+
+Renderer::Level LevelOf(const GObject& obj) {
+  Renderer::Level l;
+  Affine offset;
+  if (GComponent* p = obj.parent()) {
+    offset.tx = -p->contentOffset().x;
+    offset.ty = -p->contentOffset().y;
+  }
+  l.affine = offset * obj.LocalToParent();
+  if (obj.rotationY() != 0) {
+    l.perspective = true;
+    l.pivotX = obj.pivotX() * obj.width();
+    l.pivotY = obj.pivotY() * obj.height();
+    l.angle = obj.rotationY();
+    l.focal = obj.focalLength();
+  }
+  return l;
+}
+
+double ChainScale(const Renderer::Chain& chain) {
+  Vec2 o = Map(chain, {0, 0}), x = Map(chain, {100, 0}), y = Map(chain, {0, 100});
+  double sx = std::hypot(x.x - o.x, x.y - o.y) / 100, sy = std::hypot(y.x - o.x, y.y - o.y) / 100;
+  return std::max(1e-3, std::sqrt(sx * sy));
+}
+
+SDL_Color ToSdl(Color c, double alpha) {
+  return {static_cast<Uint8>(c >> 24), static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
+          static_cast<Uint8>(std::clamp((c & 0xFF) * alpha, 0.0, 255.0))};
+}
+
+void BoxBlur(std::vector<Uint8>& px, int w, int h, int r) {
+  if (r <= 0 || w <= 0 || h <= 0) return;
+  std::vector<Uint8> tmp(px.size());
+  auto pass = [&](const std::vector<Uint8>& src, std::vector<Uint8>& dst, bool horizontal) {
+    int lines = horizontal ? h : w, len = horizontal ? w : h;
+    for (int line = 0; line < lines; ++line) {
+      auto at = [&](int i) -> size_t {
+        i = std::clamp(i, 0, len - 1);
+        return horizontal ? (static_cast<size_t>(line) * w + i) * 4
+                          : (static_cast<size_t>(i) * w + line) * 4;
+      };
+      int sum[4] = {0, 0, 0, 0};
+      for (int i = -r; i <= r; ++i)
+        for (int c = 0; c < 4; ++c) sum[c] += src[at(i) + c];
+      int n = 2 * r + 1;
+      for (int i = 0; i < len; ++i) {
+        size_t o = at(i);
+        for (int c = 0; c < 4; ++c) dst[o + c] = static_cast<Uint8>(sum[c] / n);
+        size_t add = at(i + r + 1), sub = at(i - r);
+        for (int c = 0; c < 4; ++c) sum[c] += src[add + c] - src[sub + c];
+      }
+    }
+  };
+  for (int iter = 0; iter < 2; ++iter) {
+    pass(px, tmp, true);
+    pass(tmp, px, false);
+  }
+}
+
+}  // namespace
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+  ClearCache();
+}
+
+void Renderer::ClearCache() {
+  for (auto& [k, t] : images_)
+    if (t) SDL_DestroyTexture(t);
+  for (auto& [k, t] : files_)
+    if (t) SDL_DestroyTexture(t);
+  for (auto& [k, e] : texts_)
+    if (e.texture) SDL_DestroyTexture(e.texture);
+  if (target_) SDL_DestroyTexture(target_);
+  images_.clear();
+  files_.clear();
+  texts_.clear();
+  target_ = nullptr;
+}
+
+void Renderer::Draw(SDL_Renderer* renderer, GRoot& root) {
+  if (renderer != sdl_) {
+    ClearCache();
+    sdl_ = renderer;
+  }
+  ++frame_;
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer, &outW, &outH);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  std::vector<Affine> eyes;
+  if (root.stereo) {
+    // Each eye gets half the width; the whole interface is fitted into it without distortion.
+    double k = 0.5;
+    for (int eye = 0; eye < 2; ++eye) {
+      Affine e;
+      e.a = e.d = k;
+      e.tx = eye * outW / 2.0 + (outW / 2.0 - root.width() * root.scaleX() * k) / 2 - root.x() * k +
+             root.x() * 0;
+      e.ty = (outH - root.height() * root.scaleY() * k) / 2;
+      eyes.push_back(e);
+    }
+  } else {
+    eyes.push_back(Affine{});
+  }
+  for (const Affine& eye : eyes) {
+    Level top;
+    top.affine = eye * root.LocalToParent();
+    Chain chain{top};
+    SDL_Rect clip{0, 0, outW, outH};
+    if (root.stereo) clip = {eye.tx >= outW / 2.0 ? outW / 2 : 0, 0, outW / 2, outH};
+    SDL_RenderSetClipRect(renderer, &clip);
+    for (auto& child : root.children()) DrawTree(*child, chain, 1.0, &clip);
+  }
+  SDL_RenderSetClipRect(renderer, nullptr);
+  if (blur.enabled && blur.radius > 0) ApplyBlur(nullptr, outW, outH);
+  Sweep();
+}
+
+void Renderer::DrawTree(GObject& obj, const Chain& parentChain, double alpha,
+                        const SDL_Rect* clip) {
+  if (!obj.InternalVisible()) return;
+  double a = alpha * obj.alpha();
+  if (GGroup* g = obj.group()) a *= g->alpha();
+  if (a <= 0.001) return;
+  if (obj.Type() == ObjectType::Group) return;
+  Chain chain = Push(parentChain, LevelOf(obj));
+  DrawSelf(obj, chain, a);
+  auto* comp = dynamic_cast<GComponent*>(&obj);
+  if (!comp || comp->numChildren() == 0) return;
+  SDL_Rect inner = *clip;
+  if (comp->clipChildren()) {
+    Vec2 pts[4] = {Map(chain, {0, 0}), Map(chain, {obj.width(), 0}),
+                   Map(chain, {obj.width(), obj.height()}), Map(chain, {0, obj.height()})};
+    double minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
+    for (const Vec2& p : pts) {
+      minX = std::min(minX, p.x);
+      maxX = std::max(maxX, p.x);
+      minY = std::min(minY, p.y);
+      maxY = std::max(maxY, p.y);
+    }
+    SDL_Rect box{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)),
+                 static_cast<int>(std::ceil(maxX) - std::floor(minX)),
+                 static_cast<int>(std::ceil(maxY) - std::floor(minY))};
+    if (!SDL_IntersectRect(clip, &box, &inner)) return;
+    SDL_RenderSetClipRect(sdl_, &inner);
+  }
+  // Children are drawn in the component's content space (shifted by its scroll offset).
+  for (auto& child : comp->children()) DrawTree(*child, chain, a, &inner);
+  if (comp->clipChildren()) SDL_RenderSetClipRect(sdl_, clip);
+}
+
+void Renderer::DrawSelf(GObject& obj, const Chain& chain, double alpha) {
+  switch (obj.Type()) {
+    case ObjectType::Graph: {
+      auto& g = static_cast<GGraph&>(obj);
+      double w = g.width(), h = g.height();
+      std::vector<Vec2> pts;
+      if (g.shape() == GraphShape::Rect) {
+        if (g.lineSize() > 0) {
+          double s = std::min({g.lineSize(), w / 2, h / 2});
+          FillRect({0, 0, w, s}, g.lineColor(), alpha, chain);
+          FillRect({0, h - s, w, s}, g.lineColor(), alpha, chain);
+          FillRect({0, s, s, h - 2 * s}, g.lineColor(), alpha, chain);
+          FillRect({w - s, s, s, h - 2 * s}, g.lineColor(), alpha, chain);
+          FillRect({s, s, w - 2 * s, h - 2 * s}, g.color(), alpha, chain);
+        } else {
+          FillRect({0, 0, w, h}, g.color(), alpha, chain);
+        }
+        return;
+      }
+      auto shape = [&](double inset) {
+        std::vector<Vec2> p;
+        if (g.shape() == GraphShape::Ellipse) {
+          int n = 64;
+          for (int i = 0; i < n; ++i) {
+            double t = 2 * M_PI * i / n;
+            p.push_back(
+                {w / 2 + (w / 2 - inset) * std::cos(t), h / 2 + (h / 2 - inset) * std::sin(t)});
+          }
+        } else {
+          double r = std::max(0.0, std::min({g.radius(), w / 2, h / 2}) - inset);
+          Vec2 centres[4] = {{w - inset - r, inset + r},
+                             {w - inset - r, h - inset - r},
+                             {inset + r, h - inset - r},
+                             {inset + r, inset + r}};
+          for (int c = 0; c < 4; ++c)
+            for (int i = 0; i <= 10; ++i) {
+              double t = (c * 90 - 90 + 9.0 * i) * M_PI / 180.0;
+              p.push_back({centres[c].x + r * std::cos(t), centres[c].y + r * std::sin(t)});
+            }
+        }
+        return p;
+      };
+      if (g.lineSize() > 0) {
+        DrawPolygon(shape(0), g.lineColor(), alpha, chain);
+        DrawPolygon(shape(g.lineSize()), g.color(), alpha, chain);
+      } else {
+        DrawPolygon(shape(0), g.color(), alpha, chain);
+      }
+      return;
+    }
+    case ObjectType::Image: {
+      auto& img = static_cast<GImage&>(obj);
+      const PackageItem* item = img.packageItem();
+      if (!item) return;
+      int tw = 0, th = 0;
+      SDL_Texture* tex = TextureFor(item, item->bytes, &tw, &th);
+      if (tex)
+        DrawImage(tex, tw, th, item->desc, {0, 0, obj.width(), obj.height()}, img.color(), alpha,
+                  chain);
+      return;
+    }
+    case ObjectType::MovieClip: {
+      auto& mc = static_cast<GMovieClip&>(obj);
+      const PackageItem* item = mc.packageItem();
+      if (!item || item->frameBytes.empty()) return;
+      int f = std::clamp(mc.frame(), 0, static_cast<int>(item->frameBytes.size()) - 1);
+      int tw = 0, th = 0;
+      SDL_Texture* tex = TextureFor(item->frameBytes[f], item->frameBytes[f], &tw, &th);
+      if (tex)
+        DrawImage(tex, tw, th, nullptr, {0, 0, obj.width(), obj.height()}, mc.color(), alpha,
+                  chain);
+      return;
+    }
+    case ObjectType::Loader: {
+      auto& ld = static_cast<GLoader&>(obj);
+      int tw = 0, th = 0;
+      SDL_Texture* tex = nullptr;
+      const ItemDesc* desc = nullptr;
+      if (const PackageItem* item = ld.contentItem()) {
+        if (item->type() == ItemType::Image) {
+          tex = TextureFor(item, item->bytes, &tw, &th);
+          desc = item->desc;
+        } else if (!item->frameBytes.empty()) {
+          tex = TextureFor(item->frameBytes[0], item->frameBytes[0], &tw, &th);
+        }
+      } else if (!ld.contentFile().empty()) {
+        tex = TextureForFile(ld.contentFile(), &tw, &th);
+      }
+      if (tex) DrawImage(tex, tw, th, desc, ld.ContentRect(), ld.color(), alpha, chain);
+      return;
+    }
+    case ObjectType::TextField:
+    case ObjectType::TextInput:
+      DrawText(static_cast<GTextField&>(obj), chain, alpha);
+      return;
+    default:
+      return;
+  }
+}
+
+void Renderer::DrawText(GTextField& text, const Chain& chain, double alpha) {
+  std::string shown = text.displayText();
+  if (shown.empty()) return;
+  double scale = ChainScale(chain);
+  int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize() * scale)));
+  bool wraps = text.autoSize() != AutoSizeType::Both && !text.singleLine();
+  int wrapPixels = wraps ? static_cast<int>(std::lround(text.width() * scale)) : 0;
+  TextEntry& e = texts_[text.Id()];
+  e.frame = frame_;
+  if (!e.texture || e.version != text.version() || e.pixelSize != pixelSize ||
+      e.wrapPixels != wrapPixels) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    e.texture = nullptr;
+    e.version = text.version();
+    e.pixelSize = pixelSize;
+    e.wrapPixels = wrapPixels;
+    ++stats.textRasterised;
+    auto* font = static_cast<TTF_Font*>(Fonts::Handle(text.font(), pixelSize, text.bold()));
+    if (!font) return;
+    TextLayout layout = Fonts::Layout(shown, text.font(), pixelSize, text.bold(), wrapPixels);
+    int w = std::max(1, static_cast<int>(std::ceil(layout.width)));
+    int h = std::max(1, static_cast<int>(std::ceil(layout.height)));
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!canvas) return;
+    SDL_FillRect(canvas, nullptr, 0);
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+      if (layout.lines[i].empty()) continue;
+      SDL_Surface* line =
+          TTF_RenderUTF8_Blended(font, layout.lines[i].c_str(), SDL_Color{255, 255, 255, 255});
+      if (!line) continue;
+      double lw = layout.lineWidths[i];
+      int x = text.align() == AlignType::Left     ? 0
+              : text.align() == AlignType::Center ? static_cast<int>((w - lw) / 2)
+                                                  : static_cast<int>(w - lw);
+      SDL_Rect dst{x, static_cast<int>(i * layout.lineHeight), line->w, line->h};
+      SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(line, nullptr, canvas, &dst);
+      SDL_FreeSurface(line);
+    }
+    e.texture = SDL_CreateTextureFromSurface(sdl_, canvas);
+    e.w = w;
+    e.h = h;
+    SDL_FreeSurface(canvas);
+    if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+  }
+  if (!e.texture) return;
+  double tw = e.w / scale, th = e.h / scale;
+  double x = text.align() == AlignType::Left     ? 0
+             : text.align() == AlignType::Center ? (text.width() - tw) / 2
+                                                 : text.width() - tw;
+  double y = text.verticalAlign() == VertAlignType::Top      ? 0
+             : text.verticalAlign() == VertAlignType::Middle ? (text.height() - th) / 2
+                                                             : text.height() - th;
+  if (text.autoSize() == AutoSizeType::Both) x = y = 0;
+  double a = alpha;
+  if (text.Type() == ObjectType::TextInput && text.text().empty()) a *= 0.5;  // the prompt
+  DrawTextureRect(e.texture, {x, y, tw, th}, {0, 0, 1, 1}, text.color(), a, chain);
+}
+
+void Renderer::DrawTextureRect(SDL_Texture* tex, Rect r, SDL_FRect uv, Color color, double alpha,
+                               const Chain& chain) {
+  if (r.width <= 0 || r.height <= 0) return;
+  int cols = HasPerspective(chain) ? 8 : 1, rows = HasPerspective(chain) ? 4 : 1;
+  SDL_Color c = ToSdl(color, alpha);
+  std::vector<SDL_Vertex> v;
+  std::vector<int> idx;
+  v.reserve((cols + 1) * (rows + 1));
+  for (int j = 0; j <= rows; ++j)
+    for (int i = 0; i <= cols; ++i) {
+      double fx = static_cast<double>(i) / cols, fy = static_cast<double>(j) / rows;
+      Vec2 p = Map(chain, {r.x + r.width * fx, r.y + r.height * fy});
+      v.push_back({{static_cast<float>(p.x), static_cast<float>(p.y)},
+                   c,
+                   {static_cast<float>(uv.x + uv.w * fx), static_cast<float>(uv.y + uv.h * fy)}});
+    }
+  for (int j = 0; j < rows; ++j)
+    for (int i = 0; i < cols; ++i) {
+      int a = j * (cols + 1) + i, b = a + 1, d = a + cols + 1, e = d + 1;
+      idx.insert(idx.end(), {a, b, e, a, e, d});
+    }
+  SDL_RenderGeometry(sdl_, tex, v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
+  ++stats.quads;
+}
+
+void Renderer::FillRect(Rect r, Color color, double alpha, const Chain& chain) {
+  DrawTextureRect(nullptr, r, {0, 0, 1, 1}, color, alpha, chain);
+}
+
+void Renderer::DrawImage(SDL_Texture* tex, int texW, int texH, const ItemDesc* item, Rect r,
+                         Color color, double alpha, const Chain& chain) {
+  if (!item || !item->scale9 || texW <= 0 || texH <= 0) {
+    DrawTextureRect(tex, r, {0, 0, 1, 1}, color, alpha, chain);
+    return;
+  }
+  // Nine slices: corners keep their size, edges stretch one way, the centre both.
+  auto [gx, gy, gw, gh] = *item->scale9;
+  double sx[4] = {0, static_cast<double>(gx), static_cast<double>(gx + gw),
+                  static_cast<double>(texW)};
+  double sy[4] = {0, static_cast<double>(gy), static_cast<double>(gy + gh),
+                  static_cast<double>(texH)};
+  double left = gx, right = texW - gx - gw, top = gy, bottom = texH - gy - gh;
+  double kx = std::min(1.0, r.width / std::max(1.0, left + right));
+  double ky = std::min(1.0, r.height / std::max(1.0, top + bottom));
+  double dx[4] = {r.x, r.x + left * kx, r.x + r.width - right * kx, r.x + r.width};
+  double dy[4] = {r.y, r.y + top * ky, r.y + r.height - bottom * ky, r.y + r.height};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      Rect d{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+      SDL_FRect uv{static_cast<float>(sx[i] / texW), static_cast<float>(sy[j] / texH),
+                   static_cast<float>((sx[i + 1] - sx[i]) / texW),
+                   static_cast<float>((sy[j + 1] - sy[j]) / texH)};
+      DrawTextureRect(tex, d, uv, color, alpha, chain);
+    }
+}
+
+void Renderer::DrawPolygon(const std::vector<Vec2>& pts, Color color, double alpha,
+                           const Chain& chain) {
+  if (pts.size() < 3) return;
+  SDL_Color c = ToSdl(color, alpha);
+  Vec2 centre{0, 0};
+  for (const Vec2& p : pts) {
+    centre.x += p.x / pts.size();
+    centre.y += p.y / pts.size();
+  }
+  std::vector<SDL_Vertex> v;
+  Vec2 mc = Map(chain, centre);
+  v.push_back({{static_cast<float>(mc.x), static_cast<float>(mc.y)}, c, {0, 0}});
+  for (const Vec2& p : pts) {
+    Vec2 m = Map(chain, p);
+    v.push_back({{static_cast<float>(m.x), static_cast<float>(m.y)}, c, {0, 0}});
+  }
+  std::vector<int> idx;
+  int n = static_cast<int>(pts.size());
+  for (int i = 0; i < n; ++i) idx.insert(idx.end(), {0, 1 + i, 1 + (i + 1) % n});
+  SDL_RenderGeometry(sdl_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
+  ++stats.quads;
+}
+
+SDL_Texture* Renderer::TextureFor(const void* key, const std::vector<std::uint8_t>* bytes, int* w,
+                                  int* h) {
+  auto it = images_.find(key);
+  if (it == images_.end()) {
+    SDL_Texture* tex = nullptr;
+    if (bytes && !bytes->empty()) {
+      SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+      SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+      if (s) {
+        tex = SDL_CreateTextureFromSurface(sdl_, s);
+        SDL_FreeSurface(s);
+        if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        ++stats.texturesDecoded;
+      }
+    }
+    it = images_.emplace(key, tex).first;
+  }
+  if (it->second) SDL_QueryTexture(it->second, nullptr, nullptr, w, h);
+  return it->second;
+}
+
+SDL_Texture* Renderer::TextureForFile(const std::string& path, int* w, int* h) {
+  auto it = files_.find(path);
+  if (it == files_.end()) {
+    SDL_Surface* s = IMG_Load(path.c_str());
+    SDL_Texture* tex = nullptr;
+    if (s) {
+      tex = SDL_CreateTextureFromSurface(sdl_, s);
+      SDL_FreeSurface(s);
+      if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+      ++stats.texturesDecoded;
+    }
+    it = files_.emplace(path, tex).first;
+  }
+  if (it->second) SDL_QueryTexture(it->second, nullptr, nullptr, w, h);
+  return it->second;
+}
+
+void Renderer::ApplyBlur(SDL_Texture*, int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  std::vector<Uint8> full(static_cast<size_t>(w) * h * 4);
+  if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ABGR8888, full.data(), w * 4) != 0)
+    return;
+  int d = 1 << std::clamp(blur.fastFilter, 0, 3);
+  int sw = std::max(1, w / d), sh = std::max(1, h / d);
+  std::vector<Uint8> small(static_cast<size_t>(sw) * sh * 4);
+  for (int y = 0; y < sh; ++y)
+    for (int x = 0; x < sw; ++x)
+      for (int c = 0; c < 4; ++c) {
+        int sum = 0;
+        for (int j = 0; j < d; ++j)
+          for (int i = 0; i < d; ++i)
+            sum += full[(static_cast<size_t>(std::min(h - 1, y * d + j)) * w +
+                         std::min(w - 1, x * d + i)) *
+                            4 +
+                        c];
+        small[(static_cast<size_t>(y) * sw + x) * 4 + c] = static_cast<Uint8>(sum / (d * d));
+      }
+  BoxBlur(small, sw, sh, std::max(1, static_cast<int>(std::lround(blur.radius / d))));
+  if (!target_ || targetW_ != sw || targetH_ != sh) {
+    if (target_) SDL_DestroyTexture(target_);
+    target_ =
+        SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, sw, sh);
+    targetW_ = sw;
+    targetH_ = sh;
+  }
+  if (!target_) return;
+  SDL_UpdateTexture(target_, nullptr, small.data(), sw * 4);
+  SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(sdl_, target_, nullptr, nullptr);
+}
+
+void Renderer::Sweep() {
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (it->second.frame != frame_) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace gui

@@ -1,0 +1,90 @@
+// Draws a UI tree into an SDL_Renderer: textured quads with the full transform and inherited
+// alpha, clip rectangles, perspective, cached text, an optional blur post-pass and stereo.
+// This is the one toolkit header that includes SDL; only hosts (desktop, uishot) use it.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gui/GObject.h"
+
+namespace gui {
+
+class GRoot;
+class GTextField;
+
+// The full-screen blur: drawn when enabled and radius > 0. fastFilter 0..3 blurs a copy
+// downscaled by 2^fastFilter, trading detail for speed.
+struct BlurSettings {
+  bool enabled = false;
+  float radius = 0;
+  int fastFilter = 0;
+};
+
+struct RenderStats {
+  long long textRasterised = 0;  // labels turned into pixels (cache misses)
+  long long quads = 0;
+  long long texturesDecoded = 0;
+};
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws the root (twice side by side when root.stereo). Does not clear or present.
+  void Draw(SDL_Renderer* renderer, GRoot& root);
+  // Forgets every texture (call before destroying the SDL_Renderer it was used with).
+  void ClearCache();
+
+  BlurSettings blur;
+  RenderStats stats;
+
+  // One step of the mapping from an object's units to window pixels.
+  struct Level {
+    Affine affine;
+    bool perspective = false;
+    double pivotX = 0, pivotY = 0, angle = 0, focal = 2000;
+  };
+  using Chain = std::vector<Level>;
+
+ private:
+  struct TextEntry {
+    std::uint64_t version = 0;
+    int pixelSize = 0;
+    int wrapPixels = 0;
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    double offsetX = 0;
+    std::uint64_t frame = 0;
+  };
+  void DrawTree(GObject& obj, const Chain& parentChain, double alpha, const SDL_Rect* clip);
+  void DrawSelf(GObject& obj, const Chain& chain, double alpha);
+  void DrawText(GTextField& text, const Chain& chain, double alpha);
+  void DrawTextureRect(SDL_Texture* tex, Rect local, SDL_FRect uv, Color color, double alpha,
+                       const Chain& chain);
+  void DrawImage(SDL_Texture* tex, int texW, int texH, const ItemDesc* item, Rect local,
+                 Color color, double alpha, const Chain& chain);
+  void DrawPolygon(const std::vector<Vec2>& pts, Color color, double alpha, const Chain& chain);
+  void FillRect(Rect local, Color color, double alpha, const Chain& chain);
+  SDL_Texture* TextureFor(const void* key, const std::vector<std::uint8_t>* bytes, int* w, int* h);
+  SDL_Texture* TextureForFile(const std::string& path, int* w, int* h);
+  void ApplyBlur(SDL_Texture* target, int w, int h);
+  void Sweep();
+
+  SDL_Renderer* sdl_ = nullptr;
+  std::uint64_t frame_ = 0;
+  std::map<const void*, SDL_Texture*> images_;
+  std::map<std::string, SDL_Texture*> files_;
+  std::map<std::uint64_t, TextEntry> texts_;
+  SDL_Texture* target_ = nullptr;
+  int targetW_ = 0, targetH_ = 0;
+};
+
+}  // namespace gui

@@ -1,0 +1,92 @@
+// Loaded UI packages: descriptions, their resource files, item addresses and object creation.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui/PackageDesc.h"
+
+namespace gui {
+
+class GObject;
+class GComponent;
+class UIPackage;
+
+// One item of a loaded package, with its file's bytes when it has one.
+class PackageItem {
+ public:
+  UIPackage* owner = nullptr;
+  const ItemDesc* desc = nullptr;
+  std::string file;                                  // image/sound file name ("" for components)
+  const std::vector<std::uint8_t>* bytes = nullptr;  // the file's bytes, null when missing
+  Vec2 sourceSize;                                   // image pixels (from the PNG header)
+  std::vector<const std::vector<std::uint8_t>*> frameBytes;  // movie clips
+  std::vector<Vec2> frameSizes;
+
+  const std::string& name() const { return desc->name; }
+  const std::string& id() const { return desc->id; }
+  ItemType type() const { return desc->type; }
+  std::string URL() const;
+};
+
+class UIPackage {
+ public:
+  // Parses, validates and registers a package. `res` is the zip of its files (or none).
+  // Errors go to the log, naming `sourceName`; returns null when the package cannot be used.
+  static UIPackage* AddPackage(std::string_view description,
+                               std::optional<std::vector<std::uint8_t>> res,
+                               const std::string& sourceName);
+  // Reads `<path>` and, when it exists, `<path>_res`.
+  static UIPackage* AddPackageFromFile(const std::string& path);
+  static bool RemovePackage(const std::string& nameOrId);
+  static void RemoveAllPackages();
+  static UIPackage* GetByName(std::string_view name);
+  static UIPackage* GetById(std::string_view id);
+  static std::vector<UIPackage*> GetPackages();
+
+  // "ui://<packageId><itemId>" of a named item; "" (and an error line) when it does not exist.
+  static std::string GetItemURL(std::string_view pkgName, std::string_view itemName);
+  // Resolves either address form; null when it names nothing (no log).
+  static PackageItem* GetItemByURL(std::string_view url);
+  // Turns "ui://<Package>/<item>" into "ui://<id><itemId>" (other strings unchanged).
+  static std::string NormalizeURL(std::string_view url);
+
+  // Creates a component (or image, movie clip) by package and item name; null with an error
+  // line naming the package and the item when either is missing.
+  static std::shared_ptr<GObject> CreateObject(std::string_view pkgName, std::string_view itemName);
+  static std::shared_ptr<GObject> CreateObjectFromURL(std::string_view url);
+
+  const std::string& name() const { return desc_.name; }
+  const std::string& id() const { return desc_.id; }
+  const PackageDesc& desc() const { return desc_; }
+  const std::string& sourceName() const { return sourceName_; }
+  PackageItem* GetItem(std::string_view itemId);
+  PackageItem* GetItemByName(std::string_view itemName);
+  std::shared_ptr<GObject> CreateObject(std::string_view itemName);
+
+  // Builds an object for an item (registered extension classes for components).
+  static std::shared_ptr<GObject> CreateFromItem(const PackageItem& item, int depth);
+  // Builds a child of a component from its description; null (logged) when its item is missing.
+  static std::shared_ptr<GObject> CreateChild(const PackageItem& owner, const ChildDesc& child,
+                                              int depth);
+
+ private:
+  UIPackage() = default;
+  PackageDesc desc_;
+  std::string sourceName_;
+  std::map<std::string, std::vector<std::uint8_t>> files_;
+  std::vector<std::unique_ptr<PackageItem>> items_;
+};
+
+// Reads every entry of a zip archive by name; none (and an error line) when it is not a zip.
+std::optional<std::map<std::string, std::vector<std::uint8_t>>> ReadZip(
+    const std::vector<std::uint8_t>& bytes, const std::string& sourceName);
+// Pixel size from a PNG header (0x0 when the bytes are not a PNG).
+Vec2 PngSize(const std::vector<std::uint8_t>& bytes);
+
+}  // namespace gui

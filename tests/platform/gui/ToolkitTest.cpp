@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "GuiFixture.h"
+
+namespace guitest {
+namespace {
+
+using gui::GButton;
+using gui::GComponent;
+using gui::GObject;
+
+TEST_F(GuiTest, ClickOnEmptyAreaOfNonOpaqueComponentReachesWhatIsBeneath) {
+  struct Case {
+    bool opaque;
+    double x, y;
+    bool belowClicked, overlayClicked;
+  };
+  const std::vector<Case> cases = {
+      {false, 300, 300, true, false},  // empty area of a non-opaque overlay: falls through
+      {false, 25, 25, false, true},    // its child is hit, and the click bubbles to the overlay
+      {true, 300, 300, false, true},   // an opaque overlay stops it
+  };
+  for (const Case& c : cases) {
+    root->RemoveChildren();
+    auto below = std::make_shared<gui::GGraph>();
+    below->DrawRect(1920, 1080, 0, gui::kBlack, gui::kWhite);
+    root->AddChild(below);
+    auto overlay = Make("Overlay");
+    overlay->SetOpaque(c.opaque);
+    root->AddChild(overlay);
+    bool belowClicked = false, overlayClicked = false;
+    below->onClick.Add([&] { belowClicked = true; });
+    overlay->onClick.Add([&] { overlayClicked = true; });
+    Tap(c.x, c.y);
+    EXPECT_EQ(belowClicked, c.belowClicked) << c.x << "," << c.y << " opaque " << c.opaque;
+    EXPECT_EQ(overlayClicked, c.overlayClicked) << c.x << "," << c.y << " opaque " << c.opaque;
+  }
+}
+
+TEST_F(GuiTest, UntouchableAndHiddenObjectsAreNotHit) {
+  auto panel = Make("Panel");
+  root->AddChild(panel);
+  auto* ok = panel->GetChild<GButton>("ok");
+  ASSERT_TRUE(ok);
+  int clicks = 0;
+  ok->onClick.Add([&] { ++clicks; });
+  Tap(250, 230);
+  EXPECT_EQ(clicks, 1);
+  ok->SetTouchable(false);
+  Tap(250, 230);
+  ok->SetTouchable(true);
+  ok->SetVisible(false);
+  Tap(250, 230);
+  EXPECT_EQ(clicks, 1);
+  // A press that leaves the button before the release is no click.
+  ok->SetVisible(true);
+  root->HandlePointer(250, 230, true);
+  root->HandlePointer(900, 900, true);
+  root->HandlePointer(900, 900, false);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(GuiTest, ControllerPageMovesShowsAndHidesChildrenByTheirGears) {
+  auto panel = Make("Panel");
+  root->AddChild(panel);
+  gui::Controller* c1 = panel->GetController("c1");
+  ASSERT_TRUE(c1);
+  GObject* box = panel->GetChild("box");
+  GObject* mover = panel->GetChild("mover");
+  int changes = 0, clicks = 0;
+  c1->onChanged.Add([&] { ++changes; });
+  panel->GetChild("ok")->onClick.Add([&] { ++clicks; });
+  struct Step {
+    int page;
+    bool boxVisible;
+    gui::Vec2 moverXY;
+    double moverAlpha;
+  };
+  const std::vector<Step> steps = {
+      {0, false, {0, 0}, 1}, {1, true, {100, 200}, 0.5}, {0, false, {0, 0}, 1}};
+  for (const Step& s : steps) {
+    c1->SetSelectedIndex(s.page);
+    EXPECT_EQ(box->InternalVisible(), s.boxVisible) << "page " << s.page;
+    EXPECT_EQ(mover->xy(), s.moverXY) << "page " << s.page;
+    EXPECT_DOUBLE_EQ(mover->alpha(), s.moverAlpha) << "page " << s.page;
+  }
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(clicks, 0);  // a page change from code clicks nothing
+  // A hidden child is not hit.
+  c1->SetSelectedIndex(0);
+  EXPECT_NE(root->HitTestWindow(50, 50), box);
+  c1->SetSelectedIndex(1);
+  EXPECT_EQ(root->HitTestWindow(50, 50), box);
+}
+
+TEST_F(GuiTest, TransitionPlayedThreeTimesAfterDelayCompletesOnceAndPauseShiftsIt) {
+  struct Case {
+    double pauseAt, pauseFor, expectedEnd;
+  };
+  // One pass lasts 1 s; played 3 times after 0.5 s it ends at 3.5 s, later by any pause.
+  const std::vector<Case> cases = {{-1, 0, 3.5}, {1.0, 0.7, 4.2}, {0.2, 1.0, 4.5}};
+  for (const Case& c : cases) {
+    auto panel = Make("Panel");
+    gui::Transition* fade = panel->GetTransition("fade");
+    ASSERT_TRUE(fade);
+    EXPECT_DOUBLE_EQ(fade->totalDuration(), 1.0);
+    int completions = 0;
+    double endedAt = -1;
+    int step = 0;
+    fade->Play(3, 0.5, [&] {
+      ++completions;
+      endedAt = step * 0.1;
+    });
+    for (step = 1; step <= 60; ++step) {
+      double t = step * 0.1;
+      if (c.pauseAt >= 0 && std::fabs(t - c.pauseAt - 0.1) < 1e-9) fade->Pause();
+      if (c.pauseAt >= 0 && std::fabs(t - c.pauseAt - c.pauseFor - 0.1) < 1e-9) fade->Resume();
+      root->Advance(0.1);
+    }
+    EXPECT_EQ(completions, 1) << "pause at " << c.pauseAt;
+    EXPECT_NEAR(endedAt, c.expectedEnd, 1e-9) << "pause at " << c.pauseAt;
+    EXPECT_FALSE(fade->playing());
+    EXPECT_DOUBLE_EQ(panel->GetChild("box")->alpha(), 1.0);
+  }
+}
+
+TEST_F(GuiTest, TransitionTweensItsTargetAndStopCanSkipTheCallback) {
+  auto panel = Make("Panel");
+  gui::Transition* fade = panel->GetTransition("fade");
+  GObject* box = panel->GetChild("box");
+  bool done = false;
+  fade->Play([&] { done = true; });
+  EXPECT_DOUBLE_EQ(box->alpha(), 0.0);
+  Run(0.3);
+  EXPECT_NEAR(box->alpha(), 0.3, 1e-9);
+  fade->Stop(true, false);
+  EXPECT_DOUBLE_EQ(box->alpha(), 1.0);
+  EXPECT_FALSE(done);
+  EXPECT_FALSE(fade->playing());
+}
+
+TEST_F(GuiTest, QuadOutTweenValueAndKillByTargetWithoutCompletion) {
+  int target = 0;
+  double seen = -1;
+  bool completed = false;
+  gui::GTween::To(0.7, 1.0, 0.5)
+      ->SetEase(gui::EaseType::QuadOut)
+      ->SetTarget(&target)
+      ->OnUpdate([&](gui::GTweener& t) { seen = t.value(); })
+      ->OnComplete([&] { completed = true; });
+  Run(0.25, 0.05);
+  EXPECT_NEAR(seen, 0.7 + 0.3 * 0.75, 1e-9);  // quad out at half time: 1 - (1 - 0.5)^2
+  EXPECT_TRUE(gui::GTween::IsTweening(&target));
+  gui::GTween::Kill(&target);
+  Run(1.0);
+  EXPECT_FALSE(completed);
+  EXPECT_FALSE(gui::GTween::IsTweening(&target));
+  EXPECT_NEAR(seen, 0.925, 1e-9);
+}
+
+TEST_F(GuiTest, TweenEasesRepeatAndYoyo) {
+  struct Case {
+    gui::EaseType ease;
+    int repeat;
+    bool yoyo;
+    double at;
+    double expected;
+  };
+  const std::vector<Case> cases = {
+      {gui::EaseType::Linear, 0, false, 0.5, 0.5},
+      {gui::EaseType::QuadIn, 0, false, 0.5, 0.25},
+      {gui::EaseType::QuadInOut, 0, false, 0.25, 0.125},
+      {gui::EaseType::SineInOut, 0, false, 0.5, 0.5},
+      {gui::EaseType::Linear, 1, true, 1.25, 0.75},   // second pass runs back
+      {gui::EaseType::Linear, 1, false, 1.25, 0.25},  // second pass starts again
+      {gui::EaseType::Linear, 1, true, 3.0, 0.0},     // yoyo ends where it began
+  };
+  for (const Case& c : cases) {
+    double seen = -1;
+    int completions = 0;
+    gui::GTween::To(0, 1, 1)
+        ->SetEase(c.ease)
+        ->SetRepeat(c.repeat, c.yoyo)
+        ->OnUpdate([&](gui::GTweener& t) { seen = t.value(); })
+        ->OnComplete([&] { ++completions; });
+    Run(c.at, 0.05);
+    EXPECT_NEAR(seen, c.expected, 1e-9) << static_cast<int>(c.ease) << " at " << c.at;
+    Run(3);
+    EXPECT_EQ(completions, 1);
+  }
+}
+
+TEST_F(GuiTest, TemplateLabelShowsDefaultThenTheFlushedVariable) {
+  auto panel = Make("Panel");
+  auto* level = panel->GetChild<gui::GTextField>("Text_Level");
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level->displayText(), "第0关");
+  auto version = level->version();
+  level->SetVar("level", "12");
+  EXPECT_EQ(level->displayText(), "第0关");  // not until refreshed
+  level->FlushVars();
+  EXPECT_EQ(level->displayText(), "第12关");
+  EXPECT_GT(level->version(), version);
+  EXPECT_EQ(level->text(), "第{level=0}关");
+}
+
+TEST_F(GuiTest, RotatedLoaderGlobalRectIsTheRotatedBox) {
+  struct Case {
+    double rotation;
+    gui::Rect expected;
+  };
+  const double s = std::sqrt(0.5);
+  const std::vector<Case> cases = {
+      {0, {200, 100, 100, 50}},
+      {90, {225, 75, 50, 100}},
+      {45, {250 - 75 * s, 125 - 75 * s, 150 * s, 150 * s}},
+  };
+  for (const Case& c : cases) {
+    auto host = std::make_shared<GComponent>();
+    host->SetXY(1000, 500);
+    auto loader = std::make_shared<gui::GLoader>();
+    loader->SetSize(100, 50);
+    loader->SetXY(200, 100);
+    loader->SetRotation(c.rotation);
+    host->AddChild(loader);
+    root->AddChild(host);
+    gui::Rect r = loader->GetGlobalRect();
+    EXPECT_NEAR(r.x, c.expected.x + 1000, 1e-6) << c.rotation;
+    EXPECT_NEAR(r.y, c.expected.y + 500, 1e-6) << c.rotation;
+    EXPECT_NEAR(r.width, c.expected.width, 1e-6) << c.rotation;
+    EXPECT_NEAR(r.height, c.expected.height, 1e-6) << c.rotation;
+  }
+}
+
+TEST_F(GuiTest, RootMapsWindowPixelsToUnits) {
+  root->FitWindow(1280, 720);
+  EXPECT_DOUBLE_EQ(root->height(), 1080);
+  EXPECT_DOUBLE_EQ(root->width(), 1920);
+  auto panel = Make("Panel");
+  root->AddChild(panel);
+  auto* ok = panel->GetChild<GButton>("ok");
+  int clicks = 0;
+  ok->onClick.Add([&] { ++clicks; });
+  Tap(250 * 720 / 1080.0, 230 * 720 / 1080.0);
+  EXPECT_EQ(clicks, 1);
+  root->FitWindow(1000, 1000);
+  EXPECT_DOUBLE_EQ(root->width(), 1080);
+  // Re-adding raises to the top.
+  auto a = std::make_shared<GComponent>(), b = std::make_shared<GComponent>();
+  root->AddChild(a);
+  root->AddChild(b);
+  root->AddChild(a);
+  EXPECT_EQ(root->GetChildAt(root->numChildren() - 1), a.get());
+}
+
+TEST_F(GuiTest, CheckButtonTogglesOnTapButNotFromCode) {
+  auto btn = Make<GButton>("Btn");
+  ASSERT_TRUE(btn);
+  root->AddChild(btn);
+  gui::Controller* state = btn->GetController("button");
+  EXPECT_EQ(btn->title(), "OK");
+  int clicks = 0, changes = 0;
+  btn->onClick.Add([&] { ++clicks; });
+  btn->onChanged.Add([&] { ++changes; });
+  root->HandlePointer(50, 30, true);
+  EXPECT_EQ(state->selectedPage(), "down");
+  root->HandlePointer(50, 30, false);
+  EXPECT_TRUE(btn->selected());
+  EXPECT_EQ(state->selectedPage(), "selectedOver");
+  root->HandlePointer(900, 900, false);
+  EXPECT_EQ(state->selectedPage(), "down");  // selected, at rest
+  btn->SetSelected(false);
+  EXPECT_EQ(state->selectedPage(), "up");
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(changes, 1);
+  int handle = btn->onClick.Add([&] { clicks += 100; });
+  EXPECT_TRUE(btn->onClick.Remove(handle));
+  Tap(50, 30);
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(GuiTest, TextInputFocusTypingLimitsAndPassword) {
+  auto input = std::make_shared<gui::GTextInput>();
+  input->SetSize(400, 60);
+  input->SetMaxLength(4);
+  root->AddChild(input);
+  std::vector<bool> hook;
+  root->textInputHook = [&](bool start) { hook.push_back(start); };
+  int changed = 0, focusIn = 0, focusOut = 0;
+  input->onChanged.Add([&] { ++changed; });
+  input->onFocusIn.Add([&] { ++focusIn; });
+  input->onFocusOut.Add([&] { ++focusOut; });
+  Tap(100, 30);
+  EXPECT_TRUE(input->focused());
+  root->HandleTextInput("12");
+  root->HandleTextInput("345");
+  EXPECT_EQ(input->text(), "1234");
+  root->HandleTextInput("6");  // full: no change, no event
+  root->HandleBackspace();
+  root->HandleTextInput("手");
+  EXPECT_EQ(input->text(), "123手");
+  input->SetPassword(true);
+  EXPECT_EQ(input->displayText(), "****");
+  Tap(1000, 800);
+  EXPECT_FALSE(input->focused());
+  root->HandleTextInput("x");
+  EXPECT_EQ(input->text(), "123手");
+  EXPECT_EQ(changed, 4);
+  EXPECT_EQ(focusIn, 1);
+  EXPECT_EQ(focusOut, 1);
+  EXPECT_EQ(hook, (std::vector<bool>{true, false}));
+}
+
+TEST_F(GuiTest, DisposeRemovesAndDisposesChildren) {
+  auto panel = Make("Panel");
+  root->AddChild(panel);
+  GObject* ok = panel->GetChild("ok");
+  auto keep = panel->ChildPtr(ok);
+  panel->Dispose();
+  EXPECT_TRUE(panel->IsDisposed());
+  EXPECT_TRUE(keep->IsDisposed());
+  EXPECT_EQ(panel->parent(), nullptr);
+  EXPECT_EQ(root->numChildren(), 0);
+}
+
+TEST_F(GuiTest, MovieClipPlaysOnceFromAFrameAndRestsOnAnother) {
+  // Frames need no pixels to count; a package with three frame names and no resource file.
+  ASSERT_TRUE(gui::UIPackage::AddPackage(R"({"name": "M", "id": "m001", "items": [
+      {"id": "a", "name": "anim", "type": "movieclip", "frames": ["f0.png", "f1.png", "f2.png", "f3.png"],
+       "interval": 0.1}]})",
+                                         std::nullopt, "test/m"));
+  auto mc = std::dynamic_pointer_cast<gui::GMovieClip>(gui::UIPackage::CreateObject("M", "anim"));
+  ASSERT_TRUE(mc);
+  EXPECT_EQ(mc->frameCount(), 4);
+  int ended = 0;
+  mc->SetPlaySettings(1, -1, 1, 0, [&] { ++ended; });
+  EXPECT_EQ(mc->frame(), 1);
+  std::vector<int> frames;
+  for (int i = 0; i < 5; ++i) {
+    root->Advance(0.1);
+    frames.push_back(mc->frame());
+  }
+  EXPECT_EQ(frames, (std::vector<int>{2, 3, 0, 0, 0}));
+  EXPECT_EQ(ended, 1);
+}
+
+}  // namespace
+}  // namespace guitest
