@@ -23,14 +23,21 @@ float MillimetresToPixels(float mm, float ydpi) {
   return ydpi / kInchMillimetres * mm;
 }
 
-float MillimetresToUiUnits(float mm, float ydpi, float rootScale) {
-  if (!std::isfinite(mm) || mm < 0.0f) {
+float PixelsToUiUnits(float pixels, float rootScale) {
+  if (!std::isfinite(pixels) || pixels < 0.0f) {
     throw std::invalid_argument("optotype sizing needs a non-negative length, got " +
-                                std::to_string(mm));
+                                std::to_string(pixels));
   }
-  RequirePositive(ydpi, "ydpi");
   RequirePositive(rootScale, "UI root scale");
-  return MillimetresToPixels(mm, ydpi) / rootScale;
+  return pixels / rootScale;
+}
+
+float MillimetresToUiUnits(float mm, float ydpi, float rootScale) {
+  RequirePositive(ydpi, "ydpi");
+  if (!std::isfinite(mm)) {
+    throw std::invalid_argument("optotype sizing needs a finite length, got " + std::to_string(mm));
+  }
+  return PixelsToUiUnits(MillimetresToPixels(mm, ydpi), rootScale);
 }
 
 float OptotypeMillimetres(int line, float magnification) {

@@ -21,11 +21,22 @@ float MillimetresToPixels(float mm, float ydpi);
 // positive and finite.
 float MillimetresToUiUnits(float mm, float ydpi, float rootScale);
 
+// UI units covering `pixels` screen pixels under a root of `rootScale` pixels per unit.
+// Throws std::invalid_argument for negative or non-finite pixels or a scale that is not positive.
+float PixelsToUiUnits(float pixels, float rootScale);
+
 // Height on the glass, in millimetres, of line `line`'s optotype at the given size factor.
 // Throws std::out_of_range for a line outside 0..13.
 float OptotypeMillimetres(int line, float magnification);
 
 // Side of the square optotype holder in UI units for line `line` at the given size factor.
 float OptotypeSide(int line, float magnification, float ydpi, float rootScale);
+
+// The same through the screen facts' own conversion: `GetMMY`(mm) answers screen pixels, which are
+// turned into UI units here, where the optotype is sized.
+template <class ScreenT>
+float OptotypeSide(const ScreenT& screen, int line, float magnification, float rootScale) {
+  return PixelsToUiUnits(screen.GetMMY(OptotypeMillimetres(line, magnification)), rootScale);
+}
 
 }  // namespace acuity

@@ -9,14 +9,19 @@
 #include <string>
 
 #include "acuity/TestingInfo.h"
+#include "engine/Random.h"
 
 namespace acuity {
 
 // Draws a whole number uniformly from 0 to count - 1.
 using DirectionRandom = std::function<int(int count)>;
 
-// A generator of the standard library seeded with `seed`, for the panel (seeded from the clock)
-// and for tests (a fixed seed).
+// The program's own generator (seeded once for the run), for the testing panel.
+inline DirectionRandom EngineRandom() {
+  return [](int count) { return engine::Random::Range(0, count); };
+}
+
+// A generator of the standard library seeded with `seed`: repeatable draws for tests.
 DirectionRandom SeededRandom(std::uint32_t seed);
 
 // The direction index a swipe answers, from the gesture detector's 32-bit state (Up 1, Down 2,

@@ -8,6 +8,12 @@
 namespace acuity {
 namespace {
 
+// Screen facts as the host reports them: GetMMY answers screen pixels.
+struct ScreenFacts {
+  float ydpi;
+  float GetMMY(float mm) const { return ydpi / 25.4f * mm; }
+};
+
 // The UI root is 1080 units high whatever the window, so one unit is (window height / 1080)
 // pixels. The optotype's height in window pixels must be the physical size on every display.
 TEST(OptotypeSizeTest, RenderedHeightIsPhysicalOnEveryWindowAndDensity) {
@@ -66,6 +72,8 @@ TEST(OptotypeSizeTest, BadMeasuresAreRefused) {
         << row.mm << " mm, " << row.ydpi << " dpi, scale " << row.scale;
   }
   EXPECT_THROW(OptotypeSide(14, 0.1f, 160, 1), std::out_of_range);
+  EXPECT_THROW(PixelsToUiUnits(10, 0), std::invalid_argument);
+  EXPECT_THROW(PixelsToUiUnits(-1, 1), std::invalid_argument);
 }
 
 }  // namespace
