@@ -176,7 +176,12 @@ void GRoot::HandlePointer(double windowX, double windowY, bool down) {
     double dist = std::hypot(windowX - downPos_.x, windowY - downPos_.y);
     Vec2 delta{(windowX - lastPos_.x) / scaleX_, (windowY - lastPos_.y) / scaleY_};
     lastPos_ = {windowX, windowY};
-    if (dist > clickDistance) dragCancelled_ = true;
+    if (dist > clickDistance && !dragCancelled_) {
+      // The drag starts here and takes the whole way since the press, so content follows the
+      // finger exactly.
+      dragCancelled_ = true;
+      delta = {(windowX - downPos_.x) / scaleX_, (windowY - downPos_.y) / scaleY_};
+    }
     if (dragCancelled_ && (delta.x != 0 || delta.y != 0)) {
       for (GObject* o = downTarget_.lock().get(); o; o = o->parent())
         if (auto* list = dynamic_cast<GList*>(o);

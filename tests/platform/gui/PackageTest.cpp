@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "GuiFixture.h"
+#include "gui/Renderer.h"
+
+namespace guitest {
+namespace {
+
+// A generated binding as the package builder writes them: members resolved by name.
+class UI_Panel : public gui::GComponent {
+ public:
+  static constexpr const char* URL = "ui://t001c3";
+  gui::Controller* m_c1 = nullptr;
+  gui::GButton* m_ok = nullptr;
+  gui::Transition* m_fade = nullptr;
+  int constructed = 0;
+
+ protected:
+  void ConstructExtension() override {
+    m_c1 = GetController("c1");
+    m_ok = GetChild<gui::GButton>("ok");
+    m_fade = GetTransition("fade");
+    ++constructed;
+  }
+};
+
+class UI_Btn : public gui::GButton {
+ public:
+  bool built = false;
+
+ protected:
+  void ConstructExtension() override { built = GetChild("title") != nullptr; }
+};
+
+TEST_F(GuiTest, RegisteredExtensionsBuildItemsAndNestedChildren) {
+  gui::UIObjectFactory::SetPackageItemExtension(UI_Panel::URL,
+                                                [] { return std::make_shared<UI_Panel>(); });
+  gui::UIObjectFactory::SetPackageItemExtension("ui://T/Btn",
+                                                [] { return std::make_shared<UI_Btn>(); });
+  auto panel = std::dynamic_pointer_cast<UI_Panel>(gui::UIPackage::CreateObject("T", "Panel"));
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->constructed, 1);
+  EXPECT_TRUE(panel->m_c1 && panel->m_fade);
+  ASSERT_TRUE(panel->m_ok);
+  auto* btn = dynamic_cast<UI_Btn*>(panel->m_ok);
+  ASSERT_TRUE(btn);
+  EXPECT_TRUE(btn->built);
+  EXPECT_EQ(btn->title(), "好");  // the instance's title overrides the item's
+  EXPECT_EQ(gui::UIPackage::GetItemURL("T", "Panel"), "ui://t001c3");
+  EXPECT_EQ(gui::UIPackage::GetItemByURL("ui://T/Panel"),
+            gui::UIPackage::GetItemByURL("ui://t001c3"));
+  EXPECT_EQ(panel->ResourceURL(), "ui://t001c3");
+  EXPECT_TRUE(engine::Log::Captured().empty());
+}
+
+TEST_F(GuiTest, BadInputGivesNoneAndAnErrorNamingPackageItemAndChild) {
+  struct Case {
+    std::function<bool()> call;  // true when the caller got none
+    std::string expected;
+  };
+  auto panel = Make("Panel");
+  const std::vector<Case> cases = {
+      {[] { return !gui::UIPackage::CreateObject("T", "Nothing"); },
+       "package \"T\" has no item \"Nothing\""},
+      {[] { return !gui::UIPackage::CreateObject("Nope", "Panel"); },
+       "package \"Nope\" is not loaded; cannot create \"Panel\""},
+      {[] { return !gui::UIPackage::CreateObjectFromURL("ui://t001zz"); },
+       "\"ui://t001zz\" names no item"},
+      {[] { return !gui::UIPackage::CreateObjectFromURL("ui://T/Gone"); },
+       "\"ui://T/Gone\" names no item"},
+      {[&] { return !panel->GetChild<gui::GButton>("ok/missing"); },
+       "component \"Panel\" of package \"T\" has no child \"ok/missing\""},
+      {[&] { return !panel->GetChild<gui::GList>("ok"); },
+       "component \"Panel\" of package \"T\" has a child of another kind at \"ok\""},
+  };
+  for (const Case& c : cases) {
+    engine::Log::ClearCapture();
+    EXPECT_TRUE(c.call()) << c.expected;
+    auto lines = engine::Log::Captured();
+    ASSERT_EQ(lines.size(), 1u) << c.expected;
+    EXPECT_EQ(lines[0].level, engine::LogLevel::Error);
+    EXPECT_NE(lines[0].text.find(c.expected), std::string::npos) << lines[0].text;
+  }
+  // A child whose component lives in a package that is not loaded is left out, loudly.
+  engine::Log::ClearCapture();
+  ASSERT_TRUE(gui::UIPackage::AddPackage(R"({"name": "L", "id": "l001", "items": [
+      {"id": "c1", "name": "Login", "type": "component", "size": [10, 10], "children": [
+        {"type": "component", "name": "Btn_Ok", "src": "Button_Tex", "pkg": "Basics"},
+        {"type": "graph", "name": "bg"}]}]})",
+                                         std::nullopt, "test/l"));
+  auto login = gui::UIPackage::CreateObject("L", "Login");
+  ASSERT_TRUE(login);
+  EXPECT_EQ(static_cast<gui::GComponent*>(login.get())->numChildren(), 1);
+  EXPECT_TRUE(
+      engine::Log::Contains("package \"L\" item \"Login\": child \"Btn_Ok\" needs \"Button_Tex\" "
+                            "of package \"Basics\", which is not loaded"));
+  // An invalid description is refused with its file named.
+  engine::Log::ClearCapture();
+  EXPECT_FALSE(gui::UIPackage::AddPackage(R"({"name": "B", "id": "b1", "items": [], "extra": 1})",
+                                          std::nullopt, "UI/b"));
+  EXPECT_TRUE(engine::Log::Contains("UI/b: package: extra: unknown key"));
+}
+
+// Software rendering: what a package image and the shapes put on the screen.
+class RenderTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 192, 108, 32, SDL_PIXELFORMAT_ARGB8888);
+    sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(sdl);
+    root->FitWindow(192, 108);  // scale 0.1
+  }
+  void TearDown() override {
+    renderer.ClearCache();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    GuiTest::TearDown();
+  }
+  void Frame() {
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    renderer.Draw(sdl, *root);
+    SDL_RenderPresent(sdl);
+  }
+  Uint32 Pixel(int x, int y) const {
+    Uint32 p = static_cast<Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
+    return p & 0xFFFFFF;
+  }
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  gui::Renderer renderer;
+};
+
+std::vector<std::uint8_t> RedPng(int w, int h) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(s, nullptr, 0xFFFF0000);
+  SDL_RWops* rw = SDL_AllocRW();
+  std::vector<std::uint8_t> bytes;
+  // Write through a growing memory buffer.
+  char* mem = static_cast<char*>(SDL_malloc(1 << 20));
+  SDL_FreeRW(rw);
+  rw = SDL_RWFromMem(mem, 1 << 20);
+  IMG_SavePNG_RW(s, rw, 0);
+  Sint64 size = SDL_RWtell(rw);
+  bytes.assign(mem, mem + size);
+  SDL_RWclose(rw);
+  SDL_free(mem);
+  SDL_FreeSurface(s);
+  return bytes;
+}
+
+std::vector<std::uint8_t> Zip(const std::string& name, const std::vector<std::uint8_t>& data) {
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
+  zip_source_keep(src);
+  zip_t* z = zip_open_from_source(src, ZIP_TRUNCATE, &err);
+  zip_source_t* file = zip_source_buffer(z, data.data(), data.size(), 0);
+  zip_file_add(z, name.c_str(), file, ZIP_FL_OVERWRITE);
+  zip_close(z);
+  zip_source_open(src);
+  zip_source_seek(src, 0, SEEK_END);
+  zip_int64_t size = zip_source_tell(src);
+  zip_source_seek(src, 0, SEEK_SET);
+  std::vector<std::uint8_t> out(size);
+  zip_source_read(src, out.data(), size);
+  zip_source_close(src);
+  zip_source_free(src);
+  zip_error_fini(&err);
+  return out;
+}
+
+TEST_F(RenderTest, PackageImageFromTheResourceZipIsDrawnWhereTheTreePutsIt) {
+  auto png = RedPng(40, 20);
+  ASSERT_TRUE(gui::UIPackage::AddPackage(R"({"name": "R", "id": "r001", "items": [
+      {"id": "i1", "name": "red", "type": "image", "file": "red.png"},
+      {"id": "c1", "name": "View", "type": "component", "size": [1920, 1080], "children": [
+        {"type": "image", "name": "pic", "src": "red", "xy": [100, 100], "scale": [10, 10]}]}]})",
+                                         Zip("red.png", png), "test/r"));
+  auto view = gui::UIPackage::CreateObject("R", "View");
+  ASSERT_TRUE(view);
+  EXPECT_EQ(static_cast<gui::GComponent*>(view.get())->GetChild("pic")->size(),
+            (gui::Vec2{40, 20}));
+  root->AddChild(view);
+  Frame();
+  // 400x200 units at (100, 100) -> pixels 10..50 x 10..30.
+  EXPECT_EQ(Pixel(12, 12), 0xFF0000u);
+  EXPECT_EQ(Pixel(48, 28), 0xFF0000u);
+  EXPECT_EQ(Pixel(55, 12), 0x000000u);
+  EXPECT_EQ(Pixel(12, 35), 0x000000u);
+  EXPECT_EQ(renderer.stats.texturesDecoded, 1);
+  Frame();
+  EXPECT_EQ(renderer.stats.texturesDecoded, 1);
+}
+
+TEST_F(RenderTest, AlphaClippingStereoAndBlurChangeThePixels) {
+  auto box = std::make_shared<gui::GGraph>();
+  box->DrawRect(400, 400, 0, gui::kBlack, 0x00FF00FFu);
+  box->SetXY(100, 100);
+  auto holder = std::make_shared<gui::GComponent>();
+  holder->SetSize(300, 300);  // clips the box to 100..300
+  holder->SetClipChildren(true);
+  holder->AddChild(box);
+  root->AddChild(holder);
+  Frame();
+  EXPECT_EQ(Pixel(20, 20), 0x00FF00u);
+  EXPECT_EQ(Pixel(35, 20), 0x000000u);  // clipped
+  holder->SetAlpha(0.5);
+  Frame();
+  EXPECT_NEAR((Pixel(20, 20) >> 8) & 0xFF, 128, 2);
+  holder->SetAlpha(1);
+  root->stereo = true;
+  Frame();
+  // Each eye shows the root at half size: the box at 5..15 in the left half, 101..111 in the right.
+  EXPECT_EQ(Pixel(12, 37), 0x00FF00u);
+  EXPECT_EQ(Pixel(108, 37), 0x00FF00u);
+  EXPECT_EQ(Pixel(20, 20), 0x000000u);
+  root->stereo = false;
+  renderer.blur.enabled = true;
+  renderer.blur.radius = 4;
+  Frame();
+  Uint32 edge = Pixel(10, 20);  // the box's left edge is softened
+  EXPECT_GT((edge >> 8) & 0xFF, 10u);
+  EXPECT_LT((edge >> 8) & 0xFF, 245u);
+}
+
+TEST_F(RenderTest, UnchangedLabelIsNotRasterisedAgain) {
+  auto text = std::make_shared<gui::GTextField>();
+  text->SetFontSize(400);
+  text->SetColor(0xFFFFFFFFu);
+  text->SetText("视力");
+  root->AddChild(text);
+  EXPECT_GT(text->width(), 600);
+  Frame();
+  EXPECT_EQ(renderer.stats.textRasterised, 1);
+  int lit = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 90; ++x) lit += Pixel(x, y) != 0;
+  EXPECT_GT(lit, 100);
+  text->SetXY(50, 50);
+  Frame();
+  Frame();
+  EXPECT_EQ(renderer.stats.textRasterised, 1);
+  text->SetText("视力表");
+  Frame();
+  EXPECT_EQ(renderer.stats.textRasterised, 2);
+}
+
+TEST_F(RenderTest, PerspectiveRotationNarrowsTheObject) {
+  auto box = std::make_shared<gui::GGraph>();
+  box->DrawRect(600, 600, 0, gui::kBlack, 0xFFFFFFFFu);
+  box->SetXY(600, 200);
+  box->SetPivot(0.5, 0.5);
+  root->AddChild(box);
+  auto litWidth = [&] {
+    int n = 0;
+    for (int x = 0; x < 192; ++x) n += Pixel(x, 50) != 0;
+    return n;
+  };
+  Frame();
+  EXPECT_NEAR(litWidth(), 60, 1);
+  box->SetRotationY(60);
+  Frame();
+  EXPECT_NEAR(litWidth(), 30, 4);
+}
+
+}  // namespace
+}  // namespace guitest
