@@ -58,7 +58,8 @@ class Behaviour {
   Runtime* runtime_ = nullptr;
   bool destroyed_ = false;
   bool destroyScheduled_ = false;
-  std::int64_t registeredFrame_ = 0;
+  std::int64_t startFrame_ = 0;
+  std::size_t index_ = 0;
   std::vector<InvokeId> invokes_;
   std::vector<TaskId> tasks_;
   std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);

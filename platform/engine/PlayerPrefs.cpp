@@ -8,7 +8,9 @@ std::shared_ptr<PlayerPrefs>& CurrentStore() {
 }
 }  // namespace
 
-PlayerPrefs& PlayerPrefs::Current() { return *CurrentStore(); }
+PlayerPrefs& PlayerPrefs::Current() {
+  return *CurrentStore();
+}
 
 void PlayerPrefs::Use(std::shared_ptr<PlayerPrefs> store) {
   CurrentStore() = store ? std::move(store) : std::make_shared<MemoryPlayerPrefs>();

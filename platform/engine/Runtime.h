@@ -90,10 +90,10 @@ class Runtime {
 
   struct InvokeEntry {
     Behaviour* owner = nullptr;
-    std::function<void()> action;
+    std::shared_ptr<std::function<void()>> action;
     double due = 0;
     double interval = -1;  // < 0: once
-    std::int64_t addedFrame = 0;
+    std::int64_t startFrame = 0;
   };
   struct Due {
     double due;
@@ -104,7 +104,7 @@ class Runtime {
   struct HookEntry {
     HookId id;
     std::function<void(const FrameInfo&)> hook;
-    std::int64_t addedFrame;
+    std::int64_t startFrame;
     bool removed = false;
   };
 
@@ -122,14 +122,17 @@ class Runtime {
   void RunTasks();
   void RunDestruction();
   void Compact();
-  std::int64_t RegistrationFrame() const;
+  std::int64_t StartFrame() const { return clock_.frameCount() + 1; }
+  void FinishTask(detail::TaskState& state);
+  void RunBehaviours(bool late);
 
   Clock clock_;
   Input input_;
   bool inFrame_ = false;
+  bool shuttingDown_ = false;
+  bool behavioursLeft_ = false;
 
   std::vector<Behaviour*> behaviours_;  // null where one left during a pass
-  std::size_t liveBehaviours_ = 0;
   std::unordered_map<Behaviour*, std::unique_ptr<Behaviour>> owned_;
   std::vector<Behaviour*> toDestroy_;
 

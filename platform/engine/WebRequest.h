@@ -52,6 +52,12 @@ class WebTransport {
   virtual void Start(const std::shared_ptr<WebRequest>& request) = 0;
   virtual void Abort(WebRequest& request) = 0;
   virtual void Poll() = 0;
+  // Requests started and not yet finished.
+  virtual std::size_t InFlight() const = 0;
+  // Blocks up to `timeoutMs` until a request in flight may have progressed (hosts running
+  // simulated time use it so that real network answers can arrive); false when nothing is in
+  // flight.
+  virtual bool Wait(int timeoutMs) = 0;
 };
 
 class WebRequest : public std::enable_shared_from_this<WebRequest> {
@@ -67,6 +73,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   static WebTransport& Transport();
   // Called by the runtime once per frame, before delays and tasks.
   static void PollTransport();
+  static std::size_t InFlight();
+  static bool WaitForActivity(int timeoutMs);
 
   void SetRequestHeader(const std::string& name, const std::string& value);
   void SetCaFileForThis(std::string path) { caFile_ = std::move(path); }
@@ -150,7 +158,8 @@ class ScriptedWebTransport : public WebTransport {
   // Answers the oldest request left unanswered by the handler; false when there is none.
   bool Reply(WebResponse response);
   const std::vector<Sent>& sent() const { return sent_; }
-  std::size_t inFlight() const { return pending_.size() + held_.size(); }
+  std::size_t InFlight() const override { return pending_.size() + held_.size(); }
+  bool Wait(int) override { return InFlight() != 0; }
 
  private:
   struct Pending {

@@ -1,0 +1,98 @@
+#include "engine/SdlAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <unordered_map>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+SDL_RWops* OpenClip(const AudioClip& clip) {
+  if (clip.data && !clip.data->empty())
+    return SDL_RWFromConstMem(clip.data->data(), static_cast<int>(clip.data->size()));
+  if (!clip.path.empty()) return SDL_RWFromFile(clip.path.c_str(), "rb");
+  return nullptr;
+}
+
+class SdlAudio : public Audio {
+ public:
+  ~SdlAudio() override {
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+    if (music_) Mix_FreeMusic(music_);
+    for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  void PlayOneShot(const AudioClip& clip, float volume) override {
+    Mix_Chunk* chunk = Chunk(clip);
+    if (!chunk) return;
+    int channel = Mix_PlayChannel(-1, chunk, 0);
+    if (channel >= 0) Mix_Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME));
+  }
+
+  void SetClip(const AudioClip& clip) override {
+    Stop();
+    if (music_) Mix_FreeMusic(music_);
+    music_ = nullptr;
+    clip_ = clip;
+    if (SDL_RWops* rw = OpenClip(clip)) music_ = Mix_LoadMUS_RW(rw, 1);
+    if (!music_ && (!clip.path.empty() || clip.data))
+      Log::Warning("audio: cannot load \"" + clip.name + "\": " + Mix_GetError());
+  }
+  const AudioClip& clip() const override { return clip_; }
+  void SetLoop(bool loop) override { loop_ = loop; }
+  bool loop() const override { return loop_; }
+  void Play() override {
+    if (music_) Mix_PlayMusic(music_, loop_ ? -1 : 0);
+  }
+  void Pause() override { Mix_PauseMusic(); }
+  void UnPause() override { Mix_ResumeMusic(); }
+  void Stop() override { Mix_HaltMusic(); }
+  bool isPlaying() const override { return Mix_PlayingMusic() && !Mix_PausedMusic(); }
+  void SetVolume(float volume) override {
+    volume_ = volume;
+    Mix_VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME));
+  }
+  float volume() const override { return volume_; }
+
+ private:
+  Mix_Chunk* Chunk(const AudioClip& clip) {
+    std::string key = clip.name.empty() ? clip.path : clip.name;
+    auto it = chunks_.find(key);
+    if (it != chunks_.end()) return it->second;
+    Mix_Chunk* chunk = nullptr;
+    if (SDL_RWops* rw = OpenClip(clip)) chunk = Mix_LoadWAV_RW(rw, 1);
+    if (!chunk) {
+      Log::Warning("audio: cannot load \"" + key + "\": " + Mix_GetError());
+      return nullptr;
+    }
+    chunks_[key] = chunk;
+    return chunk;
+  }
+
+  AudioClip clip_;
+  Mix_Music* music_ = nullptr;
+  bool loop_ = false;
+  float volume_ = 1;
+  std::unordered_map<std::string, Mix_Chunk*> chunks_;
+};
+
+}  // namespace
+
+std::shared_ptr<Audio> MakeSdlAudio(std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+      Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (error) *error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  Mix_AllocateChannels(16);
+  return std::make_shared<SdlAudio>();
+}
+
+}  // namespace engine

@@ -1,0 +1,341 @@
+#include "engine/WebRequest.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// libcurl's multi interface, driven by Poll() from the frame loop. TLS peers and host names are
+// always verified.
+class CurlTransport : public WebTransport {
+ public:
+  CurlTransport() {
+    static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (init != CURLE_OK) throw std::runtime_error("libcurl cannot start");
+    multi_ = curl_multi_init();
+    if (!multi_) throw std::runtime_error("libcurl cannot start");
+  }
+  ~CurlTransport() override {
+    for (auto& [easy, t] : transfers_) {
+      curl_multi_remove_handle(multi_, easy);
+      curl_easy_cleanup(easy);
+      curl_slist_free_all(t.headers);
+    }
+    curl_multi_cleanup(multi_);
+  }
+
+  void Start(const std::shared_ptr<WebRequest>& request) override {
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+      pendingFailures_.push_back({request, "cannot create a transfer"});
+      return;
+    }
+    Transfer& t = transfers_[easy];
+    t.request = request;
+    t.errorText[0] = 0;
+    curl_easy_setopt(easy, CURLOPT_URL, request->url().c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!request->caFile().empty())
+      curl_easy_setopt(easy, CURLOPT_CAINFO, request->caFile().c_str());
+    if (request->timeout() > 0)
+      curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request->timeout() * 1000));
+    if (request->connectTimeout() > 0)
+      curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                       static_cast<long>(request->connectTimeout() * 1000));
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorText);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlTransport::OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlTransport::OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &CurlTransport::OnProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+    if (request->method() == "POST") {
+      curl_easy_setopt(easy, CURLOPT_POST, 1L);
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                       static_cast<curl_off_t>(request->body().size()));
+      curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request->body().data());
+      // Send the body at once instead of waiting for a "100 Continue".
+      t.headers = curl_slist_append(t.headers, "Expect:");
+    }
+    for (const auto& [name, value] : request->requestHeaders()) {
+      std::string line = name + ": " + value;
+      t.headers = curl_slist_append(t.headers, line.c_str());
+    }
+    if (t.headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
+    curl_multi_add_handle(multi_, easy);
+  }
+
+  void Abort(WebRequest& request) override {
+    for (auto it = transfers_.begin(); it != transfers_.end(); ++it) {
+      if (it->second.request.get() != &request) continue;
+      curl_multi_remove_handle(multi_, it->first);
+      curl_easy_cleanup(it->first);
+      curl_slist_free_all(it->second.headers);
+      transfers_.erase(it);
+      return;
+    }
+  }
+
+  void Poll() override {
+    auto failures = std::move(pendingFailures_);
+    pendingFailures_.clear();
+    for (auto& [request, text] : failures) {
+      WebResponse r;
+      r.result = WebResult::ConnectionError;
+      r.error = text;
+      request->Finish(std::move(r));
+    }
+    if (transfers_.empty()) return;
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      CURL* easy = msg->easy_handle;
+      auto it = transfers_.find(easy);
+      if (it == transfers_.end()) continue;
+      Transfer t = std::move(it->second);
+      transfers_.erase(it);
+      WebResponse r;
+      r.body = std::move(t.body);
+      r.headers = std::move(t.responseHeaders);
+      if (msg->data.result != CURLE_OK) {
+        r.result = WebResult::ConnectionError;
+        r.error = t.errorText[0] ? t.errorText : curl_easy_strerror(msg->data.result);
+      } else {
+        long code = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+        r.responseCode = code;
+        if (code >= 400) {
+          r.result = WebResult::ProtocolError;
+          r.error = "HTTP/1.1 " + std::to_string(code);
+        }
+      }
+      curl_multi_remove_handle(multi_, easy);
+      curl_easy_cleanup(easy);
+      curl_slist_free_all(t.headers);
+      t.request->Finish(std::move(r));
+    }
+  }
+
+  std::size_t InFlight() const override { return transfers_.size() + pendingFailures_.size(); }
+
+  bool Wait(int timeoutMs) override {
+    if (InFlight() == 0) return false;
+    if (!pendingFailures_.empty()) return true;
+    int fds = 0;
+    curl_multi_poll(multi_, nullptr, 0, timeoutMs, &fds);
+    return true;
+  }
+
+ private:
+  struct Transfer {
+    std::shared_ptr<WebRequest> request;
+    curl_slist* headers = nullptr;
+    std::vector<std::uint8_t> body;
+    std::map<std::string, std::string> responseHeaders;
+    char errorText[CURL_ERROR_SIZE];
+  };
+
+  static size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    t->body.insert(t->body.end(), data, data + size * count);
+    return size * count;
+  }
+
+  static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    std::string line(data, size * count);
+    // A new status line (after a redirect) starts a new set of headers.
+    if (line.rfind("HTTP/", 0) == 0) t->responseHeaders.clear();
+    auto colon = line.find(':');
+    if (colon != std::string::npos) {
+      std::string value = line.substr(colon + 1);
+      auto first = value.find_first_not_of(" \t");
+      auto last = value.find_last_not_of(" \t\r\n");
+      value = first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
+      t->responseHeaders[Lower(line.substr(0, colon))] = value;
+    }
+    return size * count;
+  }
+
+  static int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    if (total > 0) t->request->Progress(static_cast<double>(now) / static_cast<double>(total));
+    return 0;
+  }
+
+  CURLM* multi_ = nullptr;
+  std::unordered_map<CURL*, Transfer> transfers_;
+  std::vector<std::pair<std::shared_ptr<WebRequest>, std::string>> pendingFailures_;
+};
+
+struct WebState {
+  std::string caFile;
+  std::shared_ptr<WebTransport> transport;
+};
+
+WebState& State() {
+  static WebState state;
+  return state;
+}
+
+}  // namespace
+
+WebRequest::WebRequest(std::string method, std::string url)
+    : method_(std::move(method)), url_(std::move(url)), caFile_(State().caFile) {}
+
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
+  return std::make_shared<WebRequest>("GET", std::move(url));
+}
+
+std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body,
+                                             std::map<std::string, std::string> headers) {
+  auto request = std::make_shared<WebRequest>("POST", std::move(url));
+  request->body_ = std::move(body);
+  for (auto& [name, value] : headers) request->SetRequestHeader(name, value);
+  return request;
+}
+
+void WebRequest::SetCaFile(std::string path) {
+  State().caFile = std::move(path);
+}
+const std::string& WebRequest::DefaultCaFile() {
+  return State().caFile;
+}
+
+void WebRequest::SetTransport(std::shared_ptr<WebTransport> transport) {
+  State().transport = std::move(transport);
+}
+
+WebTransport& WebRequest::Transport() {
+  auto& s = State();
+  if (!s.transport) s.transport = std::make_shared<CurlTransport>();
+  return *s.transport;
+}
+
+void WebRequest::PollTransport() {
+  // Keep the transport alive through the poll even if a finished request's owner replaces it.
+  auto transport = State().transport;
+  if (transport) transport->Poll();
+}
+
+std::size_t WebRequest::InFlight() {
+  auto& s = State();
+  return s.transport ? s.transport->InFlight() : 0;
+}
+
+bool WebRequest::WaitForActivity(int timeoutMs) {
+  auto transport = State().transport;
+  return transport && transport->Wait(timeoutMs);
+}
+
+void WebRequest::SetRequestHeader(const std::string& name, const std::string& value) {
+  // A header name or value with a line break would let one header smuggle in others.
+  auto unsafe = [](const std::string& s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return c == '\r' || c == '\n' || c == 0; });
+  };
+  if (name.empty() || unsafe(name) || unsafe(value) || name.find(':') != std::string::npos)
+    throw std::invalid_argument("WebRequest: bad header \"" + name + "\"");
+  if (sent_) throw std::logic_error("WebRequest: header set after Send");
+  headers_[name] = value;
+}
+
+void WebRequest::Send() {
+  if (sent_) throw std::logic_error("WebRequest: " + url_ + " sent twice");
+  sent_ = true;
+  Transport().Start(shared_from_this());
+}
+
+void WebRequest::Abort() {
+  if (!sent_ || isDone()) return;
+  Transport().Abort(*this);
+  WebResponse r;
+  r.result = WebResult::ConnectionError;
+  r.error = "aborted";
+  Finish(std::move(r));
+}
+
+void WebRequest::Progress(double fraction) {
+  if (isDone()) return;
+  progress_ = std::clamp(fraction, 0.0, 1.0);
+}
+
+void WebRequest::Finish(WebResponse response) {
+  if (isDone()) return;
+  result_ = response.result == WebResult::InProgress ? WebResult::ConnectionError : response.result;
+  if (result_ == WebResult::Success && response.responseCode >= 400)
+    result_ = WebResult::ProtocolError;
+  responseCode_ = response.responseCode;
+  error_ = std::move(response.error);
+  if (result_ == WebResult::ProtocolError && error_.empty())
+    error_ = "HTTP/1.1 " + std::to_string(responseCode_);
+  download_.data_ = std::move(response.body);
+  responseHeaders_ = std::move(response.headers);
+  progress_ = 1;
+}
+
+WaitAwaiter WebRequest::operator co_await() const {
+  auto self = shared_from_this();
+  return Until([self] { return self->isDone(); });
+}
+
+ScriptedWebTransport::ScriptedWebTransport(Handler handler, int delayFrames)
+    : handler_(std::move(handler)), delayFrames_(std::max(1, delayFrames)) {}
+
+void ScriptedWebTransport::Start(const std::shared_ptr<WebRequest>& request) {
+  sent_.push_back({request->method(), request->url(), request->body(), request->requestHeaders()});
+  WebResponse response;
+  response.responseCode = 200;
+  if (handler_ && handler_(*request, response))
+    pending_.push_back({request, std::move(response), delayFrames_});
+  else
+    held_.push_back(request);
+}
+
+void ScriptedWebTransport::Abort(WebRequest& request) {
+  std::erase_if(pending_, [&](const Pending& p) { return p.request.get() == &request; });
+  std::erase_if(held_, [&](const std::shared_ptr<WebRequest>& r) { return r.get() == &request; });
+}
+
+void ScriptedWebTransport::Poll() {
+  std::vector<Pending> due;
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (--it->framesLeft <= 0) {
+      due.push_back(std::move(*it));
+      it = pending_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& p : due) p.request->Finish(std::move(p.response));
+}
+
+bool ScriptedWebTransport::Reply(WebResponse response) {
+  if (held_.empty()) return false;
+  auto request = held_.front();
+  held_.erase(held_.begin());
+  pending_.push_back({request, std::move(response), 1});
+  return true;
+}
+
+}  // namespace engine
