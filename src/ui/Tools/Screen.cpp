@@ -9,7 +9,7 @@
 namespace ui::Tools {
 namespace {
 
-std::optional<double> NumberOf(const nlohmann::json& value) {
+std::optional<double> NumberOf(const nlohmann::ordered_json& value) {
   if (value.is_number()) return value.get<double>();
   if (value.is_string()) {
     const std::string& text = value.get_ref<const std::string&>();
@@ -24,7 +24,7 @@ std::optional<double> NumberOf(const nlohmann::json& value) {
 }
 
 template <typename T>
-void Read(const nlohmann::json& answer, const char* key, T& field) {
+void Read(const nlohmann::ordered_json& answer, const char* key, T& field) {
   auto it = answer.find(key);
   if (it == answer.end()) return;
   if (auto number = NumberOf(*it)) {
@@ -38,7 +38,7 @@ void Read(const nlohmann::json& answer, const char* key, T& field) {
 
 std::shared_ptr<Screen> Screen::inst;
 
-Screen Screen::FromJson(const nlohmann::json& answer) {
+Screen Screen::FromJson(const nlohmann::ordered_json& answer) {
   Screen screen;
   if (!answer.is_object()) {
     engine::Log::Error("screen facts: the answer is not an object: " + answer.dump());
@@ -66,7 +66,7 @@ nlohmann::ordered_json Screen::ToJson() const {
   return j;
 }
 
-void Screen::OnHostFacts(const nlohmann::json& answer) {
+void Screen::OnHostFacts(const nlohmann::ordered_json& answer) {
   inst = std::make_shared<Screen>(FromJson(answer));
   engine::Log::Info(inst->ToJson().dump());
 }

@@ -28,13 +28,13 @@ class Screen {
   // Decodes a host answer by field name; a field the answer lacks keeps its default. Numbers
   // given as decimal text are accepted; a value of any other kind is logged as an error and the
   // default kept.
-  static Screen FromJson(const nlohmann::json& answer);
+  static Screen FromJson(const nlohmann::ordered_json& answer);
   // The record, fields in table order (the constant in2mm is not part of it).
   nlohmann::ordered_json ToJson() const;
 
   // The host's answer to the screen-facts request: decoded into a new record that replaces
   // `inst`, then logged as JSON.
-  static void OnHostFacts(const nlohmann::json& answer);
+  static void OnHostFacts(const nlohmann::ordered_json& answer);
 };
 
 }  // namespace ui::Tools

@@ -11,7 +11,7 @@ using ui::Tools::Screen;
 TEST(ScreenTest, DecodesByFieldNameKeepingDefaultsForMissingOrBadFields) {
   engine::Log::StartCapture();
   engine::Log::ClearCapture();
-  const auto answer = nlohmann::json::parse(R"({
+  const auto answer = nlohmann::ordered_json::parse(R"({
       "screenWidth": 2400, "screenHight": "1080", "ydpi": 401.5,
       "xdpi": "wide", "screenInches": 6.5, "unknown": 1 })");
   const Screen screen = Screen::FromJson(answer);
@@ -24,7 +24,7 @@ TEST(ScreenTest, DecodesByFieldNameKeepingDefaultsForMissingOrBadFields) {
   EXPECT_DOUBLE_EQ(screen.screenInchesX, 2.25);  // missing: default
   EXPECT_DOUBLE_EQ(screen.screenInchesY, 2.25);
 
-  const Screen fromNonObject = Screen::FromJson(nlohmann::json::array({1, 2}));
+  const Screen fromNonObject = Screen::FromJson(nlohmann::ordered_json::array({1, 2}));
   EXPECT_FLOAT_EQ(fromNonObject.ydpi, 480);
   engine::Log::StopCapture();
 }
@@ -33,12 +33,12 @@ TEST(ScreenTest, HostFactsReplaceTheRecordAndAreLoggedInFieldOrder) {
   engine::Log::StartCapture();
   engine::Log::ClearCapture();
   Screen::inst.reset();
-  Screen::OnHostFacts(nlohmann::json::parse(R"({"ydpi": 254})"));
+  Screen::OnHostFacts(nlohmann::ordered_json::parse(R"({"ydpi": 254})"));
   ASSERT_TRUE(Screen::inst);
   EXPECT_FLOAT_EQ(Screen::inst->GetMMY(10), 100);  // 254 px per inch = 10 px per mm
   EXPECT_FLOAT_EQ(Screen::inst->GetMMY(0), 0);
   auto first = Screen::inst;
-  Screen::OnHostFacts(nlohmann::json::parse(R"({"ydpi": 508})"));
+  Screen::OnHostFacts(nlohmann::ordered_json::parse(R"({"ydpi": 508})"));
   EXPECT_NE(Screen::inst, first);
   EXPECT_FLOAT_EQ(Screen::inst->GetMMY(1), 20);
   EXPECT_TRUE(engine::Log::Contains(
