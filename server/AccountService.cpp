@@ -1,0 +1,472 @@
+#include "server/AccountService.h"
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+
+#include "engine/Log.h"
+
+namespace server {
+namespace {
+
+constexpr const char* kMsgMalformed = "请求格式错误，请更新应用后重试";
+constexpr const char* kMsgBadPhone = "手机号格式不正确，请输入以1开头的11位手机号";
+constexpr const char* kMsgBadPassword = "密码至少需要6位";
+constexpr const char* kMsgBadPurpose = "验证码类型不正确";
+constexpr const char* kMsgWrongCode = "验证码错误，请重新输入";
+constexpr const char* kMsgCodeExpired = "验证码已失效，请重新获取";
+constexpr const char* kMsgCodeTriesUsed = "验证码错误次数过多，请重新获取";
+constexpr const char* kMsgCodeTooOften = "验证码获取过于频繁，请稍后再试";
+constexpr const char* kMsgPhoneRegistered = "该手机号已注册，请直接登录";
+constexpr const char* kMsgPhoneUnknown = "该手机号未注册，请先注册";
+constexpr const char* kMsgWrongPassword = "密码错误，请重新输入";
+constexpr const char* kMsgTooManyAttempts = "尝试次数过多，请稍后再试";
+constexpr const char* kMsgSessionExpired = "登录已过期，请重新登录";
+constexpr const char* kMsgSessionInvalid = "登录状态无效，请重新登录";
+constexpr const char* kMsgBusy = "服务器繁忙，请稍后再试";
+constexpr const char* kMsgSmsFailed = "短信发送失败，请稍后再试";
+
+// Per client address: code requests (carriers put many phones behind one address).
+constexpr std::int64_t kSmsPerAddressMinute = 50;
+constexpr std::int64_t kSmsPerAddressHour = 500;
+// Per phone: code requests in ten minutes.
+constexpr std::int64_t kSmsPerPhoneTenMinutes = 5;
+// Per client address: logins and code checks in five minutes.
+constexpr std::int64_t kChecksPerAddress = 30;
+constexpr std::int64_t kChecksWindow = 300;
+// Wrong passwords in a row before each further try waits; the wait grows by a minute per failure.
+constexpr std::int64_t kFreeFailures = 4;
+constexpr std::int64_t kFailureStep = 60;
+constexpr std::int64_t kMaxFailureWait = 15 * 60;
+constexpr std::int64_t kFailuresPerHour = 100;
+
+bool ValidPhone(const std::string& phone) {
+  return phone.size() == 11 && phone[0] == '1' &&
+         std::all_of(phone.begin(), phone.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Length in characters of UTF-8 text (continuation bytes are not counted).
+std::size_t Characters(const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+  }));
+}
+
+bool IsHex(const std::string& text, std::size_t size) {
+  return text.size() == size && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+bool IsDecimal(const std::string& text) {
+  return !text.empty() && text.size() <= 18 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+Reply Fail(int code, const char* message) {
+  return Reply{code, message, nlohmann::json::array()};
+}
+
+std::string PhoneLock(const std::string& phone) {
+  return "phone:" + phone;
+}
+
+}  // namespace
+
+AccountService::AccountService(Database& db, const Clock& clock, SmsSender& sms,
+                               AccountOptions options)
+    : db_(db), clock_(clock), sms_(sms), options_(std::move(options)) {}
+
+bool AccountService::Hashes(std::string_view path) {
+  return path == wire::kPathUserPhoneRegister || path == wire::kPathUserModifyPwd ||
+         path == wire::kPathUserPhoneLogin;
+}
+
+bool AccountService::IsAccountPath(std::string_view path) {
+  return Hashes(path) || path == wire::kPathGetPhoneSmsCode || path == wire::kPathHeartBeat;
+}
+
+Reply AccountService::Handle(std::string_view path, std::span<const std::uint8_t> body,
+                             std::uint8_t mask, const std::string& address, bool* known) {
+  if (known) *known = true;
+  if (path == wire::kPathGetPhoneSmsCode) {
+    auto r = wire::DecodeGetVerificationCode(body, mask);
+    return r ? RequestCode(*r, address) : Fail(kMalformed, kMsgMalformed);
+  }
+  if (path == wire::kPathUserPhoneRegister) {
+    auto r = wire::DecodeSignUp(body, mask);
+    return r ? Register(*r, address) : Fail(kMalformed, kMsgMalformed);
+  }
+  if (path == wire::kPathUserModifyPwd) {
+    auto r = wire::DecodeRetrievePsw(body, mask);
+    return r ? ResetPassword(*r, address) : Fail(kMalformed, kMsgMalformed);
+  }
+  if (path == wire::kPathUserPhoneLogin) {
+    auto r = wire::DecodeUserPhoneLogin(body, mask);
+    return r ? Login(*r, address) : Fail(kMalformed, kMsgMalformed);
+  }
+  if (path == wire::kPathHeartBeat) {
+    auto r = wire::DecodePingPong(body, mask);
+    return r ? HeartBeat(*r) : Fail(kMalformed, kMsgMalformed);
+  }
+  if (known) *known = false;
+  return Fail(kMalformed, kMsgMalformed);
+}
+
+Reply AccountService::Guarded(const char* what, const std::function<Reply()>& work) {
+  try {
+    return work();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string(what) + " failed: " + e.what());
+    return Fail(kServerBusy, kMsgBusy);
+  }
+}
+
+std::string AccountService::CodeMac(const std::string& phone, int purpose,
+                                    const std::string& code) const {
+  return crypto::HmacSha256Hex(options_.codeSecret,
+                               phone + "|" + std::to_string(purpose) + "|" + code);
+}
+
+bool AccountService::AddressOverLimit(DbTransaction& tx, const std::string& kind,
+                                      const std::string& address, std::int64_t now,
+                                      std::int64_t window, std::int64_t limit) {
+  auto rows = tx.Query("SELECT COUNT(*) FROM rate_events WHERE kind = ? AND subject = ? AND at > ?",
+                       {kind, address, now - window});
+  return AsInt(rows[0][0]) >= limit;
+}
+
+AccountService::CodeCheck AccountService::CheckCode(DbTransaction& tx, const std::string& phone,
+                                                    int purpose, const std::string& code,
+                                                    std::int64_t now) {
+  auto rows = tx.Query(
+      "SELECT id, code_mac, expires_at, tries, state FROM sms_codes WHERE phone = ? AND purpose = "
+      "? ORDER BY created_at DESC, id DESC LIMIT 1",
+      {phone, std::int64_t{purpose}});
+  if (rows.empty()) return CodeCheck::Expired;
+  const std::int64_t id = AsInt(rows[0][0]);
+  const std::int64_t tries = AsInt(rows[0][3]);
+  const std::int64_t state = AsInt(rows[0][4]);
+  if (state == 2 && tries >= kCodeTries) return CodeCheck::TriesUsed;
+  if (state != 0 || AsInt(rows[0][2]) <= now) return CodeCheck::Expired;
+  if (!crypto::ConstantTimeEqual(AsText(rows[0][1]), CodeMac(phone, purpose, code))) {
+    tx.Exec(
+        "UPDATE sms_codes SET tries = tries + 1, state = CASE WHEN tries + 1 >= ? THEN 2 ELSE "
+        "state END WHERE id = ?",
+        {std::int64_t{kCodeTries}, id});
+    return CodeCheck::Wrong;
+  }
+  tx.Exec("UPDATE sms_codes SET state = 1 WHERE id = ?", {id});
+  return CodeCheck::Ok;
+}
+
+Reply AccountService::RequestCode(const wire::GetVerificationCodeSend& r,
+                                  const std::string& address) {
+  if (!ValidPhone(r.手机号)) return Fail(kBadPhone, kMsgBadPhone);
+  if (r.验证码类型 != 1 && r.验证码类型 != 2) return Fail(kBadPurpose, kMsgBadPurpose);
+  return Guarded("code request", [&]() -> Reply {
+    const std::int64_t now = clock_.Now();
+    const int purpose = r.验证码类型;
+    std::string code;
+    Reply refusal;
+    bool refused = false;
+    db_.Transact(PhoneLock(r.手机号), [&](DbTransaction& tx) {
+      auto refuse = [&](int c, const char* m) {
+        refusal = Fail(c, m);
+        refused = true;
+      };
+      if (AddressOverLimit(tx, "sms", address, now, 60, kSmsPerAddressMinute) ||
+          AddressOverLimit(tx, "sms", address, now, 3600, kSmsPerAddressHour)) {
+        return refuse(kCodeTooOften, kMsgCodeTooOften);
+      }
+      tx.Exec("INSERT INTO rate_events (kind, subject, at) VALUES ('sms', ?, ?)", {address, now});
+      bool registered = !tx.Query("SELECT id FROM accounts WHERE phone = ?", {r.手机号}).empty();
+      if (purpose == 1 && registered) return refuse(kPhoneRegistered, kMsgPhoneRegistered);
+      if (purpose == 2 && !registered) return refuse(kPhoneUnknown, kMsgPhoneUnknown);
+      auto recent = tx.Query(
+          "SELECT COUNT(*) FROM sms_codes WHERE phone = ? AND purpose = ? AND created_at > ?",
+          {r.手机号, std::int64_t{purpose}, now - kCodeResendGap});
+      if (AsInt(recent[0][0]) > 0) return refuse(kCodeTooOften, kMsgCodeTooOften);
+      auto burst = tx.Query("SELECT COUNT(*) FROM sms_codes WHERE phone = ? AND created_at > ?",
+                            {r.手机号, now - 600});
+      if (AsInt(burst[0][0]) >= kSmsPerPhoneTenMinutes) {
+        return refuse(kCodeTooOften, kMsgCodeTooOften);
+      }
+      code = crypto::RandomDigits(6);
+      tx.Exec("UPDATE sms_codes SET state = 2 WHERE phone = ? AND purpose = ? AND state = 0",
+              {r.手机号, std::int64_t{purpose}});
+      tx.Exec(
+          "INSERT INTO sms_codes (phone, purpose, code_mac, created_at, expires_at) VALUES (?, ?, "
+          "?, ?, ?)",
+          {r.手机号, std::int64_t{purpose}, CodeMac(r.手机号, purpose, code), now,
+           now + kCodeLifetime});
+    });
+    if (refused) return refusal;
+    try {
+      sms_.Send(now, r.手机号, purpose, code);
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string("SMS code could not be sent: ") + e.what());
+      db_.Transact(PhoneLock(r.手机号), [&](DbTransaction& tx) {
+        tx.Exec("UPDATE sms_codes SET state = 2 WHERE phone = ? AND purpose = ? AND state = 0",
+                {r.手机号, std::int64_t{purpose}});
+      });
+      return Fail(kServerBusy, kMsgSmsFailed);
+    }
+    engine::Log::Info("SMS code sent (purpose " + std::to_string(purpose) + ")");
+    return Reply{kOk, "验证码已发送", nlohmann::json::array()};
+  });
+}
+
+std::string AccountService::NewSession(DbTransaction& tx, std::int64_t userId,
+                                       const std::string& deviceId, std::int64_t now) {
+  std::string token = crypto::Hex(crypto::RandomBytes(32));
+  tx.Exec(
+      "INSERT INTO sessions (token_hash, user_id, device_id, created_at, last_seen) VALUES (?, ?, "
+      "?, ?, ?)",
+      {crypto::Sha256Hex(token), userId, deviceId.substr(0, 128), now, now});
+  return token;
+}
+
+nlohmann::json AccountService::LoginData(DbTransaction& tx, std::int64_t userId,
+                                         const std::string& token, std::int64_t now) {
+  auto rows = tx.Query(
+      "SELECT name, gender, birth, school, class_name, contact, teacher_name, teacher_contact, "
+      "child_lock FROM accounts WHERE id = ?",
+      {userId});
+  if (rows.empty()) throw DbError("account vanished while signing in");
+  const auto& a = rows[0];
+  wire::LoginCallBack r;
+  r.用户id = std::to_string(userId);
+  r.用户令牌 = token;
+  r.令牌有效期 = now + kSessionLifetime;
+  r.当前服务器时间 = now;
+  r.用户名称 = AsText(a[0]);
+  r.用户性别 = static_cast<std::int32_t>(AsInt(a[1]));
+  r.用户出生年月日时间戳 = AsInt(a[2]);
+  r.用户学校 = AsText(a[3]);
+  r.用户班级 = AsText(a[4]);
+  r.用户联系方式 = AsText(a[5]);
+  r.教师名字 = AsText(a[6]);
+  r.教师联系方式 = AsText(a[7]);
+  r.儿童锁 = static_cast<std::int32_t>(AsInt(a[8]));
+  return wire::LoginData(r);
+}
+
+Reply AccountService::Register(const wire::SignUpSend& r, const std::string& address) {
+  if (!ValidPhone(r.手机号)) return Fail(kBadPhone, kMsgBadPhone);
+  if (Characters(r.密码) < 6) return Fail(kBadPassword, kMsgBadPassword);
+  return Guarded("registration", [&]() -> Reply {
+    const std::int64_t now = clock_.Now();
+    Reply refusal;
+    bool refused = false;
+    db_.Transact(PhoneLock(r.手机号), [&](DbTransaction& tx) {
+      auto refuse = [&](int c, const char* m) {
+        refusal = Fail(c, m);
+        refused = true;
+      };
+      if (AddressOverLimit(tx, "check", address, now, kChecksWindow, kChecksPerAddress)) {
+        return refuse(kTooManyAttempts, kMsgTooManyAttempts);
+      }
+      tx.Exec("INSERT INTO rate_events (kind, subject, at) VALUES ('check', ?, ?)", {address, now});
+      if (!tx.Query("SELECT id FROM accounts WHERE phone = ?", {r.手机号}).empty()) {
+        return refuse(kPhoneRegistered, kMsgPhoneRegistered);
+      }
+      switch (CheckCode(tx, r.手机号, 1, r.验证码, now)) {
+        case CodeCheck::Ok:
+          break;
+        case CodeCheck::Wrong:
+          return refuse(kWrongCode, kMsgWrongCode);
+        case CodeCheck::Expired:
+          return refuse(kCodeExpired, kMsgCodeExpired);
+        case CodeCheck::TriesUsed:
+          return refuse(kCodeTriesUsed, kMsgCodeTriesUsed);
+      }
+    });
+    if (refused) return refusal;
+    // The hash is made outside any transaction: it takes a tenth of a second.
+    std::string hash = crypto::HashPassword(crypto::Md5Hex(r.密码), options_.hashLimits);
+    Reply reply;
+    db_.Transact(PhoneLock(r.手机号), [&](DbTransaction& tx) {
+      auto rows = tx.Query(
+          "INSERT INTO accounts (phone, password_hash, created_at) VALUES (?, ?, ?) ON CONFLICT "
+          "(phone) DO NOTHING RETURNING id",
+          {r.手机号, hash, now});
+      if (rows.empty()) {
+        reply = Fail(kPhoneRegistered, kMsgPhoneRegistered);
+        return;
+      }
+      std::int64_t userId = AsInt(rows[0][0]);
+      std::string token = NewSession(tx, userId, r.设备id, now);
+      reply = Reply{kOk, "注册成功", LoginData(tx, userId, token, now)};
+    });
+    if (reply.code == kOk) engine::Log::Info("account registered");
+    return reply;
+  });
+}
+
+Reply AccountService::ResetPassword(const wire::RetrievePswSend& r, const std::string& address) {
+  if (!ValidPhone(r.手机号)) return Fail(kBadPhone, kMsgBadPhone);
+  if (Characters(r.密码) < 6) return Fail(kBadPassword, kMsgBadPassword);
+  return Guarded("password reset", [&]() -> Reply {
+    const std::int64_t now = clock_.Now();
+    Reply refusal;
+    bool refused = false;
+    db_.Transact(PhoneLock(r.手机号), [&](DbTransaction& tx) {
+      auto refuse = [&](int c, const char* m) {
+        refusal = Fail(c, m);
+        refused = true;
+      };
+      if (AddressOverLimit(tx, "check", address, now, kChecksWindow, kChecksPerAddress)) {
+        return refuse(kTooManyAttempts, kMsgTooManyAttempts);
+      }
+      tx.Exec("INSERT INTO rate_events (kind, subject, at) VALUES ('check', ?, ?)", {address, now});
+      if (tx.Query("SELECT id FROM accounts WHERE phone = ?", {r.手机号}).empty()) {
+        return refuse(kPhoneUnknown, kMsgPhoneUnknown);
+      }
+      switch (CheckCode(tx, r.手机号, 2, r.验证码, now)) {
+        case CodeCheck::Ok:
+          break;
+        case CodeCheck::Wrong:
+          return refuse(kWrongCode, kMsgWrongCode);
+        case CodeCheck::Expired:
+          return refuse(kCodeExpired, kMsgCodeExpired);
+        case CodeCheck::TriesUsed:
+          return refuse(kCodeTriesUsed, kMsgCodeTriesUsed);
+      }
+    });
+    if (refused) return refusal;
+    std::string hash = crypto::HashPassword(crypto::Md5Hex(r.密码), options_.hashLimits);
+    db_.Transact(PhoneLock(r.手机号), [&](DbTransaction& tx) {
+      tx.Exec(
+          "UPDATE accounts SET password_hash = ?, failed_logins = 0, last_failed_at = 0 WHERE "
+          "phone = ?",
+          {hash, r.手机号});
+      // A new password ends every session of the account, on every device.
+      tx.Exec("DELETE FROM sessions WHERE user_id IN (SELECT id FROM accounts WHERE phone = ?)",
+              {r.手机号});
+    });
+    engine::Log::Info("password reset");
+    return Reply{kOk, "密码已重置，请重新登录", nlohmann::json::array()};
+  });
+}
+
+Reply AccountService::Login(const wire::UserPhoneLoginSend& r, const std::string& address) {
+  if (!ValidPhone(r.手机号)) return Fail(kBadPhone, kMsgBadPhone);
+  return Guarded("login", [&]() -> Reply {
+    const std::int64_t now = clock_.Now();
+    Reply refusal;
+    bool refused = false;
+    std::int64_t userId = 0;
+    std::string hash;
+    db_.Transact(PhoneLock(r.手机号), [&](DbTransaction& tx) {
+      auto refuse = [&](int c, const char* m) {
+        refusal = Fail(c, m);
+        refused = true;
+      };
+      if (AddressOverLimit(tx, "check", address, now, kChecksWindow, kChecksPerAddress)) {
+        return refuse(kTooManyAttempts, kMsgTooManyAttempts);
+      }
+      tx.Exec("INSERT INTO rate_events (kind, subject, at) VALUES ('check', ?, ?)", {address, now});
+      auto rows = tx.Query(
+          "SELECT id, password_hash, failed_logins, last_failed_at FROM accounts WHERE phone = ?",
+          {r.手机号});
+      if (rows.empty()) return refuse(kPhoneUnknown, kMsgPhoneUnknown);
+      userId = AsInt(rows[0][0]);
+      hash = AsText(rows[0][1]);
+      const std::int64_t failures = AsInt(rows[0][2]);
+      if (failures > kFreeFailures) {
+        std::int64_t wait = std::min(kFailureStep * (failures - kFreeFailures), kMaxFailureWait);
+        if (now < AsInt(rows[0][3]) + wait) return refuse(kTooManyAttempts, kMsgTooManyAttempts);
+      }
+      if (AddressOverLimit(tx, "loginfail", r.手机号, now, 3600, kFailuresPerHour)) {
+        return refuse(kTooManyAttempts, kMsgTooManyAttempts);
+      }
+    });
+    if (refused) return refusal;
+    // A login sends the MD5 hex of the password; anything else cannot match and is not hashed.
+    const bool good = IsHex(r.密码, 32) && crypto::VerifyPassword(hash, r.密码);
+    if (!good) {
+      db_.Transact(PhoneLock(r.手机号), [&](DbTransaction& tx) {
+        tx.Exec(
+            "UPDATE accounts SET failed_logins = failed_logins + 1, last_failed_at = ? WHERE "
+            "id = ?",
+            {now, userId});
+        tx.Exec("INSERT INTO rate_events (kind, subject, at) VALUES ('loginfail', ?, ?)",
+                {r.手机号, now});
+      });
+      return Fail(kWrongPassword, kMsgWrongPassword);
+    }
+    std::string upgraded;
+    if (crypto::NeedsRehash(hash, options_.hashLimits)) {
+      upgraded = crypto::HashPassword(r.密码, options_.hashLimits);
+    }
+    Reply reply;
+    db_.Transact(PhoneLock(r.手机号), [&](DbTransaction& tx) {
+      if (upgraded.empty()) {
+        tx.Exec("UPDATE accounts SET failed_logins = 0 WHERE id = ?", {userId});
+      } else {
+        tx.Exec("UPDATE accounts SET failed_logins = 0, password_hash = ? WHERE id = ?",
+                {upgraded, userId});
+      }
+      std::string token = NewSession(tx, userId, r.设备id, now);
+      reply = Reply{kOk, "登录成功", LoginData(tx, userId, token, now)};
+    });
+    return reply;
+  });
+}
+
+Reply AccountService::HeartBeat(const wire::PingPongSend& r) {
+  if (!IsDecimal(r.用户id) || !IsHex(r.用户令牌, 64)) {
+    return Fail(kSessionInvalid, kMsgSessionInvalid);
+  }
+  return Guarded("heartbeat", [&]() -> Reply {
+    const std::int64_t now = clock_.Now();
+    const std::int64_t userId = std::stoll(r.用户id);
+    Reply reply{kOk, "成功", nlohmann::json::array({now})};
+    db_.Transact("", [&](DbTransaction& tx) {
+      const std::string tokenHash = crypto::Sha256Hex(r.用户令牌);
+      auto rows = tx.Query(
+          "SELECT user_id, created_at, last_seen FROM sessions WHERE token_hash = ?", {tokenHash});
+      if (rows.empty() || AsInt(rows[0][0]) != userId) {
+        reply = Fail(kSessionInvalid, kMsgSessionInvalid);
+        return;
+      }
+      const std::int64_t lastSeen = AsInt(rows[0][2]);
+      if (now - lastSeen >= kSessionIdle || now - AsInt(rows[0][1]) >= kSessionLifetime) {
+        tx.Exec("DELETE FROM sessions WHERE token_hash = ?", {tokenHash});
+        reply = Fail(kSessionExpired, kMsgSessionExpired);
+        return;
+      }
+      // Times are whole seconds: a second heartbeat within the same second changes nothing.
+      if (lastSeen != now) {
+        tx.Exec("UPDATE sessions SET last_seen = ? WHERE token_hash = ?", {now, tokenHash});
+      }
+    });
+    return reply;
+  });
+}
+
+void AccountService::Purge() {
+  const std::int64_t now = clock_.Now();
+  try {
+    db_.Transact("", [&](DbTransaction& tx) {
+      tx.Exec("DELETE FROM rate_events WHERE at <= ?", {now - 3600});
+      tx.Exec("DELETE FROM sms_codes WHERE created_at <= ?", {now - 3600});
+      tx.Exec("DELETE FROM sessions WHERE last_seen <= ? OR created_at <= ?",
+              {now - kSessionIdle, now - kSessionLifetime});
+    });
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("purge failed: ") + e.what());
+  }
+}
+
+void OutboxSender::Send(std::int64_t now, const std::string& phone, int purpose,
+                        const std::string& code) {
+  std::lock_guard lock(mutex_);
+  std::ofstream out(path_, std::ios::app);
+  out << now << ' ' << phone << ' ' << purpose << ' ' << code << '\n';
+  out.flush();
+  if (!out) throw std::runtime_error("cannot write " + path_);
+}
+
+}  // namespace server

@@ -1,0 +1,96 @@
+// The account logic behind the five account paths: SMS codes, registration, password reset,
+// login and the session heartbeat. Every rule (rate limits, lockouts, expiry) is kept in the
+// database, so any server process sharing it gives the same answer.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "account/wire/Wire.h"
+#include "server/Clock.h"
+#include "server/Crypto.h"
+#include "server/Database.h"
+#include "server/SmsSender.h"
+
+namespace server {
+
+// Result codes of the replies (200 is success).
+enum ReplyCode : int {
+  kOk = 200,
+  kMalformed = 400,
+  kBadPhone = 410,
+  kBadPassword = 411,
+  kBadPurpose = 412,
+  kWrongCode = 420,
+  kCodeExpired = 421,
+  kCodeTriesUsed = 422,
+  kCodeTooOften = 423,
+  kPhoneRegistered = 430,
+  kPhoneUnknown = 431,
+  kWrongPassword = 440,
+  kTooManyAttempts = 441,
+  kSessionExpired = 450,
+  kSessionInvalid = 451,
+  kServerBusy = 500,
+};
+
+struct Reply {
+  int code = kOk;
+  std::string message;
+  nlohmann::json data = nlohmann::json::array();
+};
+
+struct AccountOptions {
+  std::string codeSecret;  // keys the HMAC under which SMS codes are stored
+  crypto::HashLimits hashLimits = crypto::HashLimits::Interactive();
+};
+
+class AccountService {
+ public:
+  static constexpr std::int64_t kCodeLifetime = 300;
+  static constexpr std::int64_t kCodeResendGap = 60;
+  static constexpr int kCodeTries = 5;
+  static constexpr std::int64_t kSessionIdle = 30 * 60;
+  static constexpr std::int64_t kSessionLifetime = 30 * 24 * 3600;
+
+  AccountService(Database& db, const Clock& clock, SmsSender& sms, AccountOptions options);
+
+  // Decodes a body for one of the five paths and answers it; a body that is not the path's record
+  // gets kMalformed without touching the database. `known` is false for any other path.
+  Reply Handle(std::string_view path, std::span<const std::uint8_t> body, std::uint8_t mask,
+               const std::string& address, bool* known = nullptr);
+  // Paths whose work includes password hashing (run them off the network threads).
+  static bool Hashes(std::string_view path);
+  static bool IsAccountPath(std::string_view path);
+
+  Reply RequestCode(const wire::GetVerificationCodeSend& r, const std::string& address);
+  Reply Register(const wire::SignUpSend& r, const std::string& address);
+  Reply ResetPassword(const wire::RetrievePswSend& r, const std::string& address);
+  Reply Login(const wire::UserPhoneLoginSend& r, const std::string& address);
+  Reply HeartBeat(const wire::PingPongSend& r);
+
+  // Deletes rate records, codes and sessions that can no longer matter.
+  void Purge();
+
+ private:
+  enum class CodeCheck { Ok, Wrong, Expired, TriesUsed };
+  CodeCheck CheckCode(DbTransaction& tx, const std::string& phone, int purpose,
+                      const std::string& code, std::int64_t now);
+  bool AddressOverLimit(DbTransaction& tx, const std::string& kind, const std::string& address,
+                        std::int64_t now, std::int64_t window, std::int64_t limit);
+  std::string CodeMac(const std::string& phone, int purpose, const std::string& code) const;
+  std::string NewSession(DbTransaction& tx, std::int64_t userId, const std::string& deviceId,
+                         std::int64_t now);
+  nlohmann::json LoginData(DbTransaction& tx, std::int64_t userId, const std::string& token,
+                           std::int64_t now);
+  Reply Guarded(const char* what, const std::function<Reply()>& work);
+
+  Database& db_;
+  const Clock& clock_;
+  SmsSender& sms_;
+  AccountOptions options_;
+};
+
+}  // namespace server

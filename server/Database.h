@@ -1,0 +1,59 @@
+// The account store behind the server: a small SQL interface that SQLite (one file in the data
+// folder) and PostgreSQL (shared by several server processes) both implement with one schema.
+// Statements are written with "?" placeholders; values are 64-bit integers or text.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace server {
+
+using DbValue = std::variant<std::nullptr_t, std::int64_t, std::string>;
+using DbRow = std::vector<DbValue>;
+
+std::int64_t AsInt(const DbValue& v);
+std::string AsText(const DbValue& v);
+
+class DbError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One open transaction. Query returns every row; Exec returns the number of rows changed.
+class DbTransaction {
+ public:
+  virtual ~DbTransaction() = default;
+  virtual std::vector<DbRow> Query(const std::string& sql, const std::vector<DbValue>& params) = 0;
+  virtual std::int64_t Exec(const std::string& sql, const std::vector<DbValue>& params) = 0;
+};
+
+class Database {
+ public:
+  virtual ~Database() = default;
+  // Runs `work` in one transaction, committed when it returns and rolled back when it throws.
+  // Transactions with the same non-empty lock key never overlap, in any server process.
+  virtual void Transact(const std::string& lockKey,
+                        const std::function<void(DbTransaction&)>& work) = 0;
+  // Brings the schema to the newest version (every process may call it at start).
+  void Migrate();
+  virtual std::string Kind() const = 0;
+
+ protected:
+  // The column type of an auto-numbered primary key in this backend's dialect.
+  virtual std::string AutoIdColumn() const = 0;
+  virtual void LockForMigration(DbTransaction& tx) = 0;
+};
+
+// SQLite: `path` is the database file (WAL, foreign keys on).
+std::unique_ptr<Database> OpenSqlite(const std::string& path);
+// PostgreSQL: `url` is a libpq connection URL; `schema`, when given, is created and used (tests
+// give each run its own). Up to `poolSize` connections are opened as they are needed.
+std::unique_ptr<Database> OpenPostgres(const std::string& url, const std::string& schema,
+                                       int poolSize);
+
+}  // namespace server

@@ -1,0 +1,641 @@
+#include "server/HttpServer.h"
+
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <condition_variable>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "engine/Log.h"
+#include "server/SmsSender.h"
+
+namespace server {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+namespace ssl = net::ssl;
+using tcp = net::ip::tcp;
+
+namespace {
+
+// A fixed set of threads for slow work (password hashing); jobs wait in a queue so at most
+// `threads` hashes, and their memory, are in use at once.
+class WorkPool {
+ public:
+  explicit WorkPool(int threads) {
+    for (int i = 0; i < std::max(1, threads); ++i) {
+      threads_.emplace_back([this] { Loop(); });
+    }
+  }
+  ~WorkPool() { Stop(); }
+
+  void Post(std::function<void()> job) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+  }
+
+  // Finishes the queued jobs, then joins.
+  void Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : threads_) {
+      if (t.joinable()) t.join();
+    }
+  }
+
+ private:
+  void Loop() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      job();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  std::vector<std::thread> threads_;
+  bool stopping_ = false;
+};
+
+enum class Site { Account, Storage, Web };
+
+// Paths are the only part of a request that reaches the log: cut to length, controls replaced.
+std::string LoggablePath(std::string_view target) {
+  std::string_view path = target.substr(0, target.find('?'));
+  std::string out;
+  for (char c : path.substr(0, 200)) {
+    out.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c);
+  }
+  return out;
+}
+
+std::string MimeType(const std::filesystem::path& file) {
+  std::string ext = file.extension().string();
+  for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == ".html" || ext == ".htm") return "text/html; charset=utf-8";
+  if (ext == ".css") return "text/css; charset=utf-8";
+  if (ext == ".txt") return "text/plain; charset=utf-8";
+  if (ext == ".png") return "image/png";
+  if (ext == ".jpg" || ext == ".jpeg") return "image/jpeg";
+  if (ext == ".mp4") return "video/mp4";
+  if (ext == ".webm") return "video/webm";
+  return "application/octet-stream";
+}
+
+bool IsMsgpack(std::string_view contentType) {
+  std::string_view type = contentType.substr(0, contentType.find(';'));
+  while (!type.empty() && type.back() == ' ') type.remove_suffix(1);
+  return beast::iequals(type, "application/x-msgpack");
+}
+
+// The largest slice of a file one range reply carries; players ask again for the rest.
+constexpr std::uint64_t kMaxRangeSlice = 8u << 20;
+
+}  // namespace
+
+class HttpServer::Impl {
+ public:
+  Impl(NetConfig config, AccountService& accounts, const Clock& clock)
+      : config_(std::move(config)),
+        accounts_(accounts),
+        clock_(clock),
+        ioc_(std::max(1, config_.ioThreads)),
+        tls_(ssl::context::tls_server),
+        pool_(config_.workThreads),
+        purgeTimer_(ioc_) {}
+
+  void Start();
+  void RunUntilSignal();
+  void Shutdown();
+
+  NetConfig config_;
+  AccountService& accounts_;
+  const Clock& clock_;
+  net::io_context ioc_;
+  ssl::context tls_;
+  WorkPool pool_;
+  net::steady_timer purgeTimer_;
+  std::vector<std::shared_ptr<class Listener>> listeners_;
+  std::vector<std::thread> threads_;
+  std::optional<net::executor_work_guard<net::io_context::executor_type>> keepAlive_;
+  std::atomic<bool> stopping_{false};
+  bool started_ = false;
+  bool shutDown_ = false;
+  int ports_[3] = {-1, -1, -1};
+
+  // Live connections, so a shutdown can close the idle ones.
+  std::mutex sessionsMutex_;
+  std::list<std::weak_ptr<class SessionControl>> sessions_;
+  std::list<std::weak_ptr<SessionControl>>::iterator Track(std::weak_ptr<SessionControl> s) {
+    std::lock_guard lock(sessionsMutex_);
+    return sessions_.insert(sessions_.end(), std::move(s));
+  }
+  void Untrack(std::list<std::weak_ptr<SessionControl>>::iterator it) {
+    std::lock_guard lock(sessionsMutex_);
+    sessions_.erase(it);
+  }
+
+  void SchedulePurge();
+};
+
+// What a shutdown may ask of a connection.
+class SessionControl {
+ public:
+  virtual ~SessionControl() = default;
+  virtual void Stop() = 0;
+};
+
+// One connection: reads a request, answers it, and keeps the connection for the next one.
+// Derived is the plain or the TLS flavour and supplies Stream() and the way it closes.
+template <typename Derived>
+class Session : public SessionControl {
+ public:
+  Session(HttpServer::Impl& server, Site site, beast::flat_buffer buffer, std::string address)
+      : server_(server), site_(site), buffer_(std::move(buffer)), address_(std::move(address)) {}
+
+  ~Session() override {
+    if (tracked_) server_.Untrack(*tracked_);
+  }
+
+  void Stop() override {
+    net::dispatch(Self().Stream().get_executor(),
+                  [self = Self().shared_from_this()] { self->OnStop(); });
+  }
+
+ protected:
+  Derived& Self() { return static_cast<Derived&>(*this); }
+
+  void Begin() {
+    tracked_ = server_.Track(Self().weak_from_this());
+    if (server_.stopping_) return Self().Close();
+    ReadHeader();
+  }
+
+  void ReadHeader() {
+    parser_.emplace();
+    parser_->header_limit(8 * 1024);
+    parser_->body_limit(server_.config_.accountBodyLimit);
+    idle_ = true;
+    beast::get_lowest_layer(Self().Stream())
+        .expires_after(std::chrono::seconds(server_.config_.headerTimeoutSeconds));
+    http::async_read_header(
+        Self().Stream(), buffer_, *parser_,
+        beast::bind_front_handler(&Session::OnHeader, Self().shared_from_this()));
+  }
+
+  void OnHeader(beast::error_code ec, std::size_t) {
+    idle_ = false;
+    if (ec == http::error::end_of_stream) return Self().Close();
+    // A request that does not parse is answered (and the connection closed); network errors and
+    // timeouts just close.
+    if (ec && ec.category() == http::make_error_code(http::error::bad_target).category()) {
+      return SendSimple(http::status::bad_request, false);
+    }
+    if (ec) return Self().Close();
+    auto length = parser_->content_length();
+    if (length && *length > server_.config_.accountBodyLimit) {
+      return SendSimple(http::status::payload_too_large, false);
+    }
+    beast::get_lowest_layer(Self().Stream())
+        .expires_after(std::chrono::seconds(server_.config_.bodyTimeoutSeconds));
+    http::async_read(Self().Stream(), buffer_, *parser_,
+                     beast::bind_front_handler(&Session::OnBody, Self().shared_from_this()));
+  }
+
+  void OnBody(beast::error_code ec, std::size_t) {
+    if (ec == http::error::body_limit) return SendSimple(http::status::payload_too_large, false);
+    if (ec) return Self().Close();
+    beast::get_lowest_layer(Self().Stream()).expires_never();
+    request_ = parser_->release();
+    switch (site_) {
+      case Site::Account:
+        return HandleAccount();
+      case Site::Storage:
+        return HandleStorage();
+      case Site::Web:
+        return HandleWeb();
+    }
+  }
+
+  bool KeepAlive() const { return request_.keep_alive() && !server_.stopping_; }
+
+  void HandleAccount() {
+    const std::string target(request_.target());
+    const std::string path = target.substr(0, target.find('?'));
+    if (!AccountService::IsAccountPath(path)) return Refuse(http::status::not_found, target);
+    if (request_.method() != http::verb::post) {
+      return Refuse(http::status::method_not_allowed, target);
+    }
+    if (!IsMsgpack(request_[http::field::content_type])) {
+      return Refuse(http::status::unsupported_media_type, target);
+    }
+    auto run = [self = Self().shared_from_this(), path] {
+      const std::string& body = self->request_.body();
+      auto bytes = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(body.data()),
+                                                 body.size());
+      return self->server_.accounts_.Handle(path, bytes, self->server_.config_.mask,
+                                            self->address_);
+    };
+    if (!AccountService::Hashes(path)) return SendReply(run());
+    // Slow work goes to the pool; the guard keeps the I/O context running until it is answered.
+    server_.pool_.Post([self = Self().shared_from_this(), run,
+                        guard = net::make_work_guard(server_.ioc_)]() mutable {
+      Reply reply = run();
+      net::post(self->Stream().get_executor(),
+                [self, reply = std::move(reply)]() mutable { self->SendReply(reply); });
+    });
+  }
+
+  void SendReply(const Reply& reply) {
+    auto res =
+        std::make_shared<http::response<http::string_body>>(http::status::ok, request_.version());
+    res->set(http::field::content_type, "application/x-msgpack");
+    auto body = wire::EncodeReply(reply.code, reply.message, reply.data, server_.config_.mask);
+    res->body().assign(reinterpret_cast<const char*>(body.data()), body.size());
+    res->keep_alive(KeepAlive());
+    res->prepare_payload();
+    if (reply.code != kOk) {
+      engine::Log::Info("refused " + LoggablePath(request_.target()) + " with code " +
+                        std::to_string(reply.code));
+    }
+    Write(res);
+  }
+
+  void Refuse(http::status status, std::string_view target) {
+    engine::Log::Info("HTTP " + std::to_string(static_cast<int>(status)) + " for " +
+                      LoggablePath(target));
+    SendSimple(status, KeepAlive());
+  }
+
+  void SendSimple(http::status status, bool keepAlive) {
+    auto res = std::make_shared<http::response<http::string_body>>(status, 11);
+    res->set(http::field::content_type, "text/plain; charset=utf-8");
+    if (status == http::status::method_not_allowed) {
+      res->set(http::field::allow, site_ == Site::Account ? "POST" : "GET, HEAD");
+    }
+    res->body() = std::string(http::obsolete_reason(status)) + "\n";
+    res->keep_alive(keepAlive);
+    res->prepare_payload();
+    Write(res);
+  }
+
+  void HandleStorage() {
+    if (request_.method() != http::verb::get && request_.method() != http::verb::head) {
+      return Refuse(http::status::method_not_allowed, request_.target());
+    }
+    GatewayCheck check = CheckGatewayTarget(request_.target(), server_.config_.storageKeys,
+                                            server_.config_.storageFolder, server_.clock_.Now());
+    if (check.status != 200) {
+      return Refuse(static_cast<http::status>(check.status), request_.target());
+    }
+    ServeFile(check.file, true);
+  }
+
+  void HandleWeb() {
+    if (request_.method() != http::verb::get && request_.method() != http::verb::head) {
+      return Refuse(http::status::method_not_allowed, request_.target());
+    }
+    std::string target(request_.target());
+    std::string path = target.substr(0, target.find('?'));
+    if (path == "/" || path == "/download" || path == "/download/") path = "/download/vxm.html";
+    auto file = ResolveUnder(server_.config_.webFolder, path);
+    if (!file) return Refuse(http::status::not_found, target);
+    ServeFile(*file, false);
+  }
+
+  void ServeFile(const std::filesystem::path& file, bool ranges) {
+    std::error_code fsError;
+    const std::uint64_t size = std::filesystem::file_size(file, fsError);
+    if (fsError) return Refuse(http::status::not_found, request_.target());
+    const bool head = request_.method() == http::verb::head;
+    ByteRange range;
+    RangeKind kind = RangeKind::None;
+    if (ranges && request_.count(http::field::range)) {
+      kind = ParseRange(request_[http::field::range], size, range);
+    }
+    if (kind == RangeKind::Unsatisfiable) {
+      auto res = std::make_shared<http::response<http::string_body>>(
+          http::status::range_not_satisfiable, request_.version());
+      res->set(http::field::content_range, "bytes */" + std::to_string(size));
+      res->keep_alive(KeepAlive());
+      res->prepare_payload();
+      return Write(res);
+    }
+    if (kind == RangeKind::One) {
+      range.last = std::min(range.last, range.first + kMaxRangeSlice - 1);
+      auto res = std::make_shared<http::response<http::string_body>>(http::status::partial_content,
+                                                                     request_.version());
+      res->set(http::field::content_type, MimeType(file));
+      res->set(http::field::accept_ranges, "bytes");
+      res->set(http::field::content_range, "bytes " + std::to_string(range.first) + "-" +
+                                               std::to_string(range.last) + "/" +
+                                               std::to_string(size));
+      const std::uint64_t count = range.last - range.first + 1;
+      if (!head) {
+        std::ifstream in(file, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(range.first));
+        res->body().resize(count);
+        in.read(res->body().data(), static_cast<std::streamsize>(count));
+        if (static_cast<std::uint64_t>(in.gcount()) != count) {
+          return Refuse(http::status::internal_server_error, request_.target());
+        }
+      }
+      res->keep_alive(KeepAlive());
+      if (head) {
+        res->content_length(count);
+      } else {
+        res->prepare_payload();
+      }
+      return Write(res);
+    }
+    http::file_body::value_type body;
+    beast::error_code ec;
+    body.open(file.c_str(), beast::file_mode::scan, ec);
+    if (ec) return Refuse(http::status::not_found, request_.target());
+    auto res = std::make_shared<http::response<http::file_body>>(
+        std::piecewise_construct, std::make_tuple(std::move(body)),
+        std::make_tuple(http::status::ok, request_.version()));
+    res->set(http::field::content_type, MimeType(file));
+    if (ranges) res->set(http::field::accept_ranges, "bytes");
+    res->keep_alive(KeepAlive());
+    res->content_length(size);
+    if (head) {
+      auto empty =
+          std::make_shared<http::response<http::empty_body>>(http::status::ok, request_.version());
+      empty->base() = res->base();
+      return Write(empty);
+    }
+    Write(res);
+  }
+
+  template <typename Message>
+  void Write(std::shared_ptr<Message> res) {
+    beast::get_lowest_layer(Self().Stream()).expires_after(std::chrono::seconds(60));
+    http::async_write(Self().Stream(), *res,
+                      [self = Self().shared_from_this(), res](beast::error_code ec, std::size_t) {
+                        self->OnWrite(ec, res->need_eof());
+                      });
+  }
+
+  void OnWrite(beast::error_code ec, bool close) {
+    if (ec) return Self().Close();
+    if (close || server_.stopping_) return Self().Close();
+    ReadHeader();
+  }
+
+  void OnStop() {
+    // An idle connection closes now; a busy one closes after its reply.
+    if (idle_) {
+      beast::error_code ignored;
+      beast::get_lowest_layer(Self().Stream()).socket().cancel(ignored);
+    }
+  }
+
+  HttpServer::Impl& server_;
+  Site site_;
+  beast::flat_buffer buffer_;
+  std::string address_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  http::request<http::string_body> request_;
+  bool idle_ = true;
+  std::optional<std::list<std::weak_ptr<SessionControl>>::iterator> tracked_;
+};
+
+class PlainSession : public Session<PlainSession>,
+                     public std::enable_shared_from_this<PlainSession> {
+ public:
+  PlainSession(HttpServer::Impl& server, Site site, tcp::socket socket, std::string address)
+      : Session(server, site, beast::flat_buffer(), std::move(address)),
+        stream_(std::move(socket)) {}
+  using std::enable_shared_from_this<PlainSession>::shared_from_this;
+  using std::enable_shared_from_this<PlainSession>::weak_from_this;
+
+  void Run() {
+    net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->Begin(); });
+  }
+  beast::tcp_stream& Stream() { return stream_; }
+  void Close() {
+    beast::error_code ec;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+    stream_.close();
+  }
+
+ private:
+  beast::tcp_stream stream_;
+};
+
+class TlsSession : public Session<TlsSession>, public std::enable_shared_from_this<TlsSession> {
+ public:
+  TlsSession(HttpServer::Impl& server, Site site, tcp::socket socket, std::string address)
+      : Session(server, site, beast::flat_buffer(), std::move(address)),
+        stream_(std::move(socket), server.tls_) {}
+  using std::enable_shared_from_this<TlsSession>::shared_from_this;
+  using std::enable_shared_from_this<TlsSession>::weak_from_this;
+
+  void Run() {
+    net::dispatch(stream_.get_executor(), [self = shared_from_this()] {
+      beast::get_lowest_layer(self->stream_)
+          .expires_after(std::chrono::seconds(self->server_.config_.headerTimeoutSeconds));
+      self->stream_.async_handshake(ssl::stream_base::server, self->buffer_.data(),
+                                    [self](beast::error_code ec, std::size_t used) {
+                                      if (ec) return self->CloseNow();
+                                      self->buffer_.consume(used);
+                                      self->Begin();
+                                    });
+    });
+  }
+  beast::ssl_stream<beast::tcp_stream>& Stream() { return stream_; }
+
+  void Close() {
+    if (closing_) return;
+    closing_ = true;
+    beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(5));
+    stream_.async_shutdown([self = shared_from_this()](beast::error_code) { self->CloseNow(); });
+  }
+
+ private:
+  void CloseNow() { beast::get_lowest_layer(stream_).close(); }
+
+  beast::ssl_stream<beast::tcp_stream> stream_;
+  bool closing_ = false;
+};
+
+class Listener : public std::enable_shared_from_this<Listener> {
+ public:
+  Listener(HttpServer::Impl& server, Site site, bool tls, const tcp::endpoint& endpoint)
+      : server_(server), site_(site), tls_(tls), acceptor_(net::make_strand(server.ioc_)) {
+    acceptor_.open(endpoint.protocol());
+    acceptor_.set_option(net::socket_base::reuse_address(true));
+    if (server.config_.reusePort) {
+      int one = 1;
+      ::setsockopt(acceptor_.native_handle(), SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
+    }
+    acceptor_.bind(endpoint);
+    acceptor_.listen(net::socket_base::max_listen_connections);
+  }
+
+  int Port() const { return acceptor_.local_endpoint().port(); }
+  void Run() { Accept(); }
+  void Stop() {
+    net::dispatch(acceptor_.get_executor(), [self = shared_from_this()] {
+      beast::error_code ec;
+      self->acceptor_.close(ec);
+    });
+  }
+
+ private:
+  void Accept() {
+    acceptor_.async_accept(net::make_strand(server_.ioc_),
+                           beast::bind_front_handler(&Listener::OnAccept, shared_from_this()));
+  }
+
+  void OnAccept(beast::error_code ec, tcp::socket socket) {
+    if (ec == net::error::operation_aborted || !acceptor_.is_open()) return;
+    if (!ec) {
+      beast::error_code addrError;
+      auto remote = socket.remote_endpoint(addrError);
+      std::string address = addrError ? "unknown" : remote.address().to_string();
+      socket.set_option(tcp::no_delay(true), addrError);
+      if (tls_) {
+        std::make_shared<TlsSession>(server_, site_, std::move(socket), address)->Run();
+      } else {
+        std::make_shared<PlainSession>(server_, site_, std::move(socket), address)->Run();
+      }
+    }
+    Accept();
+  }
+
+  HttpServer::Impl& server_;
+  Site site_;
+  bool tls_;
+  tcp::acceptor acceptor_;
+};
+
+void HttpServer::Impl::Start() {
+  tls_.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                   ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 |
+                   ssl::context::single_dh_use);
+  tls_.use_certificate_chain_file(config_.certFile);
+  tls_.use_private_key_file(config_.keyFile, ssl::context::pem);
+  const auto address = net::ip::make_address(config_.address);
+  const std::pair<int, std::pair<Site, bool>> plan[] = {
+      {config_.port, {Site::Account, true}},
+      {config_.storagePort, {Site::Storage, true}},
+      {config_.webPort, {Site::Web, false}},
+  };
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (plan[i].first < 0) continue;
+    auto listener = std::make_shared<Listener>(*this, plan[i].second.first, plan[i].second.second,
+                                               tcp::endpoint(address, plan[i].first));
+    ports_[i] = listener->Port();
+    listeners_.push_back(listener);
+  }
+  for (auto& l : listeners_) l->Run();
+  keepAlive_.emplace(net::make_work_guard(ioc_));
+  SchedulePurge();
+  for (int i = 0; i < std::max(1, config_.ioThreads); ++i) {
+    threads_.emplace_back([this] { ioc_.run(); });
+  }
+  started_ = true;
+}
+
+void HttpServer::Impl::SchedulePurge() {
+  accounts_.Purge();
+  purgeTimer_.expires_after(std::chrono::seconds(60));
+  purgeTimer_.async_wait([this](beast::error_code ec) {
+    if (!ec && !stopping_) SchedulePurge();
+  });
+}
+
+void HttpServer::Impl::RunUntilSignal() {
+  net::io_context signals;
+  net::signal_set set(signals, SIGTERM, SIGINT);
+  set.async_wait([](beast::error_code, int number) {
+    engine::Log::Info("signal " + std::to_string(number) + ": shutting down");
+  });
+  signals.run();
+  Shutdown();
+}
+
+void HttpServer::Impl::Shutdown() {
+  if (!started_ || shutDown_) return;
+  shutDown_ = true;
+  stopping_ = true;
+  for (auto& l : listeners_) l->Stop();
+  net::post(purgeTimer_.get_executor(), [this] { purgeTimer_.cancel(); });
+  {
+    std::lock_guard lock(sessionsMutex_);
+    for (auto& weak : sessions_) {
+      if (auto s = weak.lock()) s->Stop();
+    }
+  }
+  keepAlive_.reset();
+  // Requests in flight finish; whatever still runs after the grace time is cut off.
+  std::thread watchdog([this] {
+    std::mutex m;
+    std::unique_lock lock(m);
+    std::condition_variable cv;
+    auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(config_.shutdownGraceSeconds);
+    while (!ioc_.stopped() && std::chrono::steady_clock::now() < deadline) {
+      cv.wait_for(lock, std::chrono::milliseconds(20));
+    }
+    ioc_.stop();
+  });
+  for (auto& t : threads_) t.join();
+  watchdog.join();
+  pool_.Stop();
+  threads_.clear();
+}
+
+HttpServer::HttpServer(NetConfig config, AccountService& accounts, const Clock& clock)
+    : impl_(std::make_unique<Impl>(std::move(config), accounts, clock)) {}
+
+HttpServer::~HttpServer() {
+  Shutdown();
+}
+
+void HttpServer::Start() {
+  impl_->Start();
+}
+void HttpServer::RunUntilSignal() {
+  impl_->RunUntilSignal();
+}
+void HttpServer::Shutdown() {
+  impl_->Shutdown();
+}
+int HttpServer::AccountPort() const {
+  return impl_->ports_[0];
+}
+int HttpServer::StoragePort() const {
+  return impl_->ports_[1];
+}
+int HttpServer::WebPort() const {
+  return impl_->ports_[2];
+}
+
+}  // namespace server

@@ -1,0 +1,62 @@
+// The network side of ovisel-server: the account API (HTTPS), the storage gateway (HTTPS) and
+// the web pages (plain HTTP), all on one multi-threaded I/O context. Password hashing and other
+// slow account work run on a bounded pool of their own so the network threads stay free.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "server/AccountService.h"
+#include "server/Clock.h"
+#include "server/Gateway.h"
+
+namespace server {
+
+struct NetConfig {
+  std::string address = "0.0.0.0";
+  // 0 picks a free port (see the *Port() accessors), -1 leaves the listener out.
+  int port = 9494;
+  int storagePort = 9495;
+  int webPort = 9480;
+  std::string certFile;
+  std::string keyFile;
+  std::uint8_t mask = 90;
+  int ioThreads = 1;
+  int workThreads = 1;  // the pool that hashes passwords
+  GatewayKeys storageKeys;
+  std::string storageFolder;
+  std::string webFolder;
+  int headerTimeoutSeconds = 15;
+  int bodyTimeoutSeconds = 15;
+  int shutdownGraceSeconds = 10;
+  std::size_t accountBodyLimit = 4096;
+  bool reusePort = false;  // lets several processes share the ports (SO_REUSEPORT)
+};
+
+class HttpServer {
+ public:
+  HttpServer(NetConfig config, AccountService& accounts, const Clock& clock);
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // Binds every listener (throws when one cannot be bound) and starts the threads.
+  void Start();
+  // Blocks until SIGTERM or SIGINT arrives, then shuts down gracefully.
+  void RunUntilSignal();
+  // Stops accepting, lets requests in flight finish (up to the grace time), closes idle
+  // connections and joins the threads. Safe to call more than once.
+  void Shutdown();
+
+  int AccountPort() const;
+  int StoragePort() const;
+  int WebPort() const;
+
+  class Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace server

@@ -1,0 +1,55 @@
+// ovisel-server's settings: the TOML file's keys, defaults for a local run, and the flags that
+// override them.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace server {
+
+struct ServerSettings {
+  std::string dataDir = "data";
+  // [listen]
+  std::string address = "0.0.0.0";
+  int port = 9494;
+  int storagePort = 9495;
+  int webPort = 9480;
+  int threads = 0;  // 0 = one per core
+  // [tls]
+  std::string certFile;  // "" = server.pem in the data folder
+  std::string keyFile;   // "" = server.key in the data folder
+  // [wire]
+  int mask = 90;
+  // [storage]
+  std::string accessKey;
+  std::string secretKey;
+  std::string storageFolder;  // "" = videos/ in the data folder
+  std::string publicBase;     // "" = https://127.0.0.1:<storage_port>
+  // [db]
+  std::string dbUrl;  // "" = SQLite file in the data folder
+  // [sms]
+  std::string smsSender = "outbox";
+  std::string webhookUrl;
+  std::string webhookToken;
+  std::string webhookCaFile;
+  std::string codeSecret;  // "" = a random secret kept in the data folder
+  // [web]
+  std::string webFolder;  // "" = the pages installed with the server
+  // [log]
+  std::string logLevel = "info";
+  bool dev = false;
+};
+
+class SettingsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads a settings file over `settings`; unknown keys, wrong types and values out of range stop
+// with the file, line and key named.
+void LoadSettingsFile(const std::string& path, ServerSettings& settings);
+// Checks values that flags may have set as well.
+void CheckSettings(const ServerSettings& settings);
+
+}  // namespace server

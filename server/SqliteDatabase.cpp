@@ -1,0 +1,138 @@
+#include <sqlite3.h>
+
+#include <mutex>
+#include <unordered_map>
+
+#include "server/Database.h"
+
+namespace server {
+namespace {
+
+// One connection shared by the process's threads under a mutex: SQLite serialises writers
+// anyway, and statements are prepared once and reused. Other processes wait on the file lock.
+class SqliteDatabase : public Database, private DbTransaction {
+ public:
+  explicit SqliteDatabase(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+      std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close(db_);
+      throw DbError("cannot open " + path + ": " + message);
+    }
+    sqlite3_busy_timeout(db_, 10000);
+    Run("PRAGMA journal_mode=WAL");
+    Run("PRAGMA synchronous=NORMAL");
+    Run("PRAGMA foreign_keys=ON");
+  }
+
+  ~SqliteDatabase() override {
+    for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+    sqlite3_close(db_);
+  }
+
+  void Transact(const std::string&, const std::function<void(DbTransaction&)>& work) override {
+    std::lock_guard lock(mutex_);
+    Run("BEGIN IMMEDIATE");
+    try {
+      work(*this);
+      Run("COMMIT");
+    } catch (...) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+
+  std::string Kind() const override { return "sqlite"; }
+
+ protected:
+  std::string AutoIdColumn() const override { return "INTEGER PRIMARY KEY AUTOINCREMENT"; }
+  void LockForMigration(DbTransaction&) override {}  // BEGIN IMMEDIATE already locks the file
+
+ private:
+  void Run(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+      std::string message = error ? error : "unknown error";
+      sqlite3_free(error);
+      throw DbError(std::string(sql) + ": " + message);
+    }
+  }
+
+  sqlite3_stmt* Prepare(const std::string& sql, const std::vector<DbValue>& params) {
+    auto it = statements_.find(sql);
+    sqlite3_stmt* stmt = nullptr;
+    if (it == statements_.end()) {
+      if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        throw DbError(sql + ": " + sqlite3_errmsg(db_));
+      }
+      statements_.emplace(sql, stmt);
+    } else {
+      stmt = it->second;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      int index = static_cast<int>(i + 1);
+      if (auto* n = std::get_if<std::int64_t>(&params[i])) {
+        sqlite3_bind_int64(stmt, index, *n);
+      } else if (auto* s = std::get_if<std::string>(&params[i])) {
+        sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+      } else {
+        sqlite3_bind_null(stmt, index);
+      }
+    }
+    return stmt;
+  }
+
+  std::vector<DbRow> Query(const std::string& sql, const std::vector<DbValue>& params) override {
+    sqlite3_stmt* stmt = Prepare(sql, params);
+    std::vector<DbRow> rows;
+    for (;;) {
+      int rc = sqlite3_step(stmt);
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) {
+        std::string message = sqlite3_errmsg(db_);
+        sqlite3_reset(stmt);
+        throw DbError(sql + ": " + message);
+      }
+      DbRow row;
+      int columns = sqlite3_column_count(stmt);
+      for (int c = 0; c < columns; ++c) {
+        switch (sqlite3_column_type(stmt, c)) {
+          case SQLITE_INTEGER:
+            row.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(stmt, c)));
+            break;
+          case SQLITE_NULL:
+            row.emplace_back(nullptr);
+            break;
+          default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+            row.emplace_back(
+                std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, c))));
+          }
+        }
+      }
+      rows.push_back(std::move(row));
+    }
+    sqlite3_reset(stmt);
+    return rows;
+  }
+
+  std::int64_t Exec(const std::string& sql, const std::vector<DbValue>& params) override {
+    Query(sql, params);
+    return sqlite3_changes(db_);
+  }
+
+  sqlite3* db_ = nullptr;
+  std::mutex mutex_;
+  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+}  // namespace
+
+std::unique_ptr<Database> OpenSqlite(const std::string& path) {
+  return std::make_unique<SqliteDatabase>(path);
+}
+
+}  // namespace server
