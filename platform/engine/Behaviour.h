@@ -48,7 +48,8 @@ class Behaviour {
   bool IsTaskRunning(const std::string& name) const;
 
   void Destroy();
-  bool isDestroyed() const { return destroyed_; }
+  // True from the Destroy() call on (the object itself lives until the frame ends).
+  bool isDestroyed() const { return destroyScheduled_ || destroyed_; }
 
   // An observer's handle: expired once the behaviour is destroyed or deleted.
   std::weak_ptr<const void> Lifetime() const { return alive_; }

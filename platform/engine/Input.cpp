@@ -25,14 +25,13 @@ void Input::BeginFrame() {
   // A press and a release fed between two frames both show: down and up in the same frame.
   pointerDown_ = false;
   pointerUp_ = false;
-  bool heldDuringFrame = physicalPointerDown_;
   for (const auto& e : pendingEvents_) {
     if (e.down && !physicalPointerDown_) pointerDown_ = true;
     if (!e.down && physicalPointerDown_) pointerUp_ = true;
     physicalPointerDown_ = e.down;
-    heldDuringFrame = heldDuringFrame || e.down;
   }
-  pointerHeld_ = heldDuringFrame;
+  // Held while down at the frame's start of work; a tap within one frame counts as held too.
+  pointerHeld_ = physicalPointerDown_ || pointerDown_;
   if (pendingMoved_) position_ = pendingPosition_;
   frameEvents_.swap(pendingEvents_);
   pendingEvents_.clear();

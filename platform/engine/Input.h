@@ -36,7 +36,7 @@ class Input {
  public:
   // --- read by the application during a frame
   bool GetPointerDown() const { return pointerDown_; }  // pressed this frame
-  bool GetPointer() const { return pointerHeld_; }      // held (or pressed) this frame
+  bool GetPointer() const { return pointerHeld_; }      // down now, or pressed this frame
   bool GetPointerUp() const { return pointerUp_; }      // released this frame
   PointerPosition pointerPosition() const { return position_; }
   const std::vector<PointerEvent>& PointerEvents() const { return frameEvents_; }

@@ -1,0 +1,117 @@
+// The SQLite preference store: values round-trip, and a crash mid-write loses nothing completed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/SqlitePlayerPrefs.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    char tmpl[] = "/tmp/ovisel-prefs-XXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+// A value whose text shows whether it was written whole: "<i>:" followed by a body that
+// encodes i again.
+std::string ValueFor(int i) {
+  return std::to_string(i) + ":" + std::string(200 + i % 50, 'a' + i % 26);
+}
+
+}  // namespace
+
+TEST(SqlitePlayerPrefsTest, ValuesSurviveReopeningAndKeysAreData) {
+  TempDir dir;
+  std::string file = (dir.path / "prefs.db").string();
+  const std::pair<std::string, std::string> values[] = {
+      {"plain", "value"},
+      {"empty", ""},
+      {"quote'); DROP TABLE prefs;--", "still a key"},
+      {"中文键", "中文值"},
+      {std::string("nul\0inside", 10), std::string("a\0b", 3)},
+  };
+  {
+    SqlitePlayerPrefs prefs(file);
+    for (auto& [k, v] : values) prefs.SetString(k, v);
+    prefs.SetString("plain", "replaced");
+    prefs.SetString("gone", "x");
+    prefs.DeleteKey("gone");
+  }
+  SqlitePlayerPrefs prefs(file);
+  for (auto& [k, v] : values) {
+    EXPECT_TRUE(prefs.HasKey(k)) << k;
+    if (k != "plain") {
+      EXPECT_EQ(prefs.GetString(k), v) << k;
+    }
+  }
+  EXPECT_EQ(prefs.GetString("plain"), "replaced");
+  EXPECT_FALSE(prefs.HasKey("gone"));
+  EXPECT_EQ(prefs.GetString("gone"), "");
+}
+
+TEST(SqlitePlayerPrefsTest, UnopenableFileIsAnErrorNamingIt) {
+  TempDir dir;
+  std::string file = (dir.path / "missing-folder" / "prefs.db").string();
+  try {
+    SqlitePlayerPrefs prefs(file);
+    FAIL() << "opened " << file;
+  } catch (const PrefsError& e) {
+    EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+  }
+}
+
+TEST(SqlitePlayerPrefsTest, KilledWriterLeavesEveryCompletedValueWhole) {
+  TempDir dir;
+  std::string file = (dir.path / "prefs.db").string();
+  int progress[2];
+  ASSERT_EQ(pipe(progress), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(progress[0]);
+    SqlitePlayerPrefs prefs(file);
+    for (int i = 0;; ++i) {
+      prefs.SetString("key" + std::to_string(i % 300), ValueFor(i));
+      prefs.SetString("last", std::to_string(i));
+      // Report each completed pair; the parent kills us at an arbitrary point after 2000.
+      if (write(progress[1], &i, sizeof i) != sizeof i) _exit(1);
+    }
+  }
+  close(progress[1]);
+  int done = -1;
+  while (done < 2000 && read(progress[0], &done, sizeof done) == sizeof done) {
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(progress[0]);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_GE(done, 2000);
+
+  SqlitePlayerPrefs prefs(file);
+  int last = std::stoi(prefs.GetString("last"));
+  EXPECT_GE(last, done);  // every reported write is there
+  for (int slot = 0; slot < 300; ++slot) {
+    std::string value = prefs.GetString("key" + std::to_string(slot));
+    ASSERT_FALSE(value.empty()) << slot;
+    int i = std::stoi(value.substr(0, value.find(':')));
+    EXPECT_EQ(i % 300, slot);
+    EXPECT_EQ(value, ValueFor(i)) << "slot " << slot << " holds a torn value";
+    // The newest value of the slot: the one written at or before `last`, or one after it when
+    // the writer was killed between the two sets.
+    int newest = last - ((last - slot) % 300 + 300) % 300;
+    EXPECT_TRUE(i == newest || i == newest + 300) << "slot " << slot << " holds " << i;
+  }
+}
