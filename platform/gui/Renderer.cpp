@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include "gui/Fonts.h"
@@ -81,6 +82,14 @@ double ChainScale(const Renderer::Chain& chain) {
   return std::max(1e-3, std::sqrt(sx * sy));
 }
 
+// A chain that only scales and moves (no rotation, no perspective) can use the renderer's
+// rectangle calls, which are much faster than general triangles on the software renderer.
+bool AxisAligned(const Renderer::Chain& chain) {
+  if (chain.size() != 1 || chain[0].perspective) return false;
+  const Affine& m = chain[0].affine;
+  return std::fabs(m.b) < 1e-9 && std::fabs(m.c) < 1e-9 && m.a > 0 && m.d > 0;
+}
+
 SDL_Color ToSdl(Color c, double alpha) {
   return {static_cast<Uint8>(c >> 24), static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
           static_cast<Uint8>(std::clamp((c & 0xFF) * alpha, 0.0, 255.0))};
@@ -130,6 +139,13 @@ void Renderer::ClearCache() {
     if (t) SDL_DestroyTexture(t);
   for (auto& [k, e] : texts_)
     if (e.texture) SDL_DestroyTexture(e.texture);
+  for (auto& [k, e] : sprites_)
+    if (e.texture) SDL_DestroyTexture(e.texture);
+  for (auto& [k, surf] : surfaces_)
+    if (surf) SDL_FreeSurface(surf);
+  sprites_.clear();
+  surfaces_.clear();
+  opaque_.clear();
   if (target_) SDL_DestroyTexture(target_);
   images_.clear();
   files_.clear();
@@ -212,6 +228,7 @@ void Renderer::DrawSelf(GObject& obj, const Chain& chain, double alpha) {
   switch (obj.Type()) {
     case ObjectType::Graph: {
       auto& g = static_cast<GGraph&>(obj);
+      if (g.shape() != GraphShape::Rect && DrawGraphSprite(g, chain, alpha)) return;
       double w = g.width(), h = g.height();
       std::vector<Vec2> pts;
       if (g.shape() == GraphShape::Rect) {
@@ -265,8 +282,8 @@ void Renderer::DrawSelf(GObject& obj, const Chain& chain, double alpha) {
       int tw = 0, th = 0;
       SDL_Texture* tex = TextureFor(item, item->bytes, &tw, &th);
       if (tex)
-        DrawImage(tex, tw, th, item->desc, {0, 0, obj.width(), obj.height()}, img.color(), alpha,
-                  chain);
+        DrawImage(obj.Id(), item, tex, tw, th, item->desc, {0, 0, obj.width(), obj.height()},
+                  img.color(), alpha, chain);
       return;
     }
     case ObjectType::MovieClip: {
@@ -277,8 +294,8 @@ void Renderer::DrawSelf(GObject& obj, const Chain& chain, double alpha) {
       int tw = 0, th = 0;
       SDL_Texture* tex = TextureFor(item->frameBytes[f], item->frameBytes[f], &tw, &th);
       if (tex)
-        DrawImage(tex, tw, th, nullptr, {0, 0, obj.width(), obj.height()}, mc.color(), alpha,
-                  chain);
+        DrawImage(obj.Id(), item->frameBytes[f], tex, tw, th, nullptr,
+                  {0, 0, obj.width(), obj.height()}, mc.color(), alpha, chain);
       return;
     }
     case ObjectType::Loader: {
@@ -286,17 +303,21 @@ void Renderer::DrawSelf(GObject& obj, const Chain& chain, double alpha) {
       int tw = 0, th = 0;
       SDL_Texture* tex = nullptr;
       const ItemDesc* desc = nullptr;
+      const void* key = nullptr;
       if (const PackageItem* item = ld.contentItem()) {
         if (item->type() == ItemType::Image) {
           tex = TextureFor(item, item->bytes, &tw, &th);
           desc = item->desc;
+          key = item;
         } else if (!item->frameBytes.empty()) {
           tex = TextureFor(item->frameBytes[0], item->frameBytes[0], &tw, &th);
+          key = item->frameBytes[0];
         }
       } else if (!ld.contentFile().empty()) {
         tex = TextureForFile(ld.contentFile(), &tw, &th);
       }
-      if (tex) DrawImage(tex, tw, th, desc, ld.ContentRect(), ld.color(), alpha, chain);
+      if (tex)
+        DrawImage(obj.Id(), key, tex, tw, th, desc, ld.ContentRect(), ld.color(), alpha, chain);
       return;
     }
     case ObjectType::TextField:
@@ -336,7 +357,7 @@ void Renderer::DrawText(GTextField& text, const Chain& chain, double alpha) {
     for (size_t i = 0; i < layout.lines.size(); ++i) {
       if (layout.lines[i].empty()) continue;
       SDL_Surface* line =
-          TTF_RenderUTF8_Blended(font, layout.lines[i].c_str(), SDL_Color{255, 255, 255, 255});
+          TTF_RenderUTF8_Blended(font, layout.lines[i].c_str(), ToSdl(text.color() | 0xFF, 1));
       if (!line) continue;
       double lw = layout.lineWidths[i];
       int x = text.align() == AlignType::Left     ? 0
@@ -364,12 +385,44 @@ void Renderer::DrawText(GTextField& text, const Chain& chain, double alpha) {
   if (text.autoSize() == AutoSizeType::Both) x = y = 0;
   double a = alpha;
   if (text.Type() == ObjectType::TextInput && text.text().empty()) a *= 0.5;  // the prompt
-  DrawTextureRect(e.texture, {x, y, tw, th}, {0, 0, 1, 1}, text.color(), a, chain);
+  // Rasterised in its colour: only its alpha is applied here.
+  DrawTextureRect(e.texture, {x, y, tw, th}, {0, 0, 1, 1}, 0xFFFFFF00u | (text.color() & 0xFF), a,
+                  chain);
 }
 
 void Renderer::DrawTextureRect(SDL_Texture* tex, Rect r, SDL_FRect uv, Color color, double alpha,
                                const Chain& chain) {
   if (r.width <= 0 || r.height <= 0) return;
+  if (AxisAligned(chain)) {
+    const Affine& m = chain[0].affine;
+    SDL_FRect dst{static_cast<float>(m.tx + m.a * r.x), static_cast<float>(m.ty + m.d * r.y),
+                  static_cast<float>(m.a * r.width), static_cast<float>(m.d * r.height)};
+    SDL_Color c = ToSdl(color, alpha);
+    if (tex) {
+      int tw = 0, th = 0;
+      SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+      SDL_Rect src{
+          static_cast<int>(std::lround(uv.x * tw)), static_cast<int>(std::lround(uv.y * th)),
+          static_cast<int>(std::lround(uv.w * tw)), static_cast<int>(std::lround(uv.h * th))};
+      if (src.w <= 0 || src.h <= 0) return;
+      SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(tex, c.a);
+      // Whole pixels, and no stretching by a rounding pixel: a plain copy is the fast path.
+      int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
+      int w = static_cast<int>(std::lround(dst.x + dst.w)) - x0,
+          h = static_cast<int>(std::lround(dst.y + dst.h)) - y0;
+      if (std::abs(w - src.w) <= 1) w = src.w;
+      if (std::abs(h - src.h) <= 1) h = src.h;
+      SDL_Rect idst{x0, y0, w, h};
+      SDL_RenderCopy(sdl_, tex, &src, &idst);
+    } else {
+      SDL_SetRenderDrawBlendMode(sdl_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRectF(sdl_, &dst);
+    }
+    ++stats.quads;
+    return;
+  }
   int cols = HasPerspective(chain) ? 8 : 1, rows = HasPerspective(chain) ? 4 : 1;
   SDL_Color c = ToSdl(color, alpha);
   std::vector<SDL_Vertex> v;
@@ -397,8 +450,77 @@ void Renderer::FillRect(Rect r, Color color, double alpha, const Chain& chain) {
   DrawTextureRect(nullptr, r, {0, 0, 1, 1}, color, alpha, chain);
 }
 
-void Renderer::DrawImage(SDL_Texture* tex, int texW, int texH, const ItemDesc* item, Rect r,
-                         Color color, double alpha, const Chain& chain) {
+void Renderer::DrawSprite(SDL_Texture* tex, int x, int y, int w, int h, Color color, double alpha) {
+  SDL_Color c = ToSdl(color, alpha);
+  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(tex, c.a);
+  SDL_Rect dst{x, y, w, h};
+  SDL_RenderCopy(sdl_, tex, nullptr, &dst);
+  ++stats.quads;
+}
+
+void Renderer::DrawImage(std::uint64_t owner, const void* key, SDL_Texture* tex, int texW, int texH,
+                         const ItemDesc* item, Rect r, Color color, double alpha,
+                         const Chain& chain) {
+  if (AxisAligned(chain) && key && surfaces_.count(key) && surfaces_[key]) {
+    const Affine& m = chain[0].affine;
+    int x0 = static_cast<int>(std::lround(m.tx + m.a * r.x)),
+        y0 = static_cast<int>(std::lround(m.ty + m.d * r.y));
+    int x1 = static_cast<int>(std::lround(m.tx + m.a * (r.x + r.width)));
+    int y1 = static_cast<int>(std::lround(m.ty + m.d * (r.y + r.height)));
+    int pw = x1 - x0, ph = y1 - y0;
+    if (pw <= 0 || ph <= 0) return;
+    if (pw == texW && ph == texH) {
+      DrawSprite(tex, x0, y0, pw, ph, color, alpha);
+      return;
+    }
+    // Stretch (and nine-slice) once into a picture of the drawn size.
+    SpriteEntry& e = sprites_[owner];
+    e.frame = frame_;
+    std::string want = std::to_string(reinterpret_cast<std::uintptr_t>(key)) + "|" +
+                       std::to_string(pw) + "x" + std::to_string(ph);
+    if (e.key != want || !e.texture) {
+      if (e.texture) SDL_DestroyTexture(e.texture);
+      e.texture = nullptr;
+      e.key = want;
+      SDL_Surface* src = surfaces_[key];
+      SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (!out) return;
+      SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+      double kx = pw / r.width, ky = ph / r.height;
+      auto blit = [&](SDL_Rect from, Rect to) {
+        SDL_Rect d{static_cast<int>(std::lround(to.x * kx)),
+                   static_cast<int>(std::lround(to.y * ky)), 0, 0};
+        d.w = static_cast<int>(std::lround((to.x + to.width) * kx)) - d.x;
+        d.h = static_cast<int>(std::lround((to.y + to.height) * ky)) - d.y;
+        if (d.w > 0 && d.h > 0 && from.w > 0 && from.h > 0) SDL_BlitScaled(src, &from, out, &d);
+      };
+      if (item && item->scale9) {
+        auto [gx, gy, gw, gh] = *item->scale9;
+        int sx[4] = {0, gx, gx + gw, texW}, sy[4] = {0, gy, gy + gh, texH};
+        double left = gx, right = texW - gx - gw, top = gy, bottom = texH - gy - gh;
+        double fx = std::min(1.0, r.width / std::max(1.0, left + right));
+        double fy = std::min(1.0, r.height / std::max(1.0, top + bottom));
+        double dx[4] = {0, left * fx, r.width - right * fx, r.width};
+        double dy[4] = {0, top * fy, r.height - bottom * fy, r.height};
+        for (int j = 0; j < 3; ++j)
+          for (int i = 0; i < 3; ++i)
+            blit({sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]},
+                 {dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]});
+      } else {
+        blit({0, 0, texW, texH}, {0, 0, r.width, r.height});
+      }
+      e.texture = SDL_CreateTextureFromSurface(sdl_, out);
+      SDL_FreeSurface(out);
+      if (e.texture)
+        SDL_SetTextureBlendMode(e.texture, opaque_[key] ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
+    if (!e.texture) return;
+    bool blend = !opaque_[key] || alpha < 1 || (color & 0xFF) != 0xFF;
+    SDL_SetTextureBlendMode(e.texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    DrawSprite(e.texture, x0, y0, pw, ph, color, alpha);
+    return;
+  }
   if (!item || !item->scale9 || texW <= 0 || texH <= 0) {
     DrawTextureRect(tex, r, {0, 0, 1, 1}, color, alpha, chain);
     return;
@@ -428,6 +550,39 @@ void Renderer::DrawPolygon(const std::vector<Vec2>& pts, Color color, double alp
                            const Chain& chain) {
   if (pts.size() < 3) return;
   SDL_Color c = ToSdl(color, alpha);
+  if (AxisAligned(chain)) {
+    // Convex shapes as one span per pixel row.
+    std::vector<Vec2> m;
+    double minY = 1e18, maxY = -1e18;
+    for (const Vec2& p : pts) {
+      m.push_back(chain[0].affine.Apply(p));
+      minY = std::min(minY, m.back().y);
+      maxY = std::max(maxY, m.back().y);
+    }
+    std::vector<SDL_FRect> spans;
+    size_t n = m.size();
+    for (double y = std::floor(minY) + 0.5; y < maxY; y += 1) {
+      double x0 = 1e18, x1 = -1e18;
+      for (size_t i = 0; i < n; ++i) {
+        const Vec2& a = m[i];
+        const Vec2& b = m[(i + 1) % n];
+        if ((a.y <= y && b.y > y) || (b.y <= y && a.y > y)) {
+          double x = a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x);
+          x0 = std::min(x0, x);
+          x1 = std::max(x1, x);
+        }
+      }
+      if (x1 > x0) {
+        float left = static_cast<float>(std::round(x0)), right = static_cast<float>(std::round(x1));
+        if (right > left) spans.push_back({left, static_cast<float>(y - 0.5), right - left, 1});
+      }
+    }
+    SDL_SetRenderDrawBlendMode(sdl_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectsF(sdl_, spans.data(), static_cast<int>(spans.size()));
+    ++stats.quads;
+    return;
+  }
   Vec2 centre{0, 0};
   for (const Vec2& p : pts) {
     centre.x += p.x / pts.size();
@@ -443,9 +598,68 @@ void Renderer::DrawPolygon(const std::vector<Vec2>& pts, Color color, double alp
   std::vector<int> idx;
   int n = static_cast<int>(pts.size());
   for (int i = 0; i < n; ++i) idx.insert(idx.end(), {0, 1 + i, 1 + (i + 1) % n});
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(sdl_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
                      static_cast<int>(idx.size()));
   ++stats.quads;
+}
+
+bool Renderer::DrawGraphSprite(GObject& obj, const Chain& chain, double alpha) {
+  if (!AxisAligned(chain)) return false;
+  auto& g = static_cast<GGraph&>(obj);
+  const Affine& m = chain[0].affine;
+  int x0 = static_cast<int>(std::lround(m.tx)), y0 = static_cast<int>(std::lround(m.ty));
+  int pw = static_cast<int>(std::lround(m.tx + m.a * g.width())) - x0;
+  int ph = static_cast<int>(std::lround(m.ty + m.d * g.height())) - y0;
+  if (pw <= 0 || ph <= 0) return true;
+  SpriteEntry& e = sprites_[obj.Id()];
+  e.frame = frame_;
+  char want[160];
+  std::snprintf(want, sizeof want, "%d|%dx%d|%08x|%08x|%.3f|%.3f", static_cast<int>(g.shape()), pw,
+                ph, g.color(), g.lineColor(), g.radius() * m.a, g.lineSize() * m.a);
+  if (e.key != want || !e.texture) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    e.texture = nullptr;
+    e.key = want;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return true;
+    SDL_FillRect(out, nullptr, 0);
+    // Row spans of the shape, inset by `inset` pixels, with its corner radius `r`.
+    auto fill = [&](double inset, Color c) {
+      Uint32 px = (static_cast<Uint32>(c & 0xFF) << 24) | (c >> 8);
+      double w = pw - 2 * inset, h = ph - 2 * inset;
+      if (w <= 0 || h <= 0) return;
+      double r = std::max(0.0, std::min({g.radius() * m.a - inset, w / 2, h / 2}));
+      for (int y = 0; y < ph; ++y) {
+        double cy = y + 0.5 - inset;
+        if (cy < 0 || cy > h) continue;
+        double half;
+        if (g.shape() == GraphShape::Ellipse) {
+          double dy = (cy - h / 2) / (h / 2);
+          if (std::fabs(dy) > 1) continue;
+          half = w / 2 * std::sqrt(1 - dy * dy);
+        } else {
+          double dy = cy < r ? r - cy : (cy > h - r ? cy - (h - r) : 0);
+          half = w / 2 - r + std::sqrt(std::max(0.0, r * r - dy * dy));
+        }
+        int a = static_cast<int>(std::lround(inset + w / 2 - half));
+        int b = static_cast<int>(std::lround(inset + w / 2 + half));
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+        for (int x = std::max(0, a); x < std::min(pw, b); ++x) row[x] = px;
+      }
+    };
+    if (g.lineSize() > 0) {
+      fill(0, g.lineColor());
+      fill(g.lineSize() * m.a, g.color());
+    } else {
+      fill(0, g.color());
+    }
+    e.texture = SDL_CreateTextureFromSurface(sdl_, out);
+    SDL_FreeSurface(out);
+    if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+  }
+  if (e.texture) DrawSprite(e.texture, x0, y0, pw, ph, kWhite, alpha);
+  return true;
 }
 
 SDL_Texture* Renderer::TextureFor(const void* key, const std::vector<std::uint8_t>* bytes, int* w,
@@ -455,11 +669,25 @@ SDL_Texture* Renderer::TextureFor(const void* key, const std::vector<std::uint8_
     SDL_Texture* tex = nullptr;
     if (bytes && !bytes->empty()) {
       SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-      SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+      SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+      SDL_Surface* s =
+          loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+      if (loaded) SDL_FreeSurface(loaded);
       if (s) {
+        bool opaque = true;
+        for (int y = 0; y < s->h && opaque; ++y) {
+          const Uint32* row =
+              reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+          for (int x = 0; x < s->w; ++x)
+            if ((row[x] >> 24) != 0xFF) {
+              opaque = false;
+              break;
+            }
+        }
         tex = SDL_CreateTextureFromSurface(sdl_, s);
-        SDL_FreeSurface(s);
         if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        surfaces_[key] = s;  // kept to prepare stretched copies
+        opaque_[key] = opaque;
         ++stats.texturesDecoded;
       }
     }
@@ -521,6 +749,14 @@ void Renderer::ApplyBlur(SDL_Texture*, int w, int h) {
 }
 
 void Renderer::Sweep() {
+  for (auto it = sprites_.begin(); it != sprites_.end();) {
+    if (it->second.frame != frame_) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = sprites_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (it->second.frame != frame_) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);

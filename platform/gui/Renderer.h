@@ -69,8 +69,10 @@ class Renderer {
   void DrawText(GTextField& text, const Chain& chain, double alpha);
   void DrawTextureRect(SDL_Texture* tex, Rect local, SDL_FRect uv, Color color, double alpha,
                        const Chain& chain);
-  void DrawImage(SDL_Texture* tex, int texW, int texH, const ItemDesc* item, Rect local,
-                 Color color, double alpha, const Chain& chain);
+  void DrawImage(std::uint64_t owner, const void* key, SDL_Texture* tex, int texW, int texH,
+                 const ItemDesc* item, Rect local, Color color, double alpha, const Chain& chain);
+  bool DrawGraphSprite(GObject& graph, const Chain& chain, double alpha);
+  void DrawSprite(SDL_Texture* tex, int x, int y, int w, int h, Color color, double alpha);
   void DrawPolygon(const std::vector<Vec2>& pts, Color color, double alpha, const Chain& chain);
   void FillRect(Rect local, Color color, double alpha, const Chain& chain);
   SDL_Texture* TextureFor(const void* key, const std::vector<std::uint8_t>* bytes, int* w, int* h);
@@ -83,6 +85,16 @@ class Renderer {
   std::map<const void*, SDL_Texture*> images_;
   std::map<std::string, SDL_Texture*> files_;
   std::map<std::uint64_t, TextEntry> texts_;
+  // Pictures and shapes drawn at a fixed pixel size, prepared once per object: a 1:1 copy is
+  // far cheaper on the software renderer than stretching or filling every frame.
+  struct SpriteEntry {
+    std::string key;
+    SDL_Texture* texture = nullptr;
+    std::uint64_t frame = 0;
+  };
+  std::map<std::uint64_t, SpriteEntry> sprites_;
+  std::map<const void*, SDL_Surface*> surfaces_;
+  std::map<const void*, bool> opaque_;
   SDL_Texture* target_ = nullptr;
   int targetW_ = 0, targetH_ = 0;
 };
