@@ -70,8 +70,9 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     }
     return Fail(what);
   }
-  if (!app.remaining().empty()) {
-    const std::string& first = app.remaining().front();
+  std::vector<std::string> extra = app.remaining();
+  if (!extra.empty()) {
+    const std::string& first = extra.front();
     if (!first.empty() && first[0] == '-') return Fail("unknown flag " + first);
     return Fail("unexpected argument " + first);
   }

@@ -60,17 +60,6 @@ nlohmann::ordered_json Rect(const WindowRect& r) {
 
 }  // namespace
 
-SceneNode RootOnlyScene::Snapshot() const {
-  SceneNode root;
-  root.id = 1;
-  root.kind = "root";
-  root.name = "GRoot";
-  root.height = 1080;
-  root.width = 1080.0 * width_ / height_;
-  root.global = {0, 0, static_cast<double>(width_), static_cast<double>(height_)};
-  return root;
-}
-
 std::optional<Found> Resolve(const SceneNode& root, const std::vector<std::string>& names) {
   std::vector<const SceneNode*> matches;
   Match(root, names, 0, matches);

@@ -42,23 +42,6 @@ class SceneQuery {
   virtual bool FocusAndClear(uint64_t id) = 0;
 };
 
-// The UI before the toolkit is wired in: the root alone, 1080 units high, as wide as the window.
-class RootOnlyScene : public SceneQuery {
- public:
-  void SetWindowSize(int width, int height) {
-    width_ = width;
-    height_ = height;
-  }
-  SceneNode Snapshot() const override;
-  std::vector<std::string> Screens() const override { return {}; }
-  std::vector<std::string> Toasts() const override { return {}; }
-  bool FocusAndClear(uint64_t) override { return false; }
-
- private:
-  int width_ = 1920;
-  int height_ = 1080;
-};
-
 // A resolved PATH: the node and whether it and all its ancestors are visible.
 struct Found {
   const SceneNode* node = nullptr;

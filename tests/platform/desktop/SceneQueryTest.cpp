@@ -96,18 +96,3 @@ TEST(SceneQueryResolve, TextFindsVisibleButtonsBeforeLabels) {
   EXPECT_EQ(next->node->name, "Btn_Next");
   EXPECT_FALSE(FindByText(root, "下一"));
 }
-
-TEST(SceneQueryResolve, RootOnlySceneFollowsTheWindowWidth) {
-  RootOnlyScene scene;
-  scene.SetWindowSize(2400, 1080);
-  SceneNode root = scene.Snapshot();
-  EXPECT_DOUBLE_EQ(root.height, 1080);
-  EXPECT_DOUBLE_EQ(root.width, 2400);
-  scene.SetWindowSize(1280, 720);
-  root = scene.Snapshot();
-  EXPECT_DOUBLE_EQ(root.width, 1920);
-  EXPECT_DOUBLE_EQ(root.global.width, 1280);
-  auto tree = Tree(root);
-  EXPECT_EQ(tree["kind"], "root");
-  EXPECT_TRUE(tree["children"].empty());
-}

@@ -1,0 +1,328 @@
+#include "desktop/DesktopHost.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "engine/Application.h"
+#include "engine/BlurEffect.h"
+#include "engine/Clock.h"
+#include "engine/Device.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "gui/Fonts.h"
+#include "gui/GRoot.h"
+#include "gui/Renderer.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr int kFramesPerSecond = 30;
+// The soft sky blue behind every screen.
+constexpr SDL_Color kBackground = {196, 229, 248, 255};
+// A headless run has no display to ask; it reports a common desktop density unless told.
+constexpr double kHeadlessDpi = 96;
+
+std::string Compact(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+int EngineKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return 13;
+    case SDLK_ESCAPE:
+      return 27;
+    case SDLK_UP:
+      return 273;
+    case SDLK_DOWN:
+      return 274;
+    case SDLK_RIGHT:
+      return 275;
+    case SDLK_LEFT:
+      return 276;
+    case SDLK_BACKSPACE:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+DesktopHost::DesktopHost(const Options& options, const Settings& settings) : options_(options) {
+  facts_.width = options.width;
+  facts_.height = options.height;
+  facts_.channel = settings.channel;
+  if (settings.ydpi > 0) {
+    facts_.dpi = settings.ydpi;
+    dpiOverridden_ = true;
+  }
+  root_ = gui::GRoot::Create();
+  root_->name = "GRoot";
+  root_->FitWindow(facts_.width, facts_.height);
+  scene_ = std::make_unique<GuiScene>(root_);
+}
+
+DesktopHost::~DesktopHost() {
+  for (uint64_t hook : hooks_) engine::Runtime::Get().RemoveHook(hook);
+  if (guiRenderer_) guiRenderer_->ClearCache();
+  guiRenderer_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (renderer_ || window_ || surface_) SDL_Quit();
+}
+
+bool DesktopHost::Open(std::string& error) {
+  if (renderer_) return true;
+  if (openFailed_) {
+    error = openError_;
+    return false;
+  }
+  auto fail = [&](const std::string& what) {
+    openFailed_ = true;
+    openError_ = what + ": " + SDL_GetError();
+    error = openError_;
+    return false;
+  };
+  if (options_.headless) {
+    // No display at all: the software renderer draws into a plain surface.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen,dummy");
+    if (SDL_Init(0) != 0) return fail("SDL_Init");
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, facts_.width, facts_.height, 32,
+                                              SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) return fail("cannot make the offscreen surface");
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) return fail("cannot make the software renderer");
+    if (!dpiOverridden_) facts_.dpi = kHeadlessDpi;
+  } else {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("SDL_Init");
+    window_ = SDL_CreateWindow("Ovisel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               facts_.width, facts_.height, SDL_WINDOW_SHOWN);
+    if (!window_) return fail("cannot open a window");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return fail("cannot make a renderer");
+    float ddpi = 0, hdpi = 0, vdpi = 0;
+    if (!dpiOverridden_ &&
+        SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, &hdpi, &vdpi) == 0 &&
+        vdpi > 0) {
+      facts_.dpi = vdpi;
+    }
+    SDL_StopTextInput();  // until a text input takes the focus
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    engine::GraphicsInfo graphics;
+    graphics.deviceName = std::string("SDL ") + info.name;
+    graphics.deviceType = (info.flags & SDL_RENDERER_SOFTWARE) ? "software" : "accelerated";
+    SDL_version v;
+    SDL_GetVersion(&v);
+    graphics.deviceVersion = "SDL " + std::to_string(v.major) + "." + std::to_string(v.minor) +
+                             "." + std::to_string(v.patch);
+    engine::Device::SetGraphics(graphics);
+  }
+  // The default font is opened now, so that the first frame's text costs no file loading.
+  if (gui::Fonts::RegisterDefault()) gui::Fonts::Handle(gui::Fonts::kDefaultFont, 40, false);
+  guiRenderer_ = std::make_unique<gui::Renderer>();
+  if (window_) {
+    root_->textInputHook = [](bool start) { start ? SDL_StartTextInput() : SDL_StopTextInput(); };
+  }
+  auto& runtime = engine::Runtime::Get();
+  hooks_.push_back(
+      runtime.AddHook(engine::Phase::Input, [this](const engine::FrameInfo&) { FeedGui(); }));
+  hooks_.push_back(runtime.AddHook(
+      engine::Phase::Tweens, [this](const engine::FrameInfo& f) { root_->Advance(f.deltaTime); }));
+  hooks_.push_back(
+      runtime.AddHook(engine::Phase::Render, [this](const engine::FrameInfo&) { Render(); }));
+  engine::Log::Info("screen facts: " + std::to_string(facts_.width) + "x" +
+                    std::to_string(facts_.height) + " dpi " + Compact(facts_.dpi) +
+                    " channel " + std::to_string(facts_.channel) +
+                    (options_.headless ? " (headless)" : ""));
+  return true;
+}
+
+void DesktopHost::SetWindowSize(int width, int height) {
+  facts_.width = width;
+  facts_.height = height;
+  root_->FitWindow(width, height);
+}
+
+void DesktopHost::SetDpi(double dpi) {
+  facts_.dpi = dpi;
+  dpiOverridden_ = true;
+}
+
+void DesktopHost::SetChannel(long long channel) {
+  facts_.channel = channel;
+}
+
+void DesktopHost::SetLocalNow(const LocalDateTime& now) {
+  engine::CivilTime local;
+  local.year = now.year;
+  local.month = now.month;
+  local.day = now.day;
+  local.hour = now.hour;
+  local.minute = now.minute;
+  local.second = now.second;
+  // The machine's time zone gives the offset, as the wall clock of a real device would.
+  engine::Runtime::Get().clock().SetLocalNow(local);
+}
+
+void DesktopHost::Pointer(double x, double y, bool down) {
+  // The engine's pointer has its origin at the bottom left, y up.
+  guiEvents_.push_back({GuiEvent::Pointer, x, y, down, {}});
+  float ex = static_cast<float>(x), ey = static_cast<float>(facts_.height - y);
+  auto& input = engine::Runtime::Get().input();
+  if (down == pointerDown_) {
+    input.FeedPointerMove(ex, ey);
+  } else {
+    input.FeedPointer(ex, ey, down);
+    pointerDown_ = down;
+  }
+}
+
+void DesktopHost::Key(int code, bool down) {
+  if (code == engine::KeyCode::Backspace && down)
+    guiEvents_.push_back({GuiEvent::Backspace, 0, 0, false, {}});
+  engine::Runtime::Get().input().FeedKey(code, down);
+}
+
+void DesktopHost::Text(const std::string& utf8) {
+  guiEvents_.push_back({GuiEvent::Text, 0, 0, false, utf8});
+  engine::Runtime::Get().input().FeedText(utf8);
+}
+
+void DesktopHost::FeedGui() {
+  std::vector<GuiEvent> events;
+  events.swap(guiEvents_);
+  for (const GuiEvent& e : events) {
+    switch (e.kind) {
+      case GuiEvent::Pointer:
+        root_->HandlePointer(e.x, e.y, e.down);
+        break;
+      case GuiEvent::Text:
+        root_->HandleTextInput(e.text);
+        break;
+      case GuiEvent::Backspace:
+        root_->HandleBackspace();
+        break;
+    }
+  }
+}
+
+void DesktopHost::PumpEvents() {
+  if (!window_) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        windowClosed_ = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          Pointer(e.button.x, e.button.y, e.type == SDL_MOUSEBUTTONDOWN);
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        Pointer(e.motion.x, e.motion.y, pointerDown_);  // a move, held or not
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        int code = EngineKey(e.key.keysym.sym);
+        if (code && !e.key.repeat) Key(code, e.type == SDL_KEYDOWN);
+        break;
+      }
+      case SDL_TEXTINPUT:
+        Text(e.text.text);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void DesktopHost::Frame() {
+  std::string error;
+  if (!Open(error)) {
+    // Nothing to draw into: the run ends, and main reports why.
+    if (!windowClosed_) engine::Log::Error(error);
+    windowClosed_ = true;
+    return;
+  }
+  PumpEvents();
+  double dt = 1.0 / kFramesPerSecond;
+  if (!options_.headless) {
+    // Real frame times, paced to 30 frames a second.
+    uint64_t freq = SDL_GetPerformanceFrequency();
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (lastFrameCounter_ != 0) {
+      double elapsed = double(now - lastFrameCounter_) / freq;
+      if (elapsed < dt) {
+        SDL_Delay(static_cast<uint32_t>((dt - elapsed) * 1000));
+        now = SDL_GetPerformanceCounter();
+        elapsed = double(now - lastFrameCounter_) / freq;
+      }
+      dt = elapsed;
+    }
+    lastFrameCounter_ = now;
+  }
+  engine::Runtime::Get().Step(dt);
+}
+
+void DesktopHost::Draw() {
+  SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+  SDL_RenderClear(renderer_);
+  const engine::BlurEffect& blur = engine::BlurEffect::Main();
+  // The engine counts fast-filter levels from 1 (finest); the toolkit's downscale steps from 0.
+  guiRenderer_->blur = {blur.enabled, blur.radius, std::max(0, blur.fastFilter - 1)};
+  guiRenderer_->Draw(renderer_, *root_);
+}
+
+void DesktopHost::Render() {
+  if (!renderer_) return;
+  Draw();
+  SDL_RenderPresent(renderer_);
+}
+
+bool DesktopHost::SavePng(const std::string& file, std::string& error) {
+  if (!Open(error)) return false;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  // The back buffer is undefined after a present on some renderers: draw the frame again and
+  // read it before presenting.
+  Draw();
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!shot) {
+    error = SDL_GetError();
+    return false;
+  }
+  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                                 shot->pitch) == 0 &&
+            IMG_SavePNG(shot, file.c_str()) == 0;
+  if (!ok) error = SDL_GetError();
+  SDL_FreeSurface(shot);
+  SDL_RenderPresent(renderer_);
+  return ok;
+}
+
+bool DesktopHost::QuitRequested() const {
+  return windowClosed_ || engine::Application::IsQuitRequested();
+}
+
+void DesktopHost::RunUntilQuit() {
+  while (!QuitRequested()) Frame();
+}
+
+}  // namespace desktop

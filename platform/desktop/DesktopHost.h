@@ -1,0 +1,99 @@
+// The desktop host: the window (or the headless software surface), the frame loop at 30 fps, the
+// translation of SDL events into engine input, the screen facts it reports, and screenshots.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desktop/CommandLine.h"
+#include "desktop/GuiScene.h"
+#include "desktop/ScenarioDriver.h"
+#include "desktop/SceneQuery.h"
+#include "desktop/Settings.h"
+
+namespace gui {
+class GRoot;
+class Renderer;
+}  // namespace gui
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace desktop {
+
+// What the host activity stand-in reports about the device: the window's size, the display's
+// density (or the calibrated/overridden one) and the device channel.
+struct ScreenFacts {
+  int width = 1920;
+  int height = 1080;
+  double dpi = 96;
+  long long channel = 3000;
+};
+
+class DesktopHost : public DriverHost {
+ public:
+  DesktopHost(const Options& options, const Settings& settings);
+  ~DesktopHost() override;
+
+  // Opens the window or the offscreen surface; run lazily by the first frame so that a script's
+  // size and dpi come first. False with `error` set when SDL cannot give us one.
+  bool Open(std::string& error);
+  bool IsOpen() const { return renderer_ != nullptr; }
+  const std::string& OpenError() const { return openError_; }
+
+  // Runs frames until the program quits (the window closes or the application asks).
+  void RunUntilQuit();
+  const ScreenFacts& Facts() const { return facts_; }
+  GuiScene& Gui() { return *scene_; }
+  std::shared_ptr<gui::GRoot> Root() const { return root_; }
+
+  // DriverHost
+  void SetWindowSize(int width, int height) override;
+  void SetDpi(double dpi) override;
+  void SetChannel(long long channel) override;
+  void SetLocalNow(const LocalDateTime& now) override;
+  void Frame() override;
+  void Pointer(double x, double y, bool down) override;
+  void Key(int code, bool down) override;
+  void Text(const std::string& utf8) override;
+  bool SavePng(const std::string& file, std::string& error) override;
+  int WindowWidth() const override { return facts_.width; }
+  int WindowHeight() const override { return facts_.height; }
+  SceneQuery& Scene() override { return *scene_; }
+  bool QuitRequested() const override;
+
+ private:
+  void PumpEvents();
+  void FeedGui();
+  void Draw();
+  void Render();
+
+  Options options_;
+  ScreenFacts facts_;
+  bool dpiOverridden_ = false;
+  std::string openError_;
+  bool openFailed_ = false;
+  bool windowClosed_ = false;
+  bool pointerDown_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // headless: the frame the software renderer draws into
+  uint64_t lastFrameCounter_ = 0;
+  std::vector<uint64_t> hooks_;
+  std::shared_ptr<gui::GRoot> root_;
+  std::unique_ptr<gui::Renderer> guiRenderer_;
+  std::unique_ptr<GuiScene> scene_;
+  // Input for the toolkit, handed over at the start of the next frame as the engine's is.
+  struct GuiEvent {
+    enum Kind { Pointer, Text, Backspace } kind;
+    double x = 0, y = 0;
+    bool down = false;
+    std::string text;
+  };
+  std::vector<GuiEvent> guiEvents_;
+};
+
+}  // namespace desktop

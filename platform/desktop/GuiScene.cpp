@@ -1,0 +1,123 @@
+#include "desktop/GuiScene.h"
+
+#include <algorithm>
+
+#include "gui/Controller.h"
+#include "gui/GComponent.h"
+#include "gui/GRoot.h"
+#include "gui/GTextField.h"
+
+namespace desktop {
+
+namespace {
+
+SceneNode Describe(const gui::GObject& o, const gui::GRoot& root) {
+  SceneNode n;
+  n.id = o.Id();
+  n.kind = KindName(o);
+  n.name = o.name;
+  n.x = o.x();
+  n.y = o.y();
+  n.width = o.width();
+  n.height = o.height();
+  if (&o == &root) {
+    n.global = {root.x(), root.y(), root.width() * root.scaleX(), root.height() * root.scaleY()};
+  } else {
+    gui::Rect r = o.GetGlobalRect();
+    gui::Vec2 a = root.RootToWindow({r.x, r.y});
+    gui::Vec2 b = root.RootToWindow({r.x + r.width, r.y + r.height});
+    n.global = {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+  }
+  n.scaleX = o.scaleX();
+  n.scaleY = o.scaleY();
+  n.rotation = o.rotation();
+  n.alpha = o.alpha();
+  n.visible = o.InternalVisible();
+  n.textInput = o.Type() == gui::ObjectType::TextInput;
+  std::string text = o.text();
+  switch (o.Type()) {
+    case gui::ObjectType::Button:
+    case gui::ObjectType::Label:
+    case gui::ObjectType::TextField:
+    case gui::ObjectType::TextInput:
+    case gui::ObjectType::ComboBox:
+      n.text = text;
+      break;
+    default:
+      if (!text.empty()) n.text = text;
+  }
+  std::string icon = o.icon();
+  if (!icon.empty() || o.Type() == gui::ObjectType::Loader) n.icon = icon;
+  if (auto* c = dynamic_cast<const gui::GComponent*>(&o)) {
+    for (const auto& controller : c->controllers()) {
+      n.controllers.emplace_back(controller->name(), controller->selectedPage());
+    }
+    for (const auto& child : c->children()) {
+      if (child && !child->IsDisposed()) n.children.push_back(Describe(*child, root));
+    }
+  }
+  return n;
+}
+
+gui::GObject* FindById(gui::GObject& o, uint64_t id) {
+  if (o.Id() == id) return &o;
+  if (auto* c = dynamic_cast<gui::GComponent*>(&o)) {
+    for (const auto& child : c->children()) {
+      if (gui::GObject* found = child ? FindById(*child, id) : nullptr) return found;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const char* KindName(const gui::GObject& o) {
+  switch (o.Type()) {
+    case gui::ObjectType::Component:
+      return "component";
+    case gui::ObjectType::Button:
+      return "button";
+    case gui::ObjectType::Label:
+      return "label";
+    case gui::ObjectType::ProgressBar:
+      return "progressbar";
+    case gui::ObjectType::ComboBox:
+      return "combobox";
+    case gui::ObjectType::TextField:
+      return "text";
+    case gui::ObjectType::TextInput:
+      return "textinput";
+    case gui::ObjectType::List:
+      return "list";
+    case gui::ObjectType::Loader:
+      return "loader";
+    case gui::ObjectType::Graph:
+      return "graph";
+    case gui::ObjectType::Image:
+      return "image";
+    case gui::ObjectType::MovieClip:
+      return "movieclip";
+    case gui::ObjectType::Group:
+      return "group";
+    case gui::ObjectType::Root:
+      return "root";
+    default:
+      return "object";
+  }
+}
+
+SceneNode GuiScene::Snapshot() const {
+  return Describe(*root_, *root_);
+}
+
+bool GuiScene::FocusAndClear(uint64_t id) {
+  gui::GObject* o = FindById(*root_, id);
+  auto* input = dynamic_cast<gui::GTextInput*>(o);
+  if (!input) return false;
+  if (root_->focus() != input) root_->SetFocus(input);
+  if (root_->focus() != input) return false;
+  input->SetText("");
+  return true;
+}
+
+}  // namespace desktop

@@ -1,0 +1,112 @@
+// The `ovisel` program: reads the flags and the settings file, sets up the engine's paths,
+// preference store, log and randomness, and runs the frames in a window, headless, or under a
+// scenario script.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+
+#include "desktop/CommandLine.h"
+#include "desktop/DesktopHost.h"
+#include "desktop/ScenarioDriver.h"
+#include "desktop/Settings.h"
+#include "engine/Application.h"
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/Paths.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Random.h"
+#include "engine/SqlitePlayerPrefs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string AssetDir() {
+  if (const char* env = std::getenv("OVISEL_ASSETS"); env && *env) return env;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "assets";
+  return (exe.parent_path().parent_path() / "assets").lexically_normal().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto cli = desktop::ParseCommandLine(argc, argv);
+  if (!cli.options) {
+    (cli.exitCode == 0 ? std::cout : std::cerr) << cli.message << (cli.exitCode ? "\n" : "");
+    return cli.exitCode;
+  }
+  const desktop::Options& options = *cli.options;
+
+  std::error_code ec;
+  fs::create_directories(options.dataDir, ec);
+  if (ec) {
+    std::cerr << "ovisel: cannot create the data folder " << options.dataDir << ": " << ec.message()
+              << "\n";
+    return 1;
+  }
+  auto settings = desktop::LoadOrCreateSettings(options.configFile);
+  if (!settings.settings) {
+    std::cerr << settings.error << "\n";
+    return 2;
+  }
+
+  // Log lines go to standard error and the log file; standard output belongs to the driver.
+  if (!engine::Log::OpenFile(options.logFile)) {
+    std::cerr << "ovisel: cannot open the log file " << options.logFile << "\n";
+    return 1;
+  }
+  if (settings.created) engine::Log::Info("created the settings file " + options.configFile);
+  engine::Log::Info(settings.settings->Describe());
+
+  engine::Paths::SetAssetDir(AssetDir());
+  engine::Paths::SetDataDir(options.dataDir);
+
+  uint64_t seed = options.seed ? *options.seed : std::random_device{}();
+  engine::Random::Seed(seed);
+  engine::Log::Info("random seed " + std::to_string(seed));
+
+  try {
+    engine::PlayerPrefs::Use(
+        std::make_shared<engine::SqlitePlayerPrefs>(engine::Paths::DataPath("prefs.sqlite")));
+  } catch (const engine::PrefsError& e) {
+    engine::Log::Error(std::string("cannot open the preference store: ") + e.what());
+    return 1;
+  }
+  if (options.headless) {
+    // Nothing to hear: the silent device still records what played.
+    engine::Audio::Use(std::make_shared<engine::SilentAudio>());
+    engine::Application::SetRecordOnly(true);
+  }
+
+  desktop::DesktopHost host(options, *settings.settings);
+  desktop::ScenarioDriver driver(host);
+
+  int status = 0;
+  if (options.script.empty()) {
+    host.RunUntilQuit();
+  } else if (options.script == "-") {
+    status = driver.RunInteractive(std::cin, std::cout);
+  } else {
+    std::ifstream in(options.script);
+    if (!in) {
+      std::cerr << "ovisel: cannot read the script " << options.script << "\n";
+      return 2;
+    }
+    status = driver.RunFile(in, options.script, std::cout, std::cerr);
+    // A window stays open after its script, for the person watching; a headless run ends.
+    if (status == 0 && !options.headless && !driver.QuitCommanded() && !host.QuitRequested()) {
+      host.RunUntilQuit();
+    }
+  }
+  if (!host.OpenError().empty()) {
+    std::cerr << "ovisel: " << host.OpenError() << "\n";
+    return 1;
+  }
+  return status;
+}

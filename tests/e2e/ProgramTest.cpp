@@ -1,0 +1,191 @@
+// The `ovisel` program as a user or another program runs it: headless scenarios, the interactive
+// driver, the settings file and the command line.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "Subprocess.h"
+#include "desktop/Settings.h"
+
+namespace fs = std::filesystem;
+using e2e::ProgramRun;
+
+namespace {
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Write(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+size_t Lines(const std::string& text) {
+  return std::count(text.begin(), text.end(), '\n');
+}
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("ovisel-e2e-" + std::to_string(::getpid()) + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    data_ = dir_ / "data";
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
+
+  // Runs the program headless with its data in the test's folder.
+  ProgramRun Run(std::vector<std::string> args, const std::string& input = "") {
+    std::vector<std::string> all = {"--headless", "--data", data_.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    return e2e::RunProgram(OVISEL_PROGRAM, all, input,
+                           {"XDG_DATA_HOME=" + (dir_ / "xdg").string()});
+  }
+
+  ProgramRun RunScript(const std::string& script) {
+    Write(dir_ / "s.txt", script);
+    return Run({"--script", (dir_ / "s.txt").string()});
+  }
+
+  fs::path dir_;
+  fs::path data_;
+};
+
+}  // namespace
+
+TEST_F(Program, WaitAndShotWriteAFullSizePng) {
+  const std::pair<std::string, std::pair<int, int>> cases[] = {
+      {"wait 1\nshot " + (dir_ / "a.png").string() + "\n", {1920, 1080}},
+      {"size 640x360\nwait 0.5\nshot " + (dir_ / "b.png").string() + "\nquit\n", {640, 360}},
+  };
+  for (const auto& [script, size] : cases) {
+    ProgramRun r = RunScript(script);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string file = script.substr(script.find("shot ") + 5);
+    file = file.substr(0, file.find('\n'));
+    SDL_Surface* png = IMG_Load(file.c_str());
+    ASSERT_NE(png, nullptr) << file << ": " << IMG_GetError();
+    EXPECT_EQ(png->w, size.first);
+    EXPECT_EQ(png->h, size.second);
+    SDL_FreeSurface(png);
+  }
+}
+
+TEST_F(Program, ExpectationsDecideTheExitCode) {
+  // The host logs the screen facts it reports once the first frame opens the surface.
+  ProgramRun ok = RunScript(
+      "channel 1200\ndpi 401\nwait 0.2\nexpect-log screen facts: 1920x1080\n"
+      "expect-log channel 1200\nexpect-visible **\n");
+  EXPECT_EQ(ok.exitCode, 0) << ok.err;
+
+  ProgramRun failed = RunScript("wait 0.1\n# comment\nexpect-log 没有这一行\nshot " +
+                                (dir_ / "never.png").string() + "\n");
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_NE(failed.err.find("s.txt:3: expect-log 没有这一行: no log line contains"),
+            std::string::npos)
+      << failed.err;
+  EXPECT_FALSE(fs::exists(dir_ / "never.png")) << "the script stops at the failed line";
+
+  ProgramRun missing = RunScript("expect-visible Login/panel/Btn_Login\n");
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("no object at Login/panel/Btn_Login; nearest existing: (root)"),
+            std::string::npos)
+      << missing.err;
+}
+
+TEST_F(Program, AMalformedScriptLineStopsTheRunBeforeItStarts) {
+  ProgramRun r = RunScript("wait 1\nshot " + (dir_ / "x.png").string() + "\nswipe sideways\n");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("s.txt:3: swipe: expects a direction"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir_ / "x.png"));
+}
+
+TEST_F(Program, StandardInputIsAnsweredOneJsonLinePerCommand) {
+  ProgramRun r = Run({"--script", "-"}, "screens\n\nwait 0.1\ntree\nget Nowhere\nquit\n");
+  EXPECT_EQ(r.exitCode, 1) << r.err;  // the failed get
+  std::istringstream lines(r.out);
+  std::vector<nlohmann::json> replies;
+  for (std::string line; std::getline(lines, line);) {
+    ASSERT_TRUE(nlohmann::json::accept(line)) << "stdout carries only replies: " << line;
+    replies.push_back(nlohmann::json::parse(line));
+  }
+  ASSERT_EQ(replies.size(), 5u) << r.out;
+  EXPECT_EQ(replies[0]["command"], "screens");
+  EXPECT_TRUE(replies[0]["result"].is_array());
+  EXPECT_EQ(replies[1]["ok"], true);
+  EXPECT_EQ(replies[2]["result"]["height"], 1080);
+  EXPECT_EQ(replies[3]["ok"], false);
+  EXPECT_EQ(replies[4]["command"], "quit");
+}
+
+TEST_F(Program, FirstRunWritesTheDefaultSettingsFile) {
+  ProgramRun r = RunScript("quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Read(data_ / "ovisel.toml"), desktop::DefaultSettingsText());
+  EXPECT_TRUE(fs::exists(data_ / "ovisel.log"));
+}
+
+TEST_F(Program, ABadSettingsFileStopsTheProgramAndIsLeftAsItWas) {
+  const std::string base = desktop::DefaultSettingsText();
+  const std::pair<std::string, std::string> cases[] = {
+      {base + "[extra]\nkey = 1\n", ":17: extra: unknown key"},
+      {std::string(base).replace(base.find("qq = \"\""), 7, "qq = \"1\"\nicq = \"2\""),
+       ":14: service.icq: unknown key"},
+      {"[server]\nport = 70000\n", ":2: server.port: expected an integer from 1 to 65535"},
+      {"[server]\nhost = \"a\nport = 1\n", ":2: host:"},
+  };
+  for (const auto& [text, expected] : cases) {
+    fs::create_directories(data_);
+    fs::path config = data_ / "ovisel.toml";
+    Write(config, text);
+    ProgramRun r = RunScript("wait 1\n");
+    EXPECT_EQ(r.exitCode, 2) << expected;
+    EXPECT_NE(r.err.find(config.string() + expected), std::string::npos) << r.err;
+    EXPECT_EQ(Lines(r.err), 1u) << r.err;
+    EXPECT_EQ(Read(config), text) << "the file is never overwritten";
+  }
+}
+
+TEST_F(Program, AnotherConfigFileIsUsedAndItsSecretsAreNeverLogged) {
+  fs::path config = dir_ / "other.toml";
+  Write(config,
+        "[storage]\naccess_key = \"AK-visible-nowhere\"\nsecret_key = \"SK-hidden-77\"\n"
+        "[device]\nchannel = 2500\n");
+  ProgramRun r =
+      Run({"--config", config.string(), "--log", (dir_ / "run.log").string(), "--script", "-"},
+          "wait 0.1\nexpect-log channel 2500\n");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  std::string log = Read(dir_ / "run.log");
+  EXPECT_NE(log.find("channel 2500"), std::string::npos) << log;
+  for (const std::string& all : {log, r.out, r.err}) {
+    EXPECT_EQ(all.find("SK-hidden-77"), std::string::npos);
+    EXPECT_EQ(all.find("AK-visible-nowhere"), std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists(data_ / "ovisel.toml")) << "--config names the file to use instead";
+}
+
+TEST_F(Program, BadCommandLinesExitWithTwoAndOneLine) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"--size", "big"}, "--size"},
+      {{"--seed", "x"}, "--seed"},
+      {{"stray"}, "stray"},
+  };
+  for (const auto& [args, named] : cases) {
+    ProgramRun r = Run(args);
+    EXPECT_EQ(r.exitCode, 2) << named;
+    EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
+    EXPECT_EQ(Lines(r.err), 1u) << r.err;
+  }
+}
