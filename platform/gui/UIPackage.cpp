@@ -37,7 +37,12 @@ std::map<std::string, UIObjectFactory::Creator>& Extensions() {
   return extensions;
 }
 std::string Q(std::string_view s) {
-  return "\"" + std::string(s) + "\"";
+  std::string out;
+  out.reserve(s.size() + 2);
+  out.push_back('"');
+  out.append(s);
+  out.push_back('"');
+  return out;
 }
 
 std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path) {
