@@ -4,15 +4,17 @@
 #include <stdexcept>
 
 #include "acuity/OptotypeSize.h"
+#include "ui/Tools/Screen.h"
 
 namespace acuity {
 namespace {
 
-// Screen facts as the host reports them: GetMMY answers screen pixels.
-struct ScreenFacts {
-  float ydpi;
-  float GetMMY(float mm) const { return ydpi / 25.4f * mm; }
-};
+// The screen facts as the host reports them, with only the density changed.
+ui::Tools::Screen ScreenWithDpi(float ydpi) {
+  ui::Tools::Screen screen;
+  screen.ydpi = ydpi;
+  return screen;
+}
 
 // The UI root is 1080 units high whatever the window, so one unit is (window height / 1080)
 // pixels. The optotype's height in window pixels must be the physical size on every display.
@@ -44,6 +46,12 @@ TEST(OptotypeSizeTest, RenderedHeightIsPhysicalOnEveryWindowAndDensity) {
           EXPECT_NEAR(units * rootScale, expectedPixels, 0.5)
               << window.width << "x" << window.height << " at " << dpi << " dpi, line " << line.line
               << " at " << distance.name;
+          // The same through the screen facts, whose GetMMY answers pixels.
+          const float viaScreen =
+              OptotypeSide(ScreenWithDpi(dpi), line.line, distance.magnification, rootScale);
+          EXPECT_NEAR(viaScreen * rootScale, expectedPixels, 0.5)
+              << window.width << "x" << window.height << " at " << dpi << " dpi, line " << line.line
+              << " at " << distance.name << " through the screen facts";
         }
       }
     }

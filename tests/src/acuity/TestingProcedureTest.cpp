@@ -171,6 +171,24 @@ TEST(TestingProcedureTest, DirectionsStayInTheChartAndNeverRepeat) {
   }
 }
 
+// The panel draws from the program's generator; with a fixed run seed the draws are repeatable.
+TEST(TestingProcedureTest, ProgramGeneratorDrawsEveryDirectionOfTheChart) {
+  engine::Random::Seed(5);
+  const DirectionRandom random = EngineRandom();
+  std::set<int> seen;
+  std::vector<int> first;
+  for (int i = 0; i < 400; ++i) {
+    const int direction = random(8);
+    ASSERT_GE(direction, 0);
+    ASSERT_LT(direction, 8);
+    seen.insert(direction);
+    if (i < 20) first.push_back(direction);
+  }
+  EXPECT_EQ(seen.size(), 8u);
+  engine::Random::Seed(5);
+  for (int expected : first) EXPECT_EQ(random(8), expected);
+}
+
 TEST(TestingProcedureTest, SwipesAnswerTheWayTheyPoint) {
   // Gesture states (input y grows upwards) and their swipe vectors.
   struct Row {
