@@ -1,5 +1,7 @@
 #include "ui/Tools/GetTime.h"
 
+#include "engine/Runtime.h"
+
 #include <stdexcept>
 #include <utility>
 
@@ -48,8 +50,7 @@ GetTime::LocalTime GetTime::ToTicks(std::int64_t time, bool bflag) {
 }
 
 GetTime::LocalTime GetTime::Now() {
-  if (!Source()) throw std::logic_error("GetTime: no clock installed");
-  const engine::LocalNow now = Source()();
+  const engine::LocalNow now = Source() ? Source()() : engine::Runtime::Get().clock().Now();
   const auto sinceEpoch = std::chrono::duration_cast<nanoseconds>(now.utc.time_since_epoch());
   return LocalTime(sinceEpoch + nanoseconds(now.utcOffset));
 }

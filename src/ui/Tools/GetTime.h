@@ -31,7 +31,7 @@ class GetTime {
   // The local wall clock's now.
   static LocalTime Now();
 
-  // Where "now" comes from: the engine clock of the running program (tests fix it).
+  // Where "now" comes from instead of the engine clock's wall clock (none: the engine clock).
   using NowSource = std::function<engine::LocalNow()>;
   static void UseNowSource(NowSource source);
   static bool HasNowSource();

@@ -3,7 +3,22 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/Behaviour.h"
+#include "engine/Runtime.h"
+
 namespace ui::Tools {
+namespace {
+
+// The scene object that drives the manager: every frame it hands the frame's unscaled time to
+// the sweep. The runtime owns it; a reset of the runtime ends it and the next use makes a new one.
+class TimerManagerDriver : public engine::Behaviour {
+ public:
+  void Update() override {
+    Timer::Manager().Update(static_cast<float>(engine::Runtime::Get().clock().unscaledDeltaTime()));
+  }
+};
+
+}  // namespace
 
 std::shared_ptr<Timer> Timer::Register(float interval, Action action) {
   return Register(interval, 1, std::move(action));
@@ -66,7 +81,13 @@ void Timer::Update(float d) {
 
 TimerManager& Timer::Manager() {
   static TimerManager manager;
+  manager.EnsureDriven();
   return manager;
+}
+
+void TimerManager::EnsureDriven() {
+  if (!driver.expired()) return;
+  driver = engine::Runtime::Get().Create<TimerManagerDriver>()->Lifetime();
 }
 
 float Timer::TimeScale() {

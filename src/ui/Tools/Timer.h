@@ -67,6 +67,7 @@ class Timer : public std::enable_shared_from_this<Timer> {
 };
 
 // Keeps the running timers, in the order they were started, and advances each once per frame.
+// The first use attaches it to the engine's frame loop.
 class TimerManager {
  public:
   // One frame: every running timer advances by `unscaledDt` × timeScale.
@@ -82,6 +83,9 @@ class TimerManager {
   friend class Timer;
   void Add(const std::shared_ptr<Timer>& timer);
   void Remove(const Timer* timer);
+  void EnsureDriven();
+
+  std::weak_ptr<const void> driver;  // the frame-loop object, while it lives
 
   std::vector<std::shared_ptr<Timer>> m_timers;
 };

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "engine/Runtime.h"
+
 namespace {
 
 using namespace std::chrono;
@@ -97,9 +99,15 @@ TEST_F(GetTimeTest, TotalAndToTicksRoundTrip) {
   EXPECT_THROW(GetTime::FromCivil(2019, 2, 29), std::invalid_argument);
 }
 
-TEST_F(GetTimeTest, WithoutAClockNowIsAnError) {
+TEST_F(GetTimeTest, WithoutAnInjectedSourceNowIsTheEngineWallClock) {
   GetTime::UseNowSource(nullptr);
-  EXPECT_THROW(GetTime::GetTimeStamp(true), std::logic_error);
+  engine::Runtime::Reset();
+  auto& clock = engine::Runtime::Get().clock();
+  clock.SetLocalNow(system_clock::time_point(seconds(1'700'000'000)), hours(8));
+  EXPECT_EQ(GetTime::GetTimeStamp(true), 1'700'000'000);
+  engine::Runtime::Get().Step(1.5);  // the virtual wall clock advances with the frames
+  EXPECT_EQ(GetTime::GetTimeStamp(false), 1'700'000'001'500);
+  engine::Runtime::Reset();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/Runtime.h"
+
 namespace {
 
 using ui::Tools::Timer;
@@ -133,6 +135,24 @@ TEST_F(TimerTest, AListenerMayStopItsOwnTimer) {
   EXPECT_EQ(fired, 1);
   EXPECT_FALSE(timer->IsRunning());
   EXPECT_EQ(timer->UseCount(), 0);
+}
+
+TEST_F(TimerTest, TheFrameLoopDrivesTimersOnUnscaledTime) {
+  engine::Runtime::Reset();
+  Timer::Manager().Clear();
+  int fired = 0;
+  auto timer = Timer::Register(1.0f, 3, [&] { ++fired; });
+  engine::Runtime::Get().clock().SetTimeScale(0);  // game time paused: timers keep running
+  engine::Runtime::Get().Step(2.5);
+  EXPECT_EQ(fired, 2);
+  engine::Runtime::Get().Step(2.5);
+  EXPECT_EQ(fired, 3);
+
+  engine::Runtime::Reset();  // a fresh runtime gets a new driver on the next use
+  auto again = Timer::Register(0.5f, [&] { ++fired; });
+  engine::Runtime::Get().Step(0.6);
+  EXPECT_EQ(fired, 4);
+  engine::Runtime::Reset();
 }
 
 }  // namespace

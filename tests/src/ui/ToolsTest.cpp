@@ -40,6 +40,14 @@ TEST(RandomSortTest, EveryOrderIsEquallyLikely) {
   }
 }
 
+TEST(RandomSortTest, TheDefaultUsesTheEngineGenerator) {
+  const std::vector<int> input = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  engine::Random::Seed(99);
+  const auto first = Tools::RandomSort(input);
+  engine::Random::Seed(99);  // a seeded run repeats its orders
+  EXPECT_EQ(Tools::RandomSort(input), first);
+}
+
 TEST(ToastSinkTest, ForwardsTheTextAndTimeOrLogsWhenNoPanelIsInstalled) {
   engine::Log::StartCapture();
   engine::Log::ClearCapture();
