@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "engine/Application.h"
-#include "engine/BlurEffect.h"
 #include "engine/Clock.h"
 #include "engine/Device.h"
 #include "engine/Input.h"
@@ -146,9 +145,8 @@ bool DesktopHost::Open(std::string& error) {
   hooks_.push_back(
       runtime.AddHook(engine::Phase::Render, [this](const engine::FrameInfo&) { Render(); }));
   engine::Log::Info("screen facts: " + std::to_string(facts_.width) + "x" +
-                    std::to_string(facts_.height) + " dpi " + Compact(facts_.dpi) +
-                    " channel " + std::to_string(facts_.channel) +
-                    (options_.headless ? " (headless)" : ""));
+                    std::to_string(facts_.height) + " dpi " + Compact(facts_.dpi) + " channel " +
+                    std::to_string(facts_.channel) + (options_.headless ? " (headless)" : ""));
   return true;
 }
 
@@ -284,9 +282,7 @@ void DesktopHost::Frame() {
 void DesktopHost::Draw() {
   SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
   SDL_RenderClear(renderer_);
-  const engine::BlurEffect& blur = engine::BlurEffect::Main();
-  // The engine counts fast-filter levels from 1 (finest); the toolkit's downscale steps from 0.
-  guiRenderer_->blur = {blur.enabled, blur.radius, std::max(0, blur.fastFilter - 1)};
+  // The renderer reads the full-screen blur's parameters from the engine's effect itself.
   guiRenderer_->Draw(renderer_, *root_);
 }
 

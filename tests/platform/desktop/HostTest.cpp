@@ -1,0 +1,128 @@
+// The headless host with the toolkit's root: taps, typing and reads go through the same path as a
+// user's input (host -> frame's input phase -> the root's hit testing), and shots show the tree.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "desktop/DesktopHost.h"
+#include "desktop/ScenarioDriver.h"
+#include "engine/Runtime.h"
+#include "gui/GButton.h"
+#include "gui/GGraph.h"
+#include "gui/GRoot.h"
+#include "gui/GTextField.h"
+
+using namespace desktop;
+
+namespace {
+
+class HeadlessHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Runtime::Reset();
+    Options options;
+    options.headless = true;
+    options.width = 960;  // half of the 1920 x 1080 canvas: one unit is half a pixel
+    options.height = 540;
+    host_ = std::make_unique<DesktopHost>(options, Settings{});
+
+    auto panel = std::make_shared<gui::GComponent>();
+    panel->name = "panel";
+    panel->SetXY(200, 0);
+    panel->SetSize(1200, 1000);
+    panel->SetOpaque(false);
+    auto button = std::make_shared<gui::GButton>();
+    button->name = "Btn_Go";
+    button->SetTitle("开始");
+    button->SetXY(100, 100);
+    button->SetSize(200, 100);
+    button->onClick.Add([this](gui::EventContext&) { ++clicks_; });
+    panel->AddChild(button);
+    auto input = std::make_shared<gui::GTextInput>();
+    input->name = "input_Phone";
+    input->SetXY(100, 400);
+    input->SetSize(400, 80);
+    input->SetText("旧");
+    input_ = input.get();
+    panel->AddChild(input);
+    auto block = std::make_shared<gui::GGraph>();
+    block->name = "block";
+    block->DrawRect(100, 100, 0, gui::kBlack, 0xFF0000FFu);
+    block->SetXY(1600, 800);
+    panel->AddChild(block);
+    host_->Root()->AddChild(panel);
+  }
+
+  int Play(const std::string& script, std::string* out = nullptr, std::string* err = nullptr) {
+    ScenarioDriver driver(*host_);
+    std::istringstream in(script);
+    std::ostringstream o, e;
+    int code = driver.RunFile(in, "s.txt", o, e);
+    if (out) *out = o.str();
+    if (err) *err = e.str();
+    return code;
+  }
+
+  std::unique_ptr<DesktopHost> host_;
+  gui::GTextInput* input_ = nullptr;
+  int clicks_ = 0;
+};
+
+}  // namespace
+
+TEST_F(HeadlessHost, TapsReachTheButtonThroughHitTesting) {
+  std::string err;
+  EXPECT_EQ(Play("tap panel/Btn_Go\ntap-text 开始\nwait 0.1\n", nullptr, &err), 0) << err;
+  EXPECT_EQ(clicks_, 2);
+
+  // A tap on another object is not a click of the button.
+  EXPECT_EQ(Play("tap panel/block\n", nullptr, &err), 0) << err;
+  EXPECT_EQ(clicks_, 2);
+}
+
+TEST_F(HeadlessHost, TypeReplacesTheTextOfTheFocusedInput) {
+  std::string err;
+  EXPECT_EQ(
+      Play("type **/input_Phone 138 号\nexpect-text panel/input_Phone 138 号\n", nullptr, &err), 0)
+      << err;
+  EXPECT_EQ(input_->text(), "138 号");
+  EXPECT_EQ(host_->Root()->focus(), input_);
+}
+
+TEST_F(HeadlessHost, GetReportsWindowPixels) {
+  std::string out, err;
+  ASSERT_EQ(Play("get panel/Btn_Go\n", &out, &err), 0) << err;
+  auto j = nlohmann::json::parse(out);
+  EXPECT_EQ(j["kind"], "button");
+  EXPECT_EQ(j["text"], "开始");
+  EXPECT_DOUBLE_EQ(j["x"].get<double>(), 100);            // units, in the parent
+  EXPECT_DOUBLE_EQ(j["global"]["x"].get<double>(), 150);  // (200 + 100) units at 0.5 px/unit
+  EXPECT_DOUBLE_EQ(j["global"]["y"].get<double>(), 50);
+  EXPECT_DOUBLE_EQ(j["global"]["width"].get<double>(), 100);
+  EXPECT_DOUBLE_EQ(j["global"]["height"].get<double>(), 50);
+}
+
+TEST_F(HeadlessHost, ShotsShowTheTreeOnTheSkyBlueBackground) {
+  std::string file = (std::filesystem::temp_directory_path() /
+                      ("ovisel-host-" + std::to_string(::getpid()) + ".png"))
+                         .string();
+  std::string err;
+  ASSERT_EQ(Play("wait 0.1\nshot " + file + "\n", nullptr, &err), 0) << err;
+  SDL_Surface* png = IMG_Load(file.c_str());
+  ASSERT_NE(png, nullptr) << IMG_GetError();
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
+  auto pixel = [&](int x, int y) {
+    const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  EXPECT_EQ(rgba->w, 960);
+  EXPECT_EQ(rgba->h, 540);
+  // The red block at (1800, 800) units .. (1900, 900): pixels (900, 400) .. (950, 450).
+  EXPECT_EQ(pixel(925, 425), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(pixel(10, 530), (std::array<int, 3>{196, 229, 248}));
+  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(png);
+  std::filesystem::remove(file);
+}
