@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gui/Controller.h"
+#include "gui/EngineLink.h"
 #include "gui/Event.h"
 #include "gui/Fonts.h"
 #include "gui/GButton.h"

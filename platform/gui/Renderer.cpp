@@ -187,7 +187,7 @@ void Renderer::Draw(SDL_Renderer* renderer, GRoot& root) {
     for (auto& child : root.children()) DrawTree(*child, chain, 1.0, &clip);
   }
   SDL_RenderSetClipRect(renderer, nullptr);
-  if (blur.enabled && blur.radius > 0) ApplyBlur(nullptr, outW, outH);
+  if (blur && blur->enabled && blur->radius > 0) ApplyBlur(nullptr, outW, outH);
   Sweep();
 }
 
@@ -719,7 +719,7 @@ void Renderer::ApplyBlur(SDL_Texture*, int w, int h) {
   std::vector<Uint8> full(static_cast<size_t>(w) * h * 4);
   if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ABGR8888, full.data(), w * 4) != 0)
     return;
-  int d = 1 << std::clamp(blur.fastFilter, 0, 3);
+  int d = 1 << std::clamp(blur->fastFilter - 1, 0, 3);
   int sw = std::max(1, w / d), sh = std::max(1, h / d);
   std::vector<Uint8> small(static_cast<size_t>(sw) * sh * 4);
   for (int y = 0; y < sh; ++y)
@@ -734,7 +734,7 @@ void Renderer::ApplyBlur(SDL_Texture*, int w, int h) {
                         c];
         small[(static_cast<size_t>(y) * sw + x) * 4 + c] = static_cast<Uint8>(sum / (d * d));
       }
-  BoxBlur(small, sw, sh, std::max(1, static_cast<int>(std::lround(blur.radius / d))));
+  BoxBlur(small, sw, sh, std::max(1, static_cast<int>(std::lround(blur->radius / d))));
   if (!target_ || targetW_ != sw || targetH_ != sh) {
     if (target_) SDL_DestroyTexture(target_);
     target_ =

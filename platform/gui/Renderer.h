@@ -10,20 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/BlurEffect.h"
 #include "gui/GObject.h"
 
 namespace gui {
 
 class GRoot;
 class GTextField;
-
-// The full-screen blur: drawn when enabled and radius > 0. fastFilter 0..3 blurs a copy
-// downscaled by 2^fastFilter, trading detail for speed.
-struct BlurSettings {
-  bool enabled = false;
-  float radius = 0;
-  int fastFilter = 0;
-};
 
 struct RenderStats {
   long long textRasterised = 0;  // labels turned into pixels (cache misses)
@@ -43,7 +36,9 @@ class Renderer {
   // Forgets every texture (call before destroying the SDL_Renderer it was used with).
   void ClearCache();
 
-  BlurSettings blur;
+  // The full-screen blur drawn over the frame when enabled with a radius above 0 (fastFilter 1
+  // is the finest; each level above halves the resolution it is computed at).
+  const engine::BlurEffect* blur = &engine::BlurEffect::Main();
   RenderStats stats;
 
   // One step of the mapping from an object's units to window pixels.

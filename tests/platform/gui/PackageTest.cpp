@@ -5,6 +5,9 @@
 #include <SDL_image.h>
 
 #include "GuiFixture.h"
+#include "engine/Audio.h"
+#include "engine/Runtime.h"
+#include "gui/EngineLink.h"
 #include "gui/Renderer.h"
 
 namespace guitest {
@@ -221,12 +224,15 @@ TEST_F(RenderTest, AlphaClippingStereoAndBlurChangeThePixels) {
   EXPECT_EQ(Pixel(108, 37), 0x00FF00u);
   EXPECT_EQ(Pixel(20, 20), 0x000000u);
   root->stereo = false;
-  renderer.blur.enabled = true;
-  renderer.blur.radius = 4;
+  engine::BlurEffect effect;
+  effect.enabled = true;
+  effect.radius = 4;
+  renderer.blur = &effect;
   Frame();
   Uint32 edge = Pixel(10, 20);  // the box's left edge is softened
   EXPECT_GT((edge >> 8) & 0xFF, 10u);
   EXPECT_LT((edge >> 8) & 0xFF, 245u);
+  renderer.blur = nullptr;
 }
 
 TEST_F(RenderTest, UnchangedLabelIsNotRasterisedAgain) {
@@ -267,6 +273,103 @@ TEST_F(RenderTest, PerspectiveRotationNarrowsTheObject) {
   box->SetRotationY(60);
   Frame();
   EXPECT_NEAR(litWidth(), 30, 4);
+}
+
+}  // namespace
+}  // namespace guitest
+
+namespace guitest {
+namespace {
+
+TEST_F(GuiTest, FrameLoopAdvancesTheRootAndSoundKeyframesPlay) {
+  engine::Runtime::Reset();
+  auto audio = std::make_shared<engine::SilentAudio>();
+  engine::Audio::Use(audio);
+  ASSERT_TRUE(gui::UIPackage::AddPackage(R"({"name": "S", "id": "s001", "items": [
+      {"id": "s1", "name": "ding", "type": "sound", "file": "ding.wav"},
+      {"id": "c1", "name": "Card", "type": "component", "size": [100, 100],
+       "children": [{"type": "graph", "name": "star", "visible": false}],
+       "transitions": [
+         {"name": "show", "items": [
+           {"time": 0.5, "type": "sound", "value": "ding"},
+           {"time": 0.5, "target": "", "type": "transition", "value": "pop"}]},
+         {"name": "pop", "items": [{"time": 0, "target": "star", "type": "visible", "value": true}]}]}]})",
+                                         Zip("ding.wav", {'R', 'I', 'F', 'F'}), "test/s"));
+  auto card = std::static_pointer_cast<gui::GComponent>(gui::UIPackage::CreateObject("S", "Card"));
+  root->AddChild(card);
+  gui::AttachToRuntime(engine::Runtime::Get(), *root);
+  card->GetTransition("show")->Play();
+  engine::Runtime::Get().Step(0.25);
+  EXPECT_FALSE(audio->WasPlayed("ding"));
+  EXPECT_FALSE(card->GetChild("star")->visible());
+  engine::Runtime::Get().Step(0.25);
+  engine::Runtime::Get().Step(0.05);
+  EXPECT_TRUE(audio->WasPlayed("ding"));
+  EXPECT_TRUE(card->GetChild("star")->visible());
+  engine::Audio::Use(nullptr);
+  engine::Runtime::Reset();
+}
+
+TEST_F(GuiTest, GearsOfTextIconAndColourAndTheValueKinds) {
+  ASSERT_TRUE(gui::UIPackage::AddPackage(R"({"name": "K", "id": "k001", "items": [
+      {"id": "b", "name": "Bar", "type": "component", "size": [300, 20], "extension": "progress",
+       "max": 200, "value": 50,
+       "children": [{"type": "graph", "name": "bar", "size": [300, 20]}]},
+      {"id": "x", "name": "Combo", "type": "component", "size": [300, 60], "extension": "combobox",
+       "children": [{"type": "text", "name": "title"}]},
+      {"id": "v", "name": "View", "type": "component", "size": [1000, 600],
+       "controllers": [{"name": "mode", "pages": ["a", "b"]}],
+       "children": [
+         {"type": "text", "name": "caption", "text": "一", "color": "#000000",
+          "gears": {"mode": {"text": {"1": "二"}, "color": {"1": "#FF0000"}}}},
+         {"type": "loader", "name": "pic", "url": "",
+          "gears": {"mode": {"icon": {"1": "ui://K/Bar"}}}},
+         {"type": "component", "name": "Pb", "src": "Bar", "xy": [0, 100], "value": 100},
+         {"type": "component", "name": "Cb", "src": "Combo", "xy": [0, 200], "selectedIndex": 1,
+          "items": [{"title": "男", "name": "m"}, {"title": "女", "name": "f"}]},
+         {"type": "graph", "name": "a", "xy": [0, 400]}, {"type": "graph", "name": "b", "xy": [200, 400]},
+         {"type": "group", "name": "both", "members": ["a", "b"]}]}]})",
+                                         std::nullopt, "test/k"));
+  auto view = std::static_pointer_cast<gui::GComponent>(gui::UIPackage::CreateObject("K", "View"));
+  root->AddChild(view);
+  auto* caption = view->GetChild<gui::GTextField>("caption");
+  view->GetController("mode")->SetSelectedIndex(1);
+  EXPECT_EQ(caption->text(), "二");
+  EXPECT_EQ(caption->color(), 0xFF0000FFu);
+  view->GetController("mode")->SetSelectedIndex(0);
+  EXPECT_EQ(caption->text(), "一");
+  EXPECT_EQ(caption->color(), 0x000000FFu);
+
+  auto* pb = view->GetChild<gui::GProgressBar>("Pb");
+  ASSERT_TRUE(pb);
+  EXPECT_DOUBLE_EQ(pb->GetChild("bar")->width(), 150);  // 100 of 200
+  pb->SetValue(500);
+  EXPECT_DOUBLE_EQ(pb->GetChild("bar")->width(), 300);
+  pb->SetValue(200);
+  pb->TweenValue(0, 1);
+  Run(0.5);
+  EXPECT_NEAR(pb->GetChild("bar")->width(), 150, 1);
+
+  auto* cb = view->GetChild<gui::GComboBox>("Cb");
+  ASSERT_TRUE(cb);
+  EXPECT_EQ(cb->value(), "f");
+  EXPECT_EQ(cb->GetChild("title")->text(), "女");
+  int changed = 0;
+  cb->onChanged.Add([&] { ++changed; });
+  Tap(50, 230);  // opens the popup below the box
+  ASSERT_TRUE(cb->popup() && cb->popup()->parent());
+  gui::GObject* row0 = cb->popup()->GetChild("item0");
+  gui::Rect r = row0->GetGlobalRect();
+  Tap(r.x + 10, r.y + r.height / 2);
+  EXPECT_EQ(cb->value(), "m");
+  EXPECT_EQ(changed, 1);
+  EXPECT_FALSE(cb->popup()->parent());
+
+  auto* group = view->GetChild<gui::GGroup>("both");
+  group->SetVisible(false);
+  EXPECT_FALSE(view->GetChild("a")->InternalVisible());
+  group->SetXY(10, 10);
+  EXPECT_EQ(view->GetChild("b")->xy(), (gui::Vec2{210, 410}));
 }
 
 }  // namespace
