@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "bridge/EventCode.h"
+#include "engine/Behaviour.h"
 #include "engine/HostActivity.h"
 #include "engine/Log.h"
 #include "ui/ToastSink.h"
@@ -16,6 +17,15 @@ namespace bridge {
 namespace {
 
 std::uint64_t nextSerial = 0;
+
+// Brings the host's queued answers in at the start of every frame, as the host's posts to the
+// application's message loop would.
+class AnswerPump : public engine::Behaviour {
+ public:
+  void Update() override {
+    if (auto host = engine::HostActivity::Current()) host->DeliverAnswers();
+  }
+};
 
 }  // namespace
 
@@ -49,6 +59,9 @@ std::vector<EventAction> EventDelegate::EventActionList;
 
 EventDelegate::EventDelegate() {
   inst = this;
+  auto* pump = engine::Runtime::Get().Create<AnswerPump>();
+  pump_ = pump;
+  pumpAlive_ = pump->Lifetime();
   if (auto host = engine::HostActivity::Current()) {
     host->SetReceiver([](const std::string& json) {
       if (inst) inst->onEventDelegate(json);
@@ -58,6 +71,8 @@ EventDelegate::EventDelegate() {
 
 EventDelegate::~EventDelegate() {
   if (inst == this) inst = nullptr;
+  // The runtime may have been reset (and the pump freed) before this receiver ends.
+  if (!pumpAlive_.expired()) pump_->Destroy();
 }
 
 std::int32_t EventDelegate::SetReturnAction(std::int32_t code, EventCallback action) {

@@ -4,11 +4,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+namespace engine {
+class Behaviour;
+}
 
 namespace bridge {
 
@@ -29,7 +34,8 @@ struct EventAction {
 
 class EventDelegate {
  public:
-  // The receiver of the run: becomes `inst` and the current host activity's receiver.
+  // The receiver of the run: becomes `inst` and the current host activity's receiver, and from
+  // the next frame on takes the host's queued answers at the start of every frame.
   EventDelegate();
   ~EventDelegate();
   EventDelegate(const EventDelegate&) = delete;
@@ -46,6 +52,10 @@ class EventDelegate {
   // order, and is forgotten; callbacks registered while it runs wait for a later answer. An
   // answer that is not JSON or lacks a decimal "EventCode" is logged and calls nothing.
   void onEventDelegate(const std::string& param);
+
+ private:
+  engine::Behaviour* pump_ = nullptr;
+  std::weak_ptr<const void> pumpAlive_;
 };
 
 }  // namespace bridge

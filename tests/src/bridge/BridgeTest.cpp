@@ -10,6 +10,7 @@
 #include "bridge/EventObject.h"
 #include "bridge/PhoneEventScript.h"
 #include "engine/Log.h"
+#include "engine/Runtime.h"
 #include "ui/ToastSink.h"
 
 namespace {
@@ -41,6 +42,7 @@ class BridgeTest : public ::testing::Test {
     engine::Log::StartCapture();
     engine::Log::ClearCapture();
     EventDelegate::EventActionList.clear();
+    engine::Runtime::Reset();
     host = std::make_shared<ScriptedHost>();
     engine::HostActivity::Use(host);
     receiver = std::make_unique<EventDelegate>();
@@ -55,6 +57,7 @@ class BridgeTest : public ::testing::Test {
     receiver.reset();
     engine::HostActivity::Use(nullptr);
     EventDelegate::EventActionList.clear();
+    engine::Runtime::Reset();
     engine::Log::StopCapture();
   }
   int Waiting(int code) const {
@@ -151,6 +154,16 @@ TEST_F(BridgeTest, AnswersArriveOnALaterFrameLateOrNever) {
   EXPECT_EQ(EventDelegate::EventActionList.size(), 1u);
   EXPECT_TRUE(engine::Log::Contains("# onEventDelegate:{\"EventCode\":100,\"channel\":\"3000\"}"));
   EXPECT_TRUE(engine::Log::Contains("# Event ID:102"));
+}
+
+TEST_F(BridgeTest, TheFrameLoopDeliversTheHostsAnswersOnTheNextFrame) {
+  int calls = 0;
+  script->Init([&](const ordered_json&) { ++calls; });
+  host->PostAnswer(R"({"EventCode":100,"channel":3000})");
+  EXPECT_EQ(calls, 0);
+  engine::Runtime::Get().Step(1.0 / 30);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(host->PendingAnswers(), 0u);
 }
 
 TEST_F(BridgeTest, OneAnswerRunsEveryCallbackWaitingForItsCodeOnce) {
