@@ -193,7 +193,7 @@ InvokeId Runtime::AddInvoke(Behaviour* owner, double delay, double interval,
                             std::function<void()> fn) {
   if (!fn) return 0;
   InvokeId id = nextInvoke_++;
-  double due = clock_.time() + std::max(0.0, delay);
+  double due = clock_.time() + (delay > 0 ? delay : 0);  // NaN counts as 0
   invokes_.emplace(id, InvokeEntry{owner, std::make_shared<std::function<void()>>(std::move(fn)),
                                    due, interval, StartFrame()});
   dueHeap_.push_back({due, nextSeq_++, id});
@@ -223,7 +223,7 @@ void Runtime::RunInvokes() {
     std::shared_ptr<std::function<void()>> action = entry.action;
     if (entry.interval >= 0) {
       // Repeat from the planned time, but never more than once a frame.
-      entry.due = std::max(entry.due + entry.interval, top.due);
+      entry.due = std::max(entry.due + (entry.interval > 0 ? entry.interval : 0), top.due);
       entry.startFrame = frame + 1;
       later.push_back({entry.due, nextSeq_++, top.id});
     } else {

@@ -47,16 +47,17 @@ void WaitAwaiter::await_suspend(Task::Handle h) {
     return;
   }
   const Clock& clock = Runtime::Get().clock();
+  const double wait = seconds > 0 ? seconds : 0;  // negative and NaN waits last one frame
   root->current = h;
   root->waitFrame = clock.frameCount();
   root->wait.kind = kind;
   root->wait.predicate = std::move(predicate);
   switch (kind) {
     case WaitCondition::Kind::GameTime:
-      root->wait.until = clock.time() + seconds;
+      root->wait.until = clock.time() + wait;
       break;
     case WaitCondition::Kind::RealTime:
-      root->wait.until = clock.realtimeSinceStartup() + seconds;
+      root->wait.until = clock.realtimeSinceStartup() + wait;
       break;
     default:
       root->wait.until = 0;
