@@ -1,11 +1,9 @@
 #include "data/Json.h"
 
 #include <charconv>
-#include <limits>
 
 namespace data {
 namespace json {
-namespace {
 
 // Length of the valid UTF-8 sequence starting at text[i], or 0 when it is not one.
 std::size_t Utf8Length(std::string_view text, std::size_t i) {
@@ -33,8 +31,6 @@ std::size_t Utf8Length(std::string_view text, std::size_t i) {
   }
   return length;
 }
-
-}  // namespace
 
 void WriteString(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -99,51 +95,237 @@ void WriteInteger(std::string& out, std::int64_t value) {
   out.append(buffer, result.ptr);
 }
 
-void ExpectObject(const nlohmann::json& value, std::string_view what) {
-  if (!value.is_object()) {
-    throw JsonDecodeError("JSON: " + std::string(what) + " is not an object");
-  }
-}
-
 }  // namespace json
 
 namespace {
 
-std::int64_t ReadInteger(const nlohmann::json& value, std::int64_t low, std::int64_t high) {
-  if (value.is_number_unsigned()) {
-    const auto number = value.get<std::uint64_t>();
-    if (number > static_cast<std::uint64_t>(high)) {
-      throw JsonDecodeError("JSON: a number is out of range");
-    }
-    return static_cast<std::int64_t>(number);
+// Nesting beyond this is not a stored record; refusing it keeps a damaged value from exhausting
+// the stack.
+constexpr int kMaxDepth = 256;
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
   }
-  if (!value.is_number_integer()) throw JsonDecodeError("JSON: a whole number was expected");
-  const auto number = value.get<std::int64_t>();
-  if (number < low || number > high) throw JsonDecodeError("JSON: a number is out of range");
-  return number;
 }
 
 }  // namespace
 
-bool JsonCodec<bool>::Read(const nlohmann::json& value) {
-  if (!value.is_boolean()) throw JsonDecodeError("JSON: true or false was expected");
-  return value.get<bool>();
+void JsonReader::Fail(const std::string& message) const {
+  throw JsonDecodeError("JSON: " + message + " at offset " + std::to_string(pos_));
 }
 
-std::int32_t JsonCodec<std::int32_t>::Read(const nlohmann::json& value) {
-  return static_cast<std::int32_t>(ReadInteger(value, std::numeric_limits<std::int32_t>::min(),
-                                               std::numeric_limits<std::int32_t>::max()));
+char JsonReader::Peek() {
+  while (pos_ < text_.size()) {
+    const char c = text_[pos_];
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return c;
+    ++pos_;
+  }
+  return '\0';
 }
 
-std::int64_t JsonCodec<std::int64_t>::Read(const nlohmann::json& value) {
-  return ReadInteger(value, std::numeric_limits<std::int64_t>::min(),
-                     std::numeric_limits<std::int64_t>::max());
+void JsonReader::Enter() {
+  if (++depth_ > kMaxDepth) Fail("values nest too deeply");
 }
 
-std::string JsonCodec<std::string>::Read(const nlohmann::json& value) {
-  if (value.is_null()) return {};
-  if (!value.is_string()) throw JsonDecodeError("JSON: a text was expected");
-  return value.get<std::string>();
+void JsonReader::ExpectLiteral(std::string_view literal) {
+  if (text_.substr(pos_, literal.size()) != literal) Fail("an unknown word");
+  pos_ += literal.size();
+}
+
+bool JsonReader::ReadNull() {
+  if (Peek() != 'n') return false;
+  ExpectLiteral("null");
+  return true;
+}
+
+bool JsonReader::ReadBool() {
+  const char c = Peek();
+  if (c == 't') {
+    ExpectLiteral("true");
+    return true;
+  }
+  if (c == 'f') {
+    ExpectLiteral("false");
+    return false;
+  }
+  Fail("true or false was expected");
+}
+
+std::int64_t JsonReader::ReadInteger(std::int64_t low, std::int64_t high) {
+  const char first = Peek();
+  if (first != '-' && !IsDigit(first)) Fail("a number was expected");
+  const std::size_t start = pos_;
+  if (text_[pos_] == '-') ++pos_;
+  if (pos_ >= text_.size() || !IsDigit(text_[pos_])) Fail("a digit was expected");
+  if (text_[pos_] == '0') {
+    ++pos_;
+  } else {
+    while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
+  }
+  if (pos_ < text_.size() && (text_[pos_] == '.' || text_[pos_] == 'e' || text_[pos_] == 'E')) {
+    Fail("a whole number was expected");
+  }
+  std::int64_t value = 0;
+  auto result = std::from_chars(text_.data() + start, text_.data() + pos_, value);
+  if (result.ec != std::errc() || value < low || value > high) Fail("a number is out of range");
+  return value;
+}
+
+std::string JsonReader::ReadString() {
+  if (Peek() != '"') Fail("a text was expected");
+  std::string out;
+  ReadStringInto(out);
+  return out;
+}
+
+void JsonReader::ReadStringInto(std::string& out) {
+  out.clear();
+  ++pos_;  // the opening quote
+  std::size_t runStart = pos_;
+  for (;;) {
+    if (pos_ >= text_.size()) Fail("a text is not closed");
+    const unsigned char c = static_cast<unsigned char>(text_[pos_]);
+    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+      ++pos_;
+      continue;
+    }
+    if (c >= 0x80) {
+      const std::size_t length = json::Utf8Length(text_, pos_);
+      if (length == 0) Fail("a text is not UTF-8");
+      pos_ += length;
+      continue;
+    }
+    out.append(text_.substr(runStart, pos_ - runStart));
+    if (c == '"') {
+      ++pos_;
+      return;
+    }
+    if (c < 0x20) Fail("a control character inside a text");
+    // A backslash escape.
+    if (++pos_ >= text_.size()) Fail("a text is not closed");
+    const char e = text_[pos_++];
+    switch (e) {
+      case '"':
+      case '\\':
+      case '/':
+        out.push_back(e);
+        break;
+      case 'b':
+        out.push_back('\b');
+        break;
+      case 'f':
+        out.push_back('\f');
+        break;
+      case 'n':
+        out.push_back('\n');
+        break;
+      case 'r':
+        out.push_back('\r');
+        break;
+      case 't':
+        out.push_back('\t');
+        break;
+      case 'u': {
+        const auto readHex4 = [&]() {
+          if (pos_ + 4 > text_.size()) Fail("a \\u escape is cut short");
+          std::uint32_t value = 0;
+          for (int i = 0; i < 4; ++i) {
+            const int digit = HexValue(text_[pos_++]);
+            if (digit < 0) Fail("a \\u escape holds a non-hex digit");
+            value = value * 16 + static_cast<std::uint32_t>(digit);
+          }
+          return value;
+        };
+        std::uint32_t code = readHex4();
+        if (code >= 0xDC00 && code <= 0xDFFF) Fail("a lone low surrogate");
+        if (code >= 0xD800 && code <= 0xDBFF) {
+          if (text_.substr(pos_, 2) != "\\u") Fail("a lone high surrogate");
+          pos_ += 2;
+          const std::uint32_t low = readHex4();
+          if (low < 0xDC00 || low > 0xDFFF) Fail("a lone high surrogate");
+          code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        }
+        AppendUtf8(out, code);
+        break;
+      }
+      default:
+        Fail("an unknown escape");
+    }
+    runStart = pos_;
+  }
+}
+
+void JsonReader::Skip() {
+  const char c = Peek();
+  switch (c) {
+    case '{':
+      ReadObject("a value", [&](std::string_view) { Skip(); });
+      return;
+    case '[':
+      ReadArray("a value", [&] { Skip(); });
+      return;
+    case '"':
+      ReadStringInto(key_);
+      return;
+    case 't':
+    case 'f':
+      ReadBool();
+      return;
+    case 'n':
+      ReadNull();
+      return;
+    default:
+      break;
+  }
+  if (c != '-' && !IsDigit(c)) Fail("a value was expected");
+  if (text_[pos_] == '-') ++pos_;
+  if (pos_ >= text_.size() || !IsDigit(text_[pos_])) Fail("a digit was expected");
+  if (text_[pos_] == '0') {
+    ++pos_;
+  } else {
+    while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
+  }
+  const auto digits = [&] {
+    if (pos_ >= text_.size() || !IsDigit(text_[pos_])) Fail("a digit was expected");
+    while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
+  };
+  if (pos_ < text_.size() && text_[pos_] == '.') {
+    ++pos_;
+    digits();
+  }
+  if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+    ++pos_;
+    if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
+    digits();
+  }
+}
+
+void JsonReader::ExpectEnd() {
+  if (Peek() != '\0' || pos_ != text_.size()) Fail("text follows the value");
 }
 
 }  // namespace data

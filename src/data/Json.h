@@ -6,7 +6,6 @@
 #include <array>
 #include <concepts>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,15 +20,96 @@ class JsonDecodeError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A strict reader over JSON text that records decode themselves from, without building a
+// document first (the user list is the largest value and is decoded on every read). It accepts
+// exactly the JSON grammar: anything else, and any value of the wrong type, throws
+// JsonDecodeError.
+class JsonReader {
+ public:
+  explicit JsonReader(std::string_view text) : text_(text) {}
+
+  // Consumes `null` and answers true when the next value is null.
+  bool ReadNull();
+  bool ReadBool();
+  // A whole number in [low, high]; a fraction or an exponent is the wrong type.
+  std::int64_t ReadInteger(std::int64_t low, std::int64_t high);
+  std::string ReadString();
+  // Skips any one value, checking its grammar.
+  void Skip();
+  // After the top value: nothing but whitespace may follow.
+  void ExpectEnd();
+
+  // Calls onMember(key) for each member of an object; onMember reads or skips the value.
+  template <class F>
+  void ReadObject(std::string_view what, F&& onMember) {
+    if (Peek() != '{') Fail(std::string(what) + " is not an object");
+    Enter();
+    ++pos_;
+    if (Peek() == '}') {
+      ++pos_;
+      Leave();
+      return;
+    }
+    for (;;) {
+      if (Peek() != '"') Fail("a member name was expected");
+      ReadStringInto(key_);
+      if (Peek() != ':') Fail("':' was expected");
+      ++pos_;
+      onMember(std::string_view(key_));
+      const char next = Peek();
+      ++pos_;
+      if (next == '}') break;
+      if (next != ',') Fail("',' or '}' was expected");
+    }
+    Leave();
+  }
+
+  // Calls onElement() for each element of an array; onElement reads the element.
+  template <class F>
+  void ReadArray(std::string_view what, F&& onElement) {
+    if (Peek() != '[') Fail(std::string(what) + " is not an array");
+    Enter();
+    ++pos_;
+    if (Peek() == ']') {
+      ++pos_;
+      Leave();
+      return;
+    }
+    for (;;) {
+      onElement();
+      const char next = Peek();
+      ++pos_;
+      if (next == ']') break;
+      if (next != ',') Fail("',' or ']' was expected");
+    }
+    Leave();
+  }
+
+  [[noreturn]] void Fail(const std::string& message) const;
+
+ private:
+  // The next character after whitespace ('\0' at the end).
+  char Peek();
+  void ReadStringInto(std::string& out);
+  void ExpectLiteral(std::string_view literal);
+  void Enter();
+  void Leave() { --depth_; }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  int depth_ = 0;
+  std::string key_;
+};
+
 // Specialised for every type that is stored as JSON: Write appends the JSON text of a value,
-// Read builds a value from parsed JSON (throwing JsonDecodeError).
+// Read decodes one from a reader (throwing JsonDecodeError).
 template <class T>
 struct JsonCodec;
 
 template <class T>
-concept JsonStored = requires(std::string& out, const T& value, const nlohmann::json& json) {
+concept JsonStored = requires(std::string& out, const T& value, JsonReader& reader) {
   JsonCodec<T>::Write(out, value);
-  { JsonCodec<T>::Read(json) } -> std::same_as<T>;
+  { JsonCodec<T>::Read(reader) } -> std::same_as<T>;
 };
 
 namespace json {
@@ -44,42 +124,35 @@ inline void WriteKey(std::string& out, std::string_view name) {
   out.append("\":");
 }
 
-// Reads the member `name` of `object` into `field` when present (a missing member keeps the
-// field's default).
-template <class T>
-void ReadField(const nlohmann::json& object, std::string_view name, T& field) {
-  auto it = object.find(name);
-  if (it != object.end()) field = JsonCodec<T>::Read(*it);
-}
-
-// Throws JsonDecodeError unless `value` is an object; `what` names the record.
-void ExpectObject(const nlohmann::json& value, std::string_view what);
-
 }  // namespace json
 
 template <>
 struct JsonCodec<bool> {
   static void Write(std::string& out, bool value) { out.append(value ? "true" : "false"); }
-  static bool Read(const nlohmann::json& value);
+  static bool Read(JsonReader& reader) { return reader.ReadBool(); }
 };
 
 template <>
 struct JsonCodec<std::int32_t> {
   static void Write(std::string& out, std::int32_t value) { json::WriteInteger(out, value); }
-  static std::int32_t Read(const nlohmann::json& value);
+  static std::int32_t Read(JsonReader& reader) {
+    return static_cast<std::int32_t>(reader.ReadInteger(INT32_MIN, INT32_MAX));
+  }
 };
 
 template <>
 struct JsonCodec<std::int64_t> {
   static void Write(std::string& out, std::int64_t value) { json::WriteInteger(out, value); }
-  static std::int64_t Read(const nlohmann::json& value);
+  static std::int64_t Read(JsonReader& reader) { return reader.ReadInteger(INT64_MIN, INT64_MAX); }
 };
 
 // null reads as "" (an absent string).
 template <>
 struct JsonCodec<std::string> {
   static void Write(std::string& out, const std::string& value) { json::WriteString(out, value); }
-  static std::string Read(const nlohmann::json& value);
+  static std::string Read(JsonReader& reader) {
+    return reader.ReadNull() ? std::string() : reader.ReadString();
+  }
 };
 
 // A list; null reads as an empty list.
@@ -93,12 +166,10 @@ struct JsonCodec<std::vector<T>> {
     }
     out.push_back(']');
   }
-  static std::vector<T> Read(const nlohmann::json& value) {
+  static std::vector<T> Read(JsonReader& reader) {
     std::vector<T> values;
-    if (value.is_null()) return values;
-    if (!value.is_array()) throw JsonDecodeError("JSON: a list is not an array");
-    values.reserve(value.size());
-    for (const auto& element : value) values.push_back(JsonCodec<T>::Read(element));
+    if (reader.ReadNull()) return values;
+    reader.ReadArray("a list", [&] { values.push_back(JsonCodec<T>::Read(reader)); });
     return values;
   }
 };
@@ -119,16 +190,14 @@ struct JsonCodec<std::array<std::optional<T>, N>> {
     }
     out.push_back(']');
   }
-  static std::array<std::optional<T>, N> Read(const nlohmann::json& value) {
-    if (!value.is_array()) throw JsonDecodeError("JSON: a fixed array is not an array");
-    if (value.size() > N) {
-      throw JsonDecodeError("JSON: an array of " + std::to_string(N) + " holds " +
-                            std::to_string(value.size()) + " entries");
-    }
+  static std::array<std::optional<T>, N> Read(JsonReader& reader) {
     std::array<std::optional<T>, N> values;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-      if (!value[i].is_null()) values[i] = JsonCodec<T>::Read(value[i]);
-    }
+    std::size_t count = 0;
+    reader.ReadArray("a fixed array", [&] {
+      if (count == N) reader.Fail("an array of " + std::to_string(N) + " holds more entries");
+      if (!reader.ReadNull()) values[count] = JsonCodec<T>::Read(reader);
+      ++count;
+    });
     return values;
   }
 };
@@ -144,9 +213,10 @@ std::string ToJson(const T& value) {
 // Parses `text` as the JSON of a T; throws JsonDecodeError for text that is not.
 template <JsonStored T>
 T FromJson(std::string_view text) {
-  nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-  if (parsed.is_discarded()) throw JsonDecodeError("JSON: the text is not JSON");
-  return JsonCodec<T>::Read(parsed);
+  JsonReader reader(text);
+  T value = JsonCodec<T>::Read(reader);
+  reader.ExpectEnd();
+  return value;
 }
 
 }  // namespace data

@@ -4,8 +4,17 @@
 
 namespace data {
 
-using json::ReadField;
 using json::WriteKey;
+
+namespace {
+
+// Decodes the next value as the field's own type.
+template <class T>
+void ReadInto(JsonReader& reader, T& field) {
+  field = JsonCodec<T>::Read(reader);
+}
+
+}  // namespace
 
 std::int32_t UserInfo::AgeAt(std::int64_t birthday, std::int64_t now) {
   // Whole days, truncated toward zero as a span of time is.
@@ -35,16 +44,27 @@ void JsonCodec<UserTest>::Write(std::string& out, const UserTest& value) {
   out.push_back('}');
 }
 
-UserTest JsonCodec<UserTest>::Read(const nlohmann::json& value) {
-  json::ExpectObject(value, "a test record");
+UserTest JsonCodec<UserTest>::Read(JsonReader& reader) {
   UserTest record;
-  ReadField(value, "glasses", record.glasses);
-  ReadField(value, "time", record.time);
-  ReadField(value, "distance", record.distance);
-  ReadField(value, "left", record.left);
-  ReadField(value, "right", record.right);
-  ReadField(value, "eyes", record.eyes);
-  ReadField(value, "tips", record.tips);
+  reader.ReadObject("a test record", [&](std::string_view key) {
+    if (key == "glasses") {
+      ReadInto(reader, record.glasses);
+    } else if (key == "time") {
+      ReadInto(reader, record.time);
+    } else if (key == "distance") {
+      ReadInto(reader, record.distance);
+    } else if (key == "left") {
+      ReadInto(reader, record.left);
+    } else if (key == "right") {
+      ReadInto(reader, record.right);
+    } else if (key == "eyes") {
+      ReadInto(reader, record.eyes);
+    } else if (key == "tips") {
+      ReadInto(reader, record.tips);
+    } else {
+      reader.Skip();
+    }
+  });
   return record;
 }
 
@@ -74,20 +94,34 @@ void JsonCodec<UserInfo>::Write(std::string& out, const UserInfo& value) {
   out.push_back('}');
 }
 
-UserInfo JsonCodec<UserInfo>::Read(const nlohmann::json& value) {
-  json::ExpectObject(value, "a vision user");
+UserInfo JsonCodec<UserInfo>::Read(JsonReader& reader) {
   UserInfo user;
-  // `age` is computed, never read back.
-  ReadField(value, "name", user.name);
-  ReadField(value, "gender", user.gender);
-  ReadField(value, "hand", user.hand);
-  ReadField(value, "birthday", user.birthday);
-  ReadField(value, "height", user.height);
-  ReadField(value, "bodyWeight", user.bodyWeight);
-  ReadField(value, "school", user.school);
-  ReadField(value, "left", user.left);
-  ReadField(value, "right", user.right);
-  ReadField(value, "list", user.list);
+  reader.ReadObject("a vision user", [&](std::string_view key) {
+    // `age` is computed, never read back.
+    if (key == "name") {
+      ReadInto(reader, user.name);
+    } else if (key == "gender") {
+      ReadInto(reader, user.gender);
+    } else if (key == "hand") {
+      ReadInto(reader, user.hand);
+    } else if (key == "birthday") {
+      ReadInto(reader, user.birthday);
+    } else if (key == "height") {
+      ReadInto(reader, user.height);
+    } else if (key == "bodyWeight") {
+      ReadInto(reader, user.bodyWeight);
+    } else if (key == "school") {
+      ReadInto(reader, user.school);
+    } else if (key == "left") {
+      ReadInto(reader, user.left);
+    } else if (key == "right") {
+      ReadInto(reader, user.right);
+    } else if (key == "list") {
+      ReadInto(reader, user.list);
+    } else {
+      reader.Skip();
+    }
+  });
   return user;
 }
 
@@ -99,11 +133,17 @@ void JsonCodec<UserInfoLst>::Write(std::string& out, const UserInfoLst& value) {
   out.push_back('}');
 }
 
-UserInfoLst JsonCodec<UserInfoLst>::Read(const nlohmann::json& value) {
-  json::ExpectObject(value, "the user list");
+UserInfoLst JsonCodec<UserInfoLst>::Read(JsonReader& reader) {
   UserInfoLst list;
-  ReadField(value, "index", list.index);
-  ReadField(value, "users", list.users);
+  reader.ReadObject("the user list", [&](std::string_view key) {
+    if (key == "index") {
+      ReadInto(reader, list.index);
+    } else if (key == "users") {
+      ReadInto(reader, list.users);
+    } else {
+      reader.Skip();
+    }
+  });
   return list;
 }
 
@@ -115,11 +155,17 @@ void JsonCodec<TestInfo>::Write(std::string& out, const TestInfo& value) {
   out.push_back('}');
 }
 
-TestInfo JsonCodec<TestInfo>::Read(const nlohmann::json& value) {
-  json::ExpectObject(value, "a training day");
+TestInfo JsonCodec<TestInfo>::Read(JsonReader& reader) {
   TestInfo day;
-  ReadField(value, "time", day.time);
-  ReadField(value, "completeList", day.completeList);
+  reader.ReadObject("a training day", [&](std::string_view key) {
+    if (key == "time") {
+      ReadInto(reader, day.time);
+    } else if (key == "completeList") {
+      ReadInto(reader, day.completeList);
+    } else {
+      reader.Skip();
+    }
+  });
   return day;
 }
 
@@ -129,10 +175,15 @@ void JsonCodec<UserTestInfo>::Write(std::string& out, const UserTestInfo& value)
   out.push_back('}');
 }
 
-UserTestInfo JsonCodec<UserTestInfo>::Read(const nlohmann::json& value) {
-  json::ExpectObject(value, "a training record");
+UserTestInfo JsonCodec<UserTestInfo>::Read(JsonReader& reader) {
   UserTestInfo record;
-  ReadField(value, "list", record.list);
+  reader.ReadObject("a training record", [&](std::string_view key) {
+    if (key == "list") {
+      ReadInto(reader, record.list);
+    } else {
+      reader.Skip();
+    }
+  });
   return record;
 }
 
@@ -142,10 +193,15 @@ void JsonCodec<userLoginSend>::Write(std::string& out, const userLoginSend& valu
   out.push_back('}');
 }
 
-userLoginSend JsonCodec<userLoginSend>::Read(const nlohmann::json& value) {
-  json::ExpectObject(value, "the remembered login");
+userLoginSend JsonCodec<userLoginSend>::Read(JsonReader& reader) {
   userLoginSend login;
-  ReadField(value, "Name", login.Name);
+  reader.ReadObject("the remembered login", [&](std::string_view key) {
+    if (key == "Name") {
+      ReadInto(reader, login.Name);
+    } else {
+      reader.Skip();
+    }
+  });
   return login;
 }
 

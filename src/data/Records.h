@@ -97,32 +97,32 @@ struct userLoginSend {
 template <>
 struct JsonCodec<UserTest> {
   static void Write(std::string& out, const UserTest& value);
-  static UserTest Read(const nlohmann::json& value);
+  static UserTest Read(JsonReader& reader);
 };
 template <>
 struct JsonCodec<UserInfo> {
   static void Write(std::string& out, const UserInfo& value);
-  static UserInfo Read(const nlohmann::json& value);
+  static UserInfo Read(JsonReader& reader);
 };
 template <>
 struct JsonCodec<UserInfoLst> {
   static void Write(std::string& out, const UserInfoLst& value);
-  static UserInfoLst Read(const nlohmann::json& value);
+  static UserInfoLst Read(JsonReader& reader);
 };
 template <>
 struct JsonCodec<TestInfo> {
   static void Write(std::string& out, const TestInfo& value);
-  static TestInfo Read(const nlohmann::json& value);
+  static TestInfo Read(JsonReader& reader);
 };
 template <>
 struct JsonCodec<UserTestInfo> {
   static void Write(std::string& out, const UserTestInfo& value);
-  static UserTestInfo Read(const nlohmann::json& value);
+  static UserTestInfo Read(JsonReader& reader);
 };
 template <>
 struct JsonCodec<userLoginSend> {
   static void Write(std::string& out, const userLoginSend& value);
-  static userLoginSend Read(const nlohmann::json& value);
+  static userLoginSend Read(JsonReader& reader);
 };
 
 }  // namespace data
