@@ -164,6 +164,11 @@ void GProgressBar::Update() {
 
 // ---- combo box
 
+GComboBox::~GComboBox() {
+  // The popup's rows call back into this box: it must not outlive it on the root.
+  if (popup_) popup_->RemoveFromParent();
+}
+
 void GComboBox::ConstructFromExtension(const ItemDesc&) {
   titleObject_ = GetChild("title");
   UpdateTitle();

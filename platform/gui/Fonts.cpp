@@ -17,12 +17,12 @@ struct FontFile {
   int face = 0;
 };
 std::map<std::string, FontFile>& Registry() {
-  static std::map<std::string, FontFile> registry;
-  return registry;
+  static auto* registry = new std::map<std::string, FontFile>();
+  return *registry;
 }
 std::map<std::tuple<std::string, int, bool>, TTF_Font*>& Open() {
-  static std::map<std::tuple<std::string, int, bool>, TTF_Font*> open;
-  return open;
+  static auto* open = new std::map<std::tuple<std::string, int, bool>, TTF_Font*>();
+  return *open;
 }
 bool gDefaultTried = false;
 
@@ -75,6 +75,13 @@ void* Fonts::Handle(const std::string& font, int size, bool bold) {
   auto key = std::make_tuple(name, size, bold);
   auto it = Open().find(key);
   if (it != Open().end()) return it->second;
+  // Animated scales ask for many sizes; nothing keeps a handle past one call, so the cache can
+  // simply start over when it grows large.
+  if (Open().size() >= 64) {
+    for (auto& [k, f] : Open())
+      if (f) TTF_CloseFont(f);
+    Open().clear();
+  }
   auto reg = Registry().find(name);
   if (reg == Registry().end()) reg = Registry().find(kDefaultFont);
   TTF_Font* f = nullptr;

@@ -106,6 +106,7 @@ class GProgressBar : public GComponent {
 // A drop-down choice: a click opens a popup of the items on the root; choosing one selects it.
 class GComboBox : public GComponent {
  public:
+  ~GComboBox() override;
   ObjectType Type() const override { return ObjectType::ComboBox; }
   const std::vector<std::string>& items() const { return items_; }
   void SetItems(std::vector<std::string> items);

@@ -21,7 +21,12 @@ GObject* GComponent::AddChild(std::shared_ptr<GObject> child) {
 }
 
 GObject* GComponent::AddChildAt(std::shared_ptr<GObject> child, int index) {
-  if (!child || child.get() == this) return nullptr;
+  if (!child) return nullptr;
+  for (const GObject* p = this; p; p = p->parent_)
+    if (p == child.get()) {
+      engine::Log::Error("UI: \"" + child->name + "\" cannot be added inside itself");
+      return nullptr;
+    }
   if (child->parent_ == this) {
     SetChildIndex(child.get(), index);
     return child.get();

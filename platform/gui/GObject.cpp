@@ -16,8 +16,8 @@ namespace gui {
 namespace {
 std::uint64_t gNextId = 1;
 std::map<std::uint64_t, GObject*>& Ticking() {
-  static std::map<std::uint64_t, GObject*> ticking;
-  return ticking;
+  static auto* ticking = new std::map<std::uint64_t, GObject*>();
+  return *ticking;
 }
 }  // namespace
 

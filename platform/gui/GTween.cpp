@@ -9,9 +9,11 @@ namespace gui {
 
 namespace {
 constexpr double kEps = 1e-9;
+// Registries live until the process ends (never destroyed), so objects released during static
+// destruction can still unregister from them.
 std::vector<std::unique_ptr<GTweener>>& Active() {
-  static std::vector<std::unique_ptr<GTweener>> active;
-  return active;
+  static auto* active = new std::vector<std::unique_ptr<GTweener>>();
+  return *active;
 }
 GTweener* Make(double duration) {
   auto t = std::make_unique<GTweener>();

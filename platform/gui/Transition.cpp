@@ -15,8 +15,8 @@ namespace gui {
 namespace {
 constexpr double kEps = 1e-6;
 std::vector<Transition*>& All() {
-  static std::vector<Transition*> all;
-  return all;
+  static auto* all = new std::vector<Transition*>();
+  return *all;
 }
 
 double Lerp(double a, double b, double t) {

@@ -24,17 +24,17 @@ namespace {
 constexpr int kMaxDepth = 32;
 
 std::vector<std::unique_ptr<UIPackage>>& Packages() {
-  static std::vector<std::unique_ptr<UIPackage>> packages;
-  return packages;
+  static auto* packages = new std::vector<std::unique_ptr<UIPackage>>();
+  return *packages;
 }
 // Removed packages stay in memory: views made from them may still point at their items.
 std::vector<std::unique_ptr<UIPackage>>& Retired() {
-  static std::vector<std::unique_ptr<UIPackage>> retired;
-  return retired;
+  static auto* retired = new std::vector<std::unique_ptr<UIPackage>>();
+  return *retired;
 }
 std::map<std::string, UIObjectFactory::Creator>& Extensions() {
-  static std::map<std::string, UIObjectFactory::Creator> extensions;
-  return extensions;
+  static auto* extensions = new std::map<std::string, UIObjectFactory::Creator>();
+  return *extensions;
 }
 std::string Q(std::string_view s) {
   std::string out;

@@ -349,3 +349,69 @@ TEST_F(GuiTest, MovieClipPlaysOnceFromAFrameAndRestsOnAnother) {
 
 }  // namespace
 }  // namespace guitest
+
+namespace guitest {
+namespace {
+
+TEST_F(GuiTest, LoaderFillModesPlaceThePicture) {
+  // A 200x100 picture in a 400x400 loader.
+  const std::string file = ::testing::TempDir() + "/loader_fill.png";
+  {
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0,
+                                      0,    13,  'I', 'H', 'D',  'R',  0,    0,    0, 200,
+                                      0,    0,   0,   100, 8,    6,    0,    0,    0};
+    FILE* f = std::fopen(file.c_str(), "wb");
+    std::fwrite(png.data(), 1, png.size(), f);
+    std::fclose(f);
+  }
+  struct Case {
+    gui::FillType fill;
+    gui::AlignType align;
+    gui::VertAlignType vAlign;
+    gui::Rect expected;
+  };
+  using A = gui::AlignType;
+  using V = gui::VertAlignType;
+  const std::vector<Case> cases = {
+      {gui::FillType::None, A::Left, V::Top, {0, 0, 200, 100}},
+      {gui::FillType::None, A::Center, V::Middle, {100, 150, 200, 100}},
+      {gui::FillType::Scale, A::Center, V::Middle, {0, 100, 400, 200}},
+      {gui::FillType::ScaleMatchHeight, A::Left, V::Top, {0, 0, 800, 400}},
+      {gui::FillType::ScaleMatchWidth, A::Left, V::Bottom, {0, 200, 400, 200}},
+      {gui::FillType::ScaleFree, A::Left, V::Top, {0, 0, 400, 400}},
+      {gui::FillType::ScaleNoBorder, A::Center, V::Middle, {-200, 0, 800, 400}},
+  };
+  for (const Case& c : cases) {
+    gui::GLoader loader;
+    loader.SetSize(400, 400);
+    loader.SetFill(c.fill);
+    loader.SetAlign(c.align);
+    loader.SetVerticalAlign(c.vAlign);
+    loader.SetURL(file);
+    EXPECT_EQ(loader.contentSourceSize(), (gui::Vec2{200, 100}));
+    EXPECT_EQ(loader.ContentRect(), c.expected) << static_cast<int>(c.fill);
+  }
+  gui::GLoader missing;
+  missing.name = "Ld_Img";
+  missing.SetURL("ui://T/NoSuchPicture");
+  EXPECT_TRUE(engine::Log::Contains("loader \"Ld_Img\": \"ui://T/NoSuchPicture\" names no item"));
+}
+
+TEST_F(GuiTest, RollOverAndOutFollowThePointer) {
+  auto btn = Make<GButton>("Btn");
+  btn->SetXY(100, 100);
+  root->AddChild(btn);
+  std::vector<std::string> events;
+  btn->onRollOver.Add([&] { events.push_back("over"); });
+  btn->onRollOut.Add([&] { events.push_back("out"); });
+  root->HandlePointer(10, 10, false);
+  root->HandlePointer(150, 130, false);
+  EXPECT_EQ(btn->GetController("button")->selectedPage(), "over");
+  root->HandlePointer(160, 140, false);  // moving inside: no new event
+  root->HandlePointer(500, 500, false);
+  EXPECT_EQ(btn->GetController("button")->selectedPage(), "up");
+  EXPECT_EQ(events, (std::vector<std::string>{"over", "out"}));
+}
+
+}  // namespace
+}  // namespace guitest
