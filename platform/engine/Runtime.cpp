@@ -121,8 +121,10 @@ void Runtime::RunBehaviours(bool late) {
 }
 
 HookId Runtime::AddHook(Phase phase, std::function<void(const FrameInfo&)> hook) {
+  if (!hook) return 0;
   HookId id = nextHook_++;
-  hooks_[static_cast<int>(phase)].push_back({id, std::move(hook), StartFrame()});
+  hooks_[static_cast<int>(phase)].push_back(
+      {id, std::make_shared<std::function<void(const FrameInfo&)>>(std::move(hook)), StartFrame()});
   return id;
 }
 
@@ -137,8 +139,8 @@ void Runtime::RunHooks(Phase phase, const FrameInfo& info) {
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (list[i].removed || list[i].startFrame > info.frameCount) continue;
-    auto hook = list[i].hook;  // the list may grow while the hook runs
-    Guarded("a frame hook", [&] { hook(info); });
+    auto hook = list[i].hook;  // the list may grow (and move) while the hook runs
+    Guarded("a frame hook", [&] { (*hook)(info); });
   }
 }
 

@@ -103,7 +103,7 @@ class Runtime {
   };
   struct HookEntry {
     HookId id;
-    std::function<void(const FrameInfo&)> hook;
+    std::shared_ptr<std::function<void(const FrameInfo&)>> hook;
     std::int64_t startFrame;
     bool removed = false;
   };

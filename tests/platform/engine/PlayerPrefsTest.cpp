@@ -48,6 +48,7 @@ TEST(SqlitePlayerPrefsTest, ValuesSurviveReopeningAndKeysAreData) {
     prefs.SetString("plain", "replaced");
     prefs.SetString("gone", "x");
     prefs.DeleteKey("gone");
+    EXPECT_TRUE(fs::exists(file + "-wal")) << "the store writes through a write-ahead log";
   }
   SqlitePlayerPrefs prefs(file);
   for (auto& [k, v] : values) {
