@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <sstream>
 
 #include "engine/Application.h"
@@ -20,6 +21,8 @@
 namespace desktop {
 
 namespace {
+
+volatile std::sig_atomic_t gStopSignal = 0;
 
 constexpr int kFramesPerSecond = 30;
 // The soft sky blue behind every screen.
@@ -261,8 +264,10 @@ void DesktopHost::Frame() {
   }
   PumpEvents();
   double dt = 1.0 / kFramesPerSecond;
-  if (!options_.headless) {
-    // Real frame times, paced to 30 frames a second.
+  if (!options_.headless || paceHeadless_) {
+    // Paced to 30 frames a second; a window's frames take their real durations, a headless
+    // run keeps its simulated ones.
+    double simulated = dt;
     uint64_t freq = SDL_GetPerformanceFrequency();
     uint64_t now = SDL_GetPerformanceCounter();
     if (lastFrameCounter_ != 0) {
@@ -272,7 +277,7 @@ void DesktopHost::Frame() {
         now = SDL_GetPerformanceCounter();
         elapsed = double(now - lastFrameCounter_) / freq;
       }
-      dt = elapsed;
+      dt = options_.headless ? simulated : elapsed;
     }
     lastFrameCounter_ = now;
   }
@@ -314,11 +319,22 @@ bool DesktopHost::SavePng(const std::string& file, std::string& error) {
 }
 
 bool DesktopHost::QuitRequested() const {
-  return windowClosed_ || engine::Application::IsQuitRequested();
+  return windowClosed_ || gStopSignal != 0 || engine::Application::IsQuitRequested();
 }
 
 void DesktopHost::RunUntilQuit() {
+  // Without a script to drive it, a headless run would otherwise spin through simulated time.
+  paceHeadless_ = true;
   while (!QuitRequested()) Frame();
+  paceHeadless_ = false;
+}
+
+void DesktopHost::StopOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = [](int) { gStopSignal = 1; };
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 }  // namespace desktop

@@ -46,6 +46,8 @@ class DesktopHost : public DriverHost {
 
   // Runs frames until the program quits (the window closes or the application asks).
   void RunUntilQuit();
+  // SIGINT and SIGTERM end the run at the next frame, so the log and the store close cleanly.
+  static void StopOnSignals();
   const ScreenFacts& Facts() const { return facts_; }
   GuiScene& Gui() { return *scene_; }
   std::shared_ptr<gui::GRoot> Root() const { return root_; }
@@ -78,6 +80,7 @@ class DesktopHost : public DriverHost {
   bool openFailed_ = false;
   bool windowClosed_ = false;
   bool pointerDown_ = false;
+  bool paceHeadless_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // headless: the frame the software renderer draws into

@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     engine::Application::SetRecordOnly(true);
   }
 
+  desktop::DesktopHost::StopOnSignals();
   desktop::DesktopHost host(options, *settings.settings);
   desktop::ScenarioDriver driver(host);
 

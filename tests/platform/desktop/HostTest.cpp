@@ -126,3 +126,28 @@ TEST_F(HeadlessHost, ShotsShowTheTreeOnTheSkyBlueBackground) {
   SDL_FreeSurface(png);
   std::filesystem::remove(file);
 }
+
+TEST_F(HeadlessHost, SetUpCommandsFixTheScreenFactsAndTheWallClock) {
+  std::string out, err;
+  ASSERT_EQ(Play("size 1280x720\ndpi 401.5\nchannel 1999\nnow 2024-02-29T23:59:30\nwait 31\n"
+                 "get panel/Btn_Go\n",
+                 &out, &err),
+            0)
+      << err;
+  EXPECT_EQ(host_->Facts().width, 1280);
+  EXPECT_EQ(host_->Facts().height, 720);
+  EXPECT_DOUBLE_EQ(host_->Facts().dpi, 401.5);
+  EXPECT_EQ(host_->Facts().channel, 1999);
+  // The wall clock started at the given local time and ran with the frames (1 + 31 * 30 of them).
+  engine::CivilTime now = engine::Runtime::Get().clock().Now().Civil();
+  EXPECT_EQ(now.year, 2024);
+  EXPECT_EQ(now.month, 3);
+  EXPECT_EQ(now.day, 1);
+  EXPECT_EQ(now.hour, 0);
+  EXPECT_EQ(now.minute, 0);
+  EXPECT_EQ(now.second, 1);
+  // The root follows the new window: 1080 units over 720 pixels.
+  auto j = nlohmann::json::parse(out);
+  EXPECT_NEAR(j["global"]["x"].get<double>(), 300 * 720.0 / 1080, 1e-9);
+  EXPECT_NEAR(j["global"]["width"].get<double>(), 200 * 720.0 / 1080, 1e-9);
+}
