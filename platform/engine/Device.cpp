@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -88,6 +89,8 @@ std::string FallbackMachineId() {
   std::ostringstream made;
   for (int i = 0; i < 4; ++i) made << std::hex << Random::Generator()();
   id = made.str();
+  std::error_code ignored;
+  std::filesystem::create_directories(Paths::DataDir(), ignored);
   std::ofstream out(path);
   if (out) out << id << '\n';
   Log::Warning("Device: no machine id; using an identifier kept in the data folder");
