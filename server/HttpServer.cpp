@@ -210,16 +210,14 @@ class Session : public SessionControl {
   void OnHeader(beast::error_code ec, std::size_t) {
     idle_ = false;
     if (ec == http::error::end_of_stream) return Self().Close();
+    // A declared length over the limit is found while the header is parsed.
+    if (ec == http::error::body_limit) return SendSimple(http::status::payload_too_large, false);
     // A request that does not parse is answered (and the connection closed); network errors and
     // timeouts just close.
     if (ec && ec.category() == http::make_error_code(http::error::bad_target).category()) {
       return SendSimple(http::status::bad_request, false);
     }
     if (ec) return Self().Close();
-    auto length = parser_->content_length();
-    if (length && *length > server_.config_.accountBodyLimit) {
-      return SendSimple(http::status::payload_too_large, false);
-    }
     beast::get_lowest_layer(Self().Stream())
         .expires_after(std::chrono::seconds(server_.config_.bodyTimeoutSeconds));
     http::async_read(Self().Stream(), buffer_, *parser_,

@@ -1,0 +1,202 @@
+// The server's parts that need no account flow: password hashing at the real limits, the SMS
+// outbox, the storage gateway, the web pages, the settings file and the crypto helpers.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "ServerHarness.h"
+#include "server/Crypto.h"
+#include "server/Settings.h"
+
+namespace servertest {
+namespace {
+
+namespace crypto = server::crypto;
+
+TEST(ServerCrypto, KnownVectors) {
+  // RFC 2202's second HMAC-SHA1 case, in standard Base64.
+  EXPECT_EQ(crypto::HmacSha1Base64("Jefe", "what do ya want for nothing?"),
+            "7/zfauXrL6LSdBbV8YTfnCWafHk=");
+  EXPECT_EQ(crypto::Md5Hex("123456"), "e10adc3949ba59abbe56e057f20f883e");
+  EXPECT_EQ(crypto::Sha256Hex("abc"),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  auto digits = crypto::RandomDigits(6);
+  EXPECT_EQ(digits.size(), 6u);
+  EXPECT_EQ(digits.find_first_not_of("0123456789"), std::string::npos);
+}
+
+// The production limits: 2 passes over 64 MiB; an old, lighter hash is upgraded at login.
+TEST(ServerPasswords, InteractiveLimitsAndRehashAtLogin) {
+  crypto::Init();
+  ServerHarness light(HarnessOptions{"sqlite", crypto::HashLimits::Minimal()});
+  auto c = light.Client();
+  light.RegisterAccount(c, "13100000000", "family-pass");
+  auto hashOf = [&] {
+    std::string hash;
+    light.db->Transact("", [&](server::DbTransaction& tx) {
+      hash = server::AsText(
+          tx.Query("SELECT password_hash FROM accounts WHERE phone = '13100000000'", {})[0][0]);
+    });
+    return hash;
+  };
+  const std::string before = hashOf();
+  EXPECT_EQ(before.rfind("$argon2id$", 0), 0u) << before;
+  EXPECT_EQ(before.find("m=65536"), std::string::npos);
+
+  server::AccountService real(*light.db, light.clock, light.sms,
+                              server::AccountOptions{"test-code-secret"});
+  auto reply = real.Login(
+      wire::UserPhoneLoginSend{"13100000000", crypto::Md5Hex("family-pass"), "d"}, "127.0.0.1");
+  ASSERT_EQ(reply.code, 200) << reply.message;
+  const std::string after = hashOf();
+  EXPECT_NE(after.find("$argon2id$v=19$m=65536,t=2,"), std::string::npos) << after;
+  EXPECT_TRUE(crypto::VerifyPassword(after, crypto::Md5Hex("family-pass")));
+  EXPECT_EQ(real.Login(wire::UserPhoneLoginSend{"13100000000", crypto::Md5Hex("family-pass"), "d"},
+                       "127.0.0.1")
+                .code,
+            200);
+}
+
+TEST(ServerSms, OutboxLineFormat) {
+  auto path = std::filesystem::temp_directory_path() / "ovisel-outbox-test.log";
+  std::filesystem::remove(path);
+  server::OutboxSender outbox(path.string());
+  outbox.Send(1700000000, "13800138000", 1, "042917");
+  outbox.Send(1700000005, "13800138001", 2, "000001");
+  std::ifstream in(path);
+  std::string a, b, rest;
+  std::getline(in, a);
+  std::getline(in, b);
+  EXPECT_EQ(a, "1700000000 13800138000 1 042917");
+  EXPECT_EQ(b, "1700000005 13800138001 2 000001");
+  EXPECT_FALSE(std::getline(in, rest));
+  std::filesystem::remove(path);
+}
+
+// Signs like the application does: "<address>?e=<seconds>&token=<AK>:<Base64 HMAC-SHA1>".
+std::string Signed(const std::string& path, std::int64_t e, const std::string& ak = kAccessKey,
+                   const std::string& sk = kSecretKey) {
+  std::string u = kPublicBase + path + "?e=" + std::to_string(e);
+  return path + "?e=" + std::to_string(e) + "&token=" + ak + ":" + crypto::HmacSha1Base64(sk, u);
+}
+
+TEST(ServerGateway, ServesSignedAddressesOnly) {
+  ServerHarness h(HarnessOptions{});
+  std::filesystem::create_directories(h.dir / "videos" / "lesson");
+  std::string content;
+  for (int i = 0; i < 5000; ++i) content.push_back(static_cast<char>(i % 251));
+  std::ofstream(h.dir / "videos" / "lesson" / "eye 1.mp4", std::ios::binary) << content;
+  std::ofstream(h.dir / "secret.txt") << "outside";
+  TestClient c(h.server->StoragePort(), h.caFile);
+  const std::int64_t e = kStart + 1800;
+  const std::string good = Signed("/lesson/eye%201.mp4", e);
+
+  auto whole = c.Get(good);
+  EXPECT_EQ(whole.status, 200);
+  EXPECT_EQ(whole.body, content);
+  EXPECT_EQ(whole.headers["Content-Type"], "video/mp4");
+
+  auto part = c.Get(good, {{"Range", "bytes=100-199"}});
+  EXPECT_EQ(part.status, 206);
+  EXPECT_EQ(part.body, content.substr(100, 100));
+  EXPECT_EQ(part.headers["Content-Range"], "bytes 100-199/5000");
+  EXPECT_EQ(c.Get(good, {{"Range", "bytes=-10"}}).body, content.substr(4990));
+  EXPECT_EQ(c.Get(good, {{"Range", "bytes=4990-"}}).body, content.substr(4990));
+  EXPECT_EQ(c.Get(good, {{"Range", "bytes=5000-"}}).status, 416);
+
+  std::string alteredPath = good;
+  alteredPath.replace(alteredPath.find("eye"), 3, "eyf");
+  std::string alteredE = Signed("/lesson/eye%201.mp4", e);
+  alteredE.replace(alteredE.find(std::to_string(e)), 10, std::to_string(e + 1));
+  const struct {
+    const char* name;
+    std::string target;
+    int status;
+  } refused[] = {
+      {"altered path", alteredPath, 403},
+      {"altered e", alteredE, 403},
+      {"passed e", Signed("/lesson/eye%201.mp4", kStart - 1), 403},
+      {"wrong access key", Signed("/lesson/eye%201.mp4", e, std::string(40, 'B')), 403},
+      {"wrong secret key", Signed("/lesson/eye%201.mp4", e, kAccessKey, std::string(40, 'x')), 403},
+      {"no token", "/lesson/eye%201.mp4?e=" + std::to_string(e), 403},
+      {"no query", "/lesson/eye%201.mp4", 403},
+      {"dot-dot", Signed("/lesson/../../secret.txt", e), 404},
+      {"encoded dot-dot", Signed("/lesson/%2e%2e/%2e%2e/secret.txt", e), 404},
+      {"missing file", Signed("/lesson/none.mp4", e), 404},
+  };
+  for (const auto& t : refused) {
+    auto res = c.Get(t.target);
+    EXPECT_EQ(res.status, t.status) << t.name;
+    EXPECT_EQ(res.body.find("outside"), std::string::npos) << t.name;
+  }
+  // Still valid at its last second, refused after it.
+  h.clock.Set(e);
+  EXPECT_EQ(c.Get(good).status, 200);
+  h.clock.Set(e + 1);
+  EXPECT_EQ(c.Get(good).status, 403);
+}
+
+TEST(ServerWeb, ServesThePages) {
+  ServerHarness h(HarnessOptions{});
+  std::ofstream(h.dir / "web" / "zelk_UserAgreement.html") << "<html>用户协议</html>";
+  std::ofstream(h.dir / "web" / "download" / "vxm.html") << "<html>下载</html>";
+  TestClient c(h.server->WebPort(), "", false);
+  auto page = c.Get("/zelk_UserAgreement.html");
+  EXPECT_EQ(page.status, 200);
+  EXPECT_EQ(page.headers["Content-Type"], "text/html; charset=utf-8");
+  EXPECT_NE(page.body.find("用户协议"), std::string::npos);
+  EXPECT_EQ(c.Get("/download/vxm.html").status, 200);
+  EXPECT_EQ(c.Get("/").body, "<html>下载</html>");
+  EXPECT_EQ(c.Get("/../accounts.db").status, 404);
+  EXPECT_EQ(c.Get("/nothing.html").status, 404);
+  EXPECT_EQ(c.Request("POST", "/zelk_UserAgreement.html", "x").status, 405);
+}
+
+TEST(ServerSettings, FileKeysAndErrors) {
+  auto path = std::filesystem::temp_directory_path() / "ovisel-server-settings-test.toml";
+  auto load = [&](const std::string& text) {
+    std::ofstream(path) << text;
+    server::ServerSettings s;
+    server::LoadSettingsFile(path.string(), s);
+    return s;
+  };
+  auto s = load(
+      "[listen]\naddress = \"127.0.0.1\"\nport = 10000\nstorage_port = 10001\nweb_port = 10002\n"
+      "[tls]\ncert_file = \"c.pem\"\nkey_file = \"k.pem\"\n[wire]\nmask = 7\n"
+      "[storage]\naccess_key = \"ak\"\nsecret_key = \"sk\"\nfolder = \"v\"\npublic_base = \"b\"\n"
+      "[db]\nurl = \"postgresql://x/y\"\n[sms]\nsender = \"webhook\"\nwebhook_url = "
+      "\"https://sms/x\"\nwebhook_token = \"t\"\n[web]\nfolder = \"w\"\n[log]\nlevel = "
+      "\"warning\"\n");
+  EXPECT_EQ(s.port, 10000);
+  EXPECT_EQ(s.storagePort, 10001);
+  EXPECT_EQ(s.webPort, 10002);
+  EXPECT_EQ(s.mask, 7);
+  EXPECT_EQ(s.dbUrl, "postgresql://x/y");
+  EXPECT_EQ(s.smsSender, "webhook");
+  EXPECT_EQ(s.publicBase, "b");
+
+  const struct {
+    std::string text;
+    std::string message;
+  } errors[] = {
+      {"[listen]\nport = 1\nprot = 2\n", ":3: listen.prot: unknown key"},
+      {"[lisen]\nport = 1\n", ": lisen: unknown section"},
+      {"[wire]\nmask = 256\n", ":2: wire.mask: wrong type or value out of range"},
+      {"[listen]\nport = \"9494\"\n", ":2: listen.port: wrong type"},
+      {"[db]\nurl = \"mysql://x\"\n", "db.url"},
+      {"[sms]\nsender = \"pigeon\"\n", "sms.sender"},
+      {"[listen\n", path.string() + ":1"},
+  };
+  for (const auto& t : errors) {
+    try {
+      load(t.text);
+      ADD_FAILURE() << "accepted " << t.text;
+    } catch (const server::SettingsError& e) {
+      EXPECT_NE(std::string(e.what()).find(t.message), std::string::npos) << e.what();
+    }
+  }
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace servertest
