@@ -149,6 +149,7 @@ GObject* GComponent::HitTest(Vec2 local) {
     GObject* c = children_[i].get();
     if (!c->InternalVisible() || !c->touchable()) continue;
     Vec2 childLocal = c->LocalToParent().Inverse().Apply(content);
+    if (!c->UnprojectPerspective(childLocal, childLocal)) continue;
     if (GObject* hit = c->HitTest(childLocal)) return hit;
   }
   if (opaque_ && inside) return this;

@@ -226,6 +226,60 @@ Rect GObject::GetGlobalRect() const {
   return {minX, minY, maxX - minX, maxY - minY};
 }
 
+bool GObject::UnprojectPerspective(Vec2 p, Vec2& local) const {
+  if (rotationY_ == 0) {
+    local = p;
+    return true;
+  }
+  // Inverse of the drawing's projection: x' = dx cos(a) s, y' = dy s, s = f / (f + dx sin(a)).
+  double rad = rotationY_ * M_PI / 180.0;
+  double px = pivotX_ * width_, py = pivotY_ * height_;
+  double qx = p.x - px, qy = p.y - py, f = focalLength_;
+  double denom = f * std::cos(rad) - qx * std::sin(rad);
+  if (denom <= 1e-9) return false;
+  double dx = qx * f / denom;
+  double s = f / (f + dx * std::sin(rad));
+  if (s <= 0) return false;
+  local = {px + dx, py + qy / s};
+  return true;
+}
+
+const char* ObjectTypeName(ObjectType type) {
+  switch (type) {
+    case ObjectType::Object:
+      return "GObject";
+    case ObjectType::Component:
+      return "GComponent";
+    case ObjectType::Button:
+      return "GButton";
+    case ObjectType::Label:
+      return "GLabel";
+    case ObjectType::ProgressBar:
+      return "GProgressBar";
+    case ObjectType::ComboBox:
+      return "GComboBox";
+    case ObjectType::TextField:
+      return "GTextField";
+    case ObjectType::TextInput:
+      return "GTextInput";
+    case ObjectType::List:
+      return "GList";
+    case ObjectType::Loader:
+      return "GLoader";
+    case ObjectType::Graph:
+      return "GGraph";
+    case ObjectType::Image:
+      return "GImage";
+    case ObjectType::MovieClip:
+      return "GMovieClip";
+    case ObjectType::Group:
+      return "GGroup";
+    case ObjectType::Root:
+      return "GRoot";
+  }
+  return "GObject";
+}
+
 std::string GObject::ResourceURL() const {
   return packageItem_ ? packageItem_->URL() : "";
 }

@@ -37,6 +37,9 @@ enum class ObjectType {
   Root
 };
 
+// The kind's name as the scenario driver's tree prints it ("GButton", "GList", ...).
+const char* ObjectTypeName(ObjectType type);
+
 // 2D affine transform: (x, y) -> (a*x + c*y + tx, b*x + d*y + ty).
 struct Affine {
   double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
@@ -132,7 +135,11 @@ class GObject : public std::enable_shared_from_this<GObject> {
   Vec2 LocalToGlobal(Vec2 p) const;
   Vec2 GlobalToLocal(Vec2 p) const;
   // Bounding box of the object's transformed rectangle (rotated objects: the rotated box).
+  // Rotation about the vertical axis is a drawing effect and is left out here.
   Rect GetGlobalRect() const;
+  // A point of the object's drawn (perspective) picture back to its own units; false when the
+  // point lies beyond the turned-away edge. Identity when rotationY is 0.
+  bool UnprojectPerspective(Vec2 drawn, Vec2& local) const;
 
   // The package item the object was made from (components, images, movie clips), or null.
   const PackageItem* packageItem() const { return packageItem_; }

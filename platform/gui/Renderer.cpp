@@ -159,6 +159,11 @@ void Renderer::Draw(SDL_Renderer* renderer, GRoot& root) {
     sdl_ = renderer;
   }
   ++frame_;
+  // The host's draw colour and blend mode are put back afterwards.
+  Uint8 savedR, savedG, savedB, savedA;
+  SDL_BlendMode savedBlend;
+  SDL_GetRenderDrawColor(renderer, &savedR, &savedG, &savedB, &savedA);
+  SDL_GetRenderDrawBlendMode(renderer, &savedBlend);
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer, &outW, &outH);
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -188,6 +193,8 @@ void Renderer::Draw(SDL_Renderer* renderer, GRoot& root) {
   }
   SDL_RenderSetClipRect(renderer, nullptr);
   if (blur && blur->enabled && blur->radius > 0) ApplyBlur(nullptr, outW, outH);
+  SDL_SetRenderDrawColor(renderer, savedR, savedG, savedB, savedA);
+  SDL_SetRenderDrawBlendMode(renderer, savedBlend);
   Sweep();
 }
 

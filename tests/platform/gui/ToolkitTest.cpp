@@ -415,3 +415,27 @@ TEST_F(GuiTest, RollOverAndOutFollowThePointer) {
 
 }  // namespace
 }  // namespace guitest
+
+namespace guitest {
+namespace {
+
+TEST_F(GuiTest, PerspectiveTurnedObjectIsHitWhereItIsDrawn) {
+  auto card = std::make_shared<gui::GGraph>();
+  card->DrawRect(400, 400, 0, gui::kBlack, gui::kWhite);
+  card->SetXY(600, 300);
+  card->SetPivot(0.5, 0.5);
+  card->SetRotationY(60);
+  root->AddChild(card);
+  struct Case {
+    double x, y;
+    bool hit;
+  };
+  // Turned by 60 degrees the card is drawn about half as wide: 400 units -> about 700..900.
+  const std::vector<Case> cases = {
+      {800, 500, true}, {720, 500, true}, {650, 500, false}, {950, 500, false}};
+  for (const Case& c : cases) EXPECT_EQ(root->HitTestWindow(c.x, c.y) == card.get(), c.hit) << c.x;
+  EXPECT_STREQ(gui::ObjectTypeName(card->Type()), "GGraph");
+}
+
+}  // namespace
+}  // namespace guitest
