@@ -16,6 +16,7 @@ packages=(
   libboost-dev libsodium-dev libpqxx-dev postgresql
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
+  wrk nginx-light
   # art and media generators
   libcairo2-dev sox espeak-ng ffmpeg
   # desktop helpers
