@@ -439,3 +439,27 @@ TEST_F(GuiTest, PerspectiveTurnedObjectIsHitWhereItIsDrawn) {
 
 }  // namespace
 }  // namespace guitest
+
+namespace guitest {
+namespace {
+
+TEST_F(GuiTest, ClickHandlerMayDisposeItsOwnPanel) {
+  auto panel = Make("Panel");
+  root->AddChild(panel);
+  std::weak_ptr<GComponent> weak = panel;
+  auto* ok = panel->GetChild<GButton>("ok");
+  int panelClicks = 0, rootSideClicks = 0;
+  ok->onClick.Add([&] { weak.lock()->Dispose(); });
+  panel->onClick.Add([&] { ++panelClicks; });
+  root->onClick.Add([&] { ++rootSideClicks; });
+  panel.reset();  // the root owns it now
+  Tap(250, 230);
+  EXPECT_TRUE(weak.expired());
+  EXPECT_EQ(panelClicks, 0);
+  EXPECT_EQ(root->numChildren(), 0);
+  Tap(250, 230);  // nothing there any more
+  EXPECT_EQ(rootSideClicks, 0);
+}
+
+}  // namespace
+}  // namespace guitest
