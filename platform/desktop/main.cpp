@@ -13,13 +13,17 @@
 #include "desktop/DesktopHost.h"
 #include "desktop/ScenarioDriver.h"
 #include "desktop/Settings.h"
+#include "desktop/keyring/SecretServiceCredentialStore.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
+#include "engine/CredentialStore.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
+#include "engine/SdlAudio.h"
 #include "engine/SqlitePlayerPrefs.h"
+#include "engine/WebRequest.h"
 
 namespace fs = std::filesystem;
 
@@ -78,14 +82,33 @@ int main(int argc, char** argv) {
     engine::Log::Error(std::string("cannot open the preference store: ") + e.what());
     return 1;
   }
+  const desktop::Settings& config = *settings.settings;
+  if (!config.caFile.empty()) {
+    if (!fs::exists(config.caFile, ec)) {
+      engine::Log::Warning("the CA file " + config.caFile + " does not exist");
+    }
+    engine::WebRequest::SetCaFile(config.caFile);
+  }
+
   if (options.headless) {
-    // Nothing to hear: the silent device still records what played.
+    // Nothing to hear, no browser to open and no keyring to touch: the silent device and the
+    // in-memory store still record what the application did.
     engine::Audio::Use(std::make_shared<engine::SilentAudio>());
     engine::Application::SetRecordOnly(true);
+    engine::CredentialStore::Use(std::make_shared<engine::MemoryCredentialStore>());
+  } else {
+    std::string audioError;
+    if (auto audio = engine::MakeSdlAudio(&audioError)) {
+      engine::Audio::Use(audio);
+    } else {
+      engine::Log::Warning("no sound: " + audioError);
+      engine::Audio::Use(std::make_shared<engine::SilentAudio>());
+    }
+    engine::CredentialStore::Use(std::make_shared<desktop::SecretServiceCredentialStore>());
   }
 
   desktop::DesktopHost::StopOnSignals();
-  desktop::DesktopHost host(options, *settings.settings);
+  desktop::DesktopHost host(options, config);
   desktop::ScenarioDriver driver(host);
 
   int status = 0;
