@@ -1,0 +1,32 @@
+// artgen OUTDIR: draws every package picture into OUTDIR/<Package>/<file>.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Art.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: artgen OUTDIR\n");
+    return 2;
+  }
+  std::vector<art::Picture> pictures;
+  art::AddBasics(pictures);
+  art::AddLoading(pictures);
+  art::AddLoad(pictures);
+  art::AddToast(pictures);
+  const std::filesystem::path out = argv[1];
+  int failures = 0;
+  for (const art::Picture& picture : pictures) {
+    std::error_code ec;
+    std::filesystem::create_directories(out / picture.package, ec);
+    if (ec) {
+      std::fprintf(stderr, "artgen: cannot create %s: %s\n",
+                   (out / picture.package).string().c_str(), ec.message().c_str());
+      return 1;
+    }
+    if (!art::WritePng(picture, (out / picture.package / picture.file).string())) ++failures;
+  }
+  return failures == 0 ? 0 : 1;
+}
