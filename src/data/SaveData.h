@@ -35,7 +35,10 @@ class SaveData {
   static void SetVal(std::string_view key, std::int32_t value);
   static void SetVal(std::string_view key, float value);
   static void SetVal(std::string_view key, const std::string& value);
-  static void SetVal(std::string_view key, const char* value) { SetVal(key, std::string(value)); }
+  // A null pointer stores "".
+  static void SetVal(std::string_view key, const char* value) {
+    SetVal(key, value ? std::string(value) : std::string());
+  }
   template <StoredRecord T>
   static void SetVal(std::string_view key, const T& value) {
     WriteText(key, ToJson(value));
