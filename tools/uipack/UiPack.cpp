@@ -94,6 +94,40 @@ bool MakeZip(const fs::path& zipPath, const std::vector<fs::path>& files,
   return true;
 }
 
+// Whether an address names an item in one of the packages.
+bool Resolves(const std::string& url, const std::vector<const gui::PackageDesc*>& all) {
+  for (const gui::PackageDesc* p : all)
+    if (p->OwnsURL(url)) return p->FindByURL(url) != nullptr;
+  return false;
+}
+
+// Addresses of pictures and items that point into other packages: a typo there would only show
+// as an empty picture at run time, so the build refuses it.
+void CheckAddresses(const SourcePackage& pkg, const std::vector<const gui::PackageDesc*>& all,
+                    std::vector<std::string>& errors) {
+  for (const gui::ItemDesc& item : pkg.desc.items) {
+    for (size_t i = 0; i < item.children.size(); ++i) {
+      const gui::ChildDesc& c = item.children[i];
+      const std::string f = "children[" + std::to_string(i) + "]";
+      auto check = [&](const std::string& field, const std::string& url) {
+        if (url.rfind("ui://", 0) != 0 || Resolves(url, all)) return;
+        errors.push_back(Where(pkg, &item) + ": " + f + "." + field + ": " + Quote(url) +
+                         " names no item of any package");
+      };
+      check("url", c.url);
+      if (c.icon) check("icon", *c.icon);
+      check("defaultItem", c.defaultItem);
+      for (size_t k = 0; k < c.items.size(); ++k) {
+        check("items[" + std::to_string(k) + "].url", c.items[k].url);
+        check("items[" + std::to_string(k) + "].icon", c.items[k].icon);
+      }
+      for (const gui::GearDesc& g : c.gears)
+        for (const auto& [page, url] : g.icon)
+          check("gears." + g.controller + ".icon." + std::to_string(page), url);
+    }
+  }
+}
+
 }  // namespace
 
 std::string FilesList(const std::vector<std::string>& names) {
@@ -225,6 +259,7 @@ Result Build(const Options& options) {
                               nameIt->second);
   }
   gui::CheckCrossReferences(descs, fileNames, result.errors);
+  for (const SourcePackage& p : packages) CheckAddresses(p, descs, result.errors);
   if (!result.ok()) return result;
 
   fs::create_directories(options.outDir, ec);

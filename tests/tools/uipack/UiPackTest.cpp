@@ -126,6 +126,11 @@ TEST(UiPackValidation, ErrorsNameFileItemAndField) {
           "children": [{"type": "component", "name": "Btn_Ok", "src": "Button_Auto_Img",
                         "pkg": "Basic"}]}]})",
        R"(item "Panel" (c1): children[0].pkg: no package named "Basic")"},
+      {"picture address that names nothing",
+       R"({"name": "P", "id": "p1", "items": [
+         {"id": "c1", "name": "Panel", "type": "component", "size": [10, 10],
+          "children": [{"type": "loader", "name": "Ld_Head", "url": "ui://Basics/no_such_head"}]}]})",
+       R"(item "Panel" (c1): children[0].url: "ui://Basics/no_such_head" names no item)"},
       {"package named unlike its folder", R"({"name": "Q", "id": "p1", "items": []})",
        R"(package: name: "Q" differs from its folder "P")"},
   };
