@@ -65,6 +65,24 @@ class WebhookSender : public SmsSender {
     auto endpoints = resolver.resolve(url_.host, url_.port);
     http::response<http::string_body> res;
     beast::flat_buffer buffer;
+    beast::error_code failure;
+    // Every step is asynchronous so that the stream's deadline bounds the whole exchange.
+    auto exchange = [&](auto& stream, auto handshake) {
+      beast::get_lowest_layer(stream).expires_after(std::chrono::seconds(10));
+      beast::get_lowest_layer(stream).async_connect(
+          endpoints, [&](beast::error_code ec, const tcp::endpoint&) {
+            if (ec) return void(failure = ec);
+            handshake([&](beast::error_code ec) {
+              if (ec) return void(failure = ec);
+              http::async_write(stream, req, [&](beast::error_code ec, std::size_t) {
+                if (ec) return void(failure = ec);
+                http::async_read(stream, buffer, res,
+                                 [&](beast::error_code ec, std::size_t) { failure = ec; });
+              });
+            });
+          });
+      ioc.run();
+    };
     if (url_.tls) {
       ssl::context ctx(ssl::context::tls_client);
       if (caFile_.empty()) {
@@ -76,20 +94,13 @@ class WebhookSender : public SmsSender {
       beast::ssl_stream<beast::tcp_stream> stream(ioc, ctx);
       stream.set_verify_callback(ssl::host_name_verification(url_.host));
       SSL_set_tlsext_host_name(stream.native_handle(), url_.host.c_str());
-      beast::get_lowest_layer(stream).expires_after(std::chrono::seconds(10));
-      beast::get_lowest_layer(stream).connect(endpoints);
-      stream.handshake(ssl::stream_base::client);
-      http::write(stream, req);
-      http::read(stream, buffer, res);
-      beast::error_code ignored;
-      stream.shutdown(ignored);
+      exchange(stream, [&](auto done) { stream.async_handshake(ssl::stream_base::client, done); });
     } else {
       beast::tcp_stream stream(ioc);
-      stream.expires_after(std::chrono::seconds(10));
-      stream.connect(endpoints);
-      http::write(stream, req);
-      http::read(stream, buffer, res);
+      exchange(stream, [](auto done) { done(beast::error_code()); });
     }
+    if (failure)
+      throw std::runtime_error("the SMS gateway could not be reached: " + failure.message());
     if (res.result_int() < 200 || res.result_int() > 299) {
       throw std::runtime_error("the SMS gateway answered " + std::to_string(res.result_int()));
     }

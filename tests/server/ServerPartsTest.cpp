@@ -73,6 +73,36 @@ TEST(ServerSms, OutboxLineFormat) {
   std::filesystem::remove(path);
 }
 
+TEST(ServerSms, WebhookPostsJsonWithTheBearerToken) {
+  for (int status : {200, 500}) {
+    OneShotHttpServer gateway(status);
+    auto sender = server::MakeWebhookSender(
+        "http://127.0.0.1:" + std::to_string(gateway.Port()) + "/sms/send", "gateway-token", "");
+    if (status == 200) {
+      sender->Send(1700000000, "13800138000", 2, "042917");
+    } else {
+      EXPECT_THROW(sender->Send(1700000000, "13800138000", 2, "042917"), std::runtime_error);
+    }
+    gateway.Wait();
+    EXPECT_EQ(gateway.method, "POST");
+    EXPECT_EQ(gateway.target, "/sms/send");
+    EXPECT_EQ(gateway.headers["Authorization"], "Bearer gateway-token");
+    EXPECT_EQ(gateway.headers["Content-Type"], "application/json");
+    auto body = nlohmann::json::parse(gateway.body);
+    EXPECT_EQ(body["phone"], "13800138000");
+    EXPECT_EQ(body["purpose"], 2);
+    EXPECT_EQ(body["code"], "042917");
+  }
+  // Nobody listening: a failure, not a hang.
+  int port = 0;
+  {
+    OneShotHttpServer gone(200);
+    port = gone.Port();
+  }
+  auto sender = server::MakeWebhookSender("http://127.0.0.1:" + std::to_string(port) + "/", "", "");
+  EXPECT_THROW(sender->Send(1, "13800138000", 1, "000000"), std::runtime_error);
+}
+
 // Signs like the application does: "<address>?e=<seconds>&token=<AK>:<Base64 HMAC-SHA1>".
 std::string Signed(const std::string& path, std::int64_t e, const std::string& ak = kAccessKey,
                    const std::string& sk = kSecretKey) {

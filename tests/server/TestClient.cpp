@@ -7,6 +7,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <optional>
+#include <thread>
 
 namespace servertest {
 
@@ -131,6 +132,55 @@ std::string TestClient::Raw(const std::string& bytes) {
   });
   impl_->Drop();
   return received;
+}
+
+struct OneShotHttpServer::Impl {
+  net::io_context ioc;
+  tcp::acceptor acceptor{ioc, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0)};
+  std::thread thread;
+};
+
+OneShotHttpServer::OneShotHttpServer(int status) : impl_(std::make_unique<Impl>()) {
+  impl_->thread = std::thread([this, status] {
+    beast::error_code ec;
+    tcp::socket socket(impl_->ioc);
+    impl_->acceptor.accept(socket, ec);
+    if (ec) return;
+    beast::flat_buffer buffer;
+    http::request<http::string_body> req;
+    http::read(socket, buffer, req, ec);
+    if (ec) return;
+    method = std::string(req.method_string());
+    target = std::string(req.target());
+    body = req.body();
+    for (const auto& f : req) headers[std::string(f.name_string())] = std::string(f.value());
+    http::response<http::string_body> res(static_cast<http::status>(status), 11);
+    res.body() = "ok";
+    res.keep_alive(false);
+    res.prepare_payload();
+    http::write(socket, res, ec);
+    socket.shutdown(tcp::socket::shutdown_both, ec);
+  });
+}
+
+OneShotHttpServer::~OneShotHttpServer() {
+  if (impl_->thread.joinable()) {
+    // A connection that sends nothing ends the accepting thread if no request came.
+    beast::error_code ec;
+    net::io_context ioc;
+    tcp::socket poke(ioc);
+    poke.connect(impl_->acceptor.local_endpoint(), ec);
+    poke.close(ec);
+  }
+  Wait();
+}
+
+int OneShotHttpServer::Port() const {
+  return impl_->acceptor.local_endpoint().port();
+}
+
+void OneShotHttpServer::Wait() {
+  if (impl_->thread.joinable()) impl_->thread.join();
 }
 
 }  // namespace servertest

@@ -37,4 +37,21 @@ class TestClient {
   std::unique_ptr<Impl> impl_;
 };
 
+// A plain-HTTP listener on a free loopback port that answers one request with `status` and
+// keeps what it received (a stand-in SMS gateway).
+class OneShotHttpServer {
+ public:
+  explicit OneShotHttpServer(int status);
+  ~OneShotHttpServer();
+  int Port() const;
+  // Waits for the request to have been answered.
+  void Wait();
+  std::string method, target, body;
+  std::map<std::string, std::string> headers;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
 }  // namespace servertest
