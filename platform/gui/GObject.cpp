@@ -280,6 +280,30 @@ const char* ObjectTypeName(ObjectType type) {
   return "GObject";
 }
 
+GTweener* GObject::TweenMove(Vec2 end, double duration) {
+  return GTween::To(xy(), end, duration)->SetTarget(this)->OnUpdate([this](GTweener& t) {
+    SetXY(t.value2().x, t.value2().y);
+  });
+}
+
+GTweener* GObject::TweenScale(Vec2 end, double duration) {
+  return GTween::To({scaleX_, scaleY_}, end, duration)
+      ->SetTarget(this)
+      ->OnUpdate([this](GTweener& t) { SetScale(t.value2().x, t.value2().y); });
+}
+
+GTweener* GObject::TweenFade(double end, double duration) {
+  return GTween::To(alpha_, end, duration)->SetTarget(this)->OnUpdate([this](GTweener& t) {
+    SetAlpha(t.value());
+  });
+}
+
+GTweener* GObject::TweenRotate(double end, double duration) {
+  return GTween::To(rotation_, end, duration)->SetTarget(this)->OnUpdate([this](GTweener& t) {
+    SetRotation(t.value());
+  });
+}
+
 std::string GObject::ResourceURL() const {
   return packageItem_ ? packageItem_->URL() : "";
 }

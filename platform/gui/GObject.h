@@ -18,6 +18,7 @@ class GGroup;
 class GRoot;
 class Controller;
 class PackageItem;
+class GTweener;
 
 enum class ObjectType {
   Object,
@@ -165,6 +166,13 @@ class GObject : public std::enable_shared_from_this<GObject> {
   virtual void OnClick(EventContext&) {}
   virtual void OnFocusIn() {}
   virtual void OnFocusOut() {}
+
+  // Tweens of the object's own properties (target = the object, so Dispose or GTween::Kill(obj)
+  // ends them). Ease defaults to quad out.
+  GTweener* TweenMove(Vec2 end, double duration);
+  GTweener* TweenScale(Vec2 end, double duration);
+  GTweener* TweenFade(double end, double duration);
+  GTweener* TweenRotate(double end, double duration);
 
   // Per-frame work (movie clips, scrolling); called by GRoot::Advance for registered objects.
   virtual void Tick(double) {}

@@ -463,3 +463,28 @@ TEST_F(GuiTest, ClickHandlerMayDisposeItsOwnPanel) {
 
 }  // namespace
 }  // namespace guitest
+
+namespace guitest {
+namespace {
+
+TEST_F(GuiTest, ObjectTweensEndWithTheObject) {
+  auto box = std::make_shared<gui::GGraph>();
+  root->AddChild(box);
+  bool moved = false;
+  box->TweenMove({100, 50}, 0.5)->SetEase(gui::EaseType::Linear)->OnComplete([&] { moved = true; });
+  box->TweenFade(0, 1)->SetEase(gui::EaseType::Linear);
+  Run(0.25, 0.05);
+  EXPECT_NEAR(box->x(), 50, 1e-9);
+  EXPECT_NEAR(box->y(), 25, 1e-9);
+  Run(0.25, 0.05);
+  EXPECT_TRUE(moved);
+  EXPECT_NEAR(box->alpha(), 0.5, 1e-9);
+  EXPECT_TRUE(gui::GTween::IsTweening(box.get()));
+  box->Dispose();
+  box.reset();  // the fade's callback would touch a freed object if it outlived it
+  Run(1);
+  EXPECT_EQ(gui::GTween::Count(), 0);
+}
+
+}  // namespace
+}  // namespace guitest
