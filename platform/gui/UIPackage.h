@@ -40,7 +40,7 @@ class UIPackage {
   // Errors go to the log, naming `sourceName`; returns null when the package cannot be used.
   static UIPackage* AddPackage(std::string_view description,
                                std::optional<std::vector<std::uint8_t>> res,
-                               const std::string& sourceName);
+                               const std::string& sourceName = "UI package");
   // Reads `<path>` and, when it exists, `<path>_res`.
   static UIPackage* AddPackageFromFile(const std::string& path);
   static bool RemovePackage(const std::string& nameOrId);
