@@ -1,7 +1,9 @@
 // The package builder: what a broken package reports, what it writes and what it generates.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <zip.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -46,6 +48,7 @@ class PackTree {
     o.displayRoot = root_;
     return uipack::Build(o);
   }
+  const fs::path& root() const { return root_; }
   fs::path Out(const std::string& name) const { return root_ / "out" / "UI" / name; }
   fs::path Header(const std::string& package) const {
     return root_ / "out" / "generated" / "ui" / (package + "Binder.h");
@@ -157,6 +160,21 @@ TEST(UiPackValidation, OneBrokenPackageFailsTheBuild) {
   ASSERT_EQ(r.errors.size(), 1u);
   EXPECT_EQ(r.errors[0], "ui/Z/package.json: package: version: unknown key");
   EXPECT_FALSE(fs::exists(tree.Out("basics")));
+}
+
+// The program the build runs: a broken package makes it fail, which fails the build.
+TEST(UiPackValidation, ProgramExitsNonZeroOnBrokenPackage) {
+  PackTree tree;
+  tree.Package("Basics", kButtons);
+  auto run = [&] {
+    std::string cmd = std::string(UIPACK_PROGRAM) + " --source " + (tree.root() / "ui").string() +
+                      " --out " + (tree.root() / "out" / "UI").string() + " 2>/dev/null >&2";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(run(), 0);
+  tree.Package("Basics", R"({"name": "Basics", "id": "bs01", "items": [{"id": "c1"}]})");
+  EXPECT_EQ(run(), 1);
 }
 
 // files.txt is one line of names joined by commas; resource files only where there is art, and
