@@ -6,6 +6,7 @@
 #include "gui/GComponent.h"
 #include "gui/GRoot.h"
 #include "gui/GTextField.h"
+#include "gui/UIPackage.h"
 
 namespace desktop {
 
@@ -104,6 +105,20 @@ const char* KindName(const gui::GObject& o) {
     default:
       return "object";
   }
+}
+
+std::vector<Toast> GuiScene::Toasts() const {
+  if (toasts) return toasts();
+  std::vector<Toast> out;
+  for (const auto& child : root_->children()) {
+    const gui::PackageItem* item = child ? child->packageItem() : nullptr;
+    if (!item || !item->owner || item->name() != "Toast" || item->owner->name() != "Toast") {
+      continue;
+    }
+    if (!child->IsDisposed() && child->InternalVisible())
+      out.push_back({child->Id(), child->text()});
+  }
+  return out;
 }
 
 SceneNode GuiScene::Snapshot() const {

@@ -22,14 +22,14 @@ class GuiScene : public SceneQuery {
   std::vector<std::string> Screens() const override {
     return screens ? screens() : std::vector<std::string>{};
   }
-  std::vector<std::string> Toasts() const override {
-    return toasts ? toasts() : std::vector<std::string>{};
-  }
+  // Unless the application says otherwise: the texts of the "Toast" components of the package
+  // "Toast" showing on the root, bottom first.
+  std::vector<Toast> Toasts() const override;
   bool FocusAndClear(uint64_t id) override;
 
   // Filled by the application frame, which knows its screens and toasts.
   std::function<std::vector<std::string>()> screens;
-  std::function<std::vector<std::string>()> toasts;
+  std::function<std::vector<Toast>()> toasts;
 
  private:
   std::shared_ptr<gui::GRoot> root_;

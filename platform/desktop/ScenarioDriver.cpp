@@ -68,8 +68,8 @@ void ScenarioDriver::Start() {
 }
 
 void ScenarioDriver::AfterFrame() {
-  for (const std::string& toast : host_.Scene().Toasts()) {
-    if (toastsSeen_.empty() || toastsSeen_.back() != toast) toastsSeen_.push_back(toast);
+  for (const Toast& toast : host_.Scene().Toasts()) {
+    if (toastIds_.insert(toast.id).second) toastsSeen_.push_back(toast.text);
   }
 }
 
@@ -245,7 +245,7 @@ CommandResult ScenarioDriver::Execute(const ScenarioCommand& c) {
         return Fail("no toast " + Quote(c.text) +
                     "; toasts seen: " + (seen.empty() ? std::string("none") : seen));
       }
-      toastsSeen_.erase(toastsSeen_.begin(), it + 1);
+      toastsSeen_.erase(it);
       break;
     }
     case CommandKind::ExpectLog: {

@@ -6,6 +6,7 @@
 #include <istream>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,9 @@ class ScenarioDriver {
   bool quit_ = false;
   int logSink_ = 0;
   std::vector<std::string> logLines_;
-  std::vector<std::string> toastsSeen_;  // since the last expect-toast that matched
+  // Every toast that has shown, in order, until an expect-toast takes it.
+  std::vector<std::string> toastsSeen_;
+  std::set<uint64_t> toastIds_;
 };
 
 // Splits UTF-8 text into its characters (one string each), as keys are typed.

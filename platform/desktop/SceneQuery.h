@@ -31,13 +31,19 @@ struct SceneNode {
   std::vector<SceneNode> children;
 };
 
+// A toast on screen: which one (so one showing is counted once) and its text.
+struct Toast {
+  uint64_t id = 0;
+  std::string text;
+};
+
 class SceneQuery {
  public:
   virtual ~SceneQuery() = default;
   virtual SceneNode Snapshot() const = 0;
   virtual std::vector<std::string> Screens() const = 0;
-  // Texts of the toasts showing now.
-  virtual std::vector<std::string> Toasts() const = 0;
+  // The toasts showing now, bottom first.
+  virtual std::vector<Toast> Toasts() const = 0;
   // Gives the text input keyboard focus and empties it, ready to be typed into.
   virtual bool FocusAndClear(uint64_t id) = 0;
 };

@@ -13,6 +13,7 @@
 #include "gui/GGraph.h"
 #include "gui/GRoot.h"
 #include "gui/GTextField.h"
+#include "gui/UIPackage.h"
 
 using namespace desktop;
 
@@ -150,4 +151,46 @@ TEST_F(HeadlessHost, SetUpCommandsFixTheScreenFactsAndTheWallClock) {
   auto j = nlohmann::json::parse(out);
   EXPECT_NEAR(j["global"]["x"].get<double>(), 300 * 720.0 / 1080, 1e-9);
   EXPECT_NEAR(j["global"]["width"].get<double>(), 200 * 720.0 / 1080, 1e-9);
+}
+
+TEST_F(HeadlessHost, ToastsAreSeenWhileTheyShowAndRememberedAfterwards) {
+  const char* description = R"({"name": "Toast", "id": "ts01", "items": [
+    {"id": "c1", "name": "Toast", "type": "component", "size": [600, 100], "extension": "label",
+     "children": [{"type": "graph", "name": "bg", "size": [600, 100]},
+                  {"type": "text", "name": "title", "text": ""}]},
+    {"id": "c2", "name": "Other", "type": "component", "size": [600, 100], "extension": "label",
+     "children": [{"type": "text", "name": "title", "text": ""}]}]})";
+  ASSERT_NE(gui::UIPackage::AddPackage(description, std::nullopt, "toast-test"), nullptr);
+  auto show = [&](const char* item, const char* text) {
+    auto toast = gui::UIPackage::CreateObject("Toast", item);
+    toast->SetText(text);
+    host_->Root()->AddChild(toast);
+    return toast;
+  };
+  show("Other", "不是提示");
+  auto first = show("Toast", "密码错误");
+  auto second = show("Toast", "请求失败");
+  auto third = show("Toast", "密码错误");
+  ASSERT_EQ(host_->Gui().Toasts().size(), 3u);
+  EXPECT_EQ(host_->Gui().Toasts()[1].text, "请求失败");
+
+  ScenarioDriver driver(*host_);
+  auto run = [&](const char* line) {
+    auto parsed = ParseScenarioLine(line, 1);
+    return driver.Execute(*parsed.command);
+  };
+  EXPECT_TRUE(run("wait 0.1").ok);
+  // Gone before anyone asked: they were seen during the wait, once each, whatever the frames.
+  first->Dispose();
+  second->Dispose();
+  third->Dispose();
+  EXPECT_TRUE(run("wait 0.1").ok);
+  EXPECT_TRUE(run("expect-toast 请求失败").ok);
+  EXPECT_TRUE(run("expect-toast 密码错误").ok);
+  EXPECT_TRUE(run("expect-toast 密码错误").ok);
+  CommandResult again = run("expect-toast 密码错误");
+  EXPECT_FALSE(again.ok) << "one showing answers one expectation";
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_FALSE(run("expect-toast 不是提示").ok);
+  gui::UIPackage::RemovePackage("Toast");
 }

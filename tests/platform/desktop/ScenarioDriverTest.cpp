@@ -42,14 +42,14 @@ class FakeScene : public SceneQuery {
     return root;
   }
   std::vector<std::string> Screens() const override { return {"Login"}; }
-  std::vector<std::string> Toasts() const override { return toasts; }
+  std::vector<Toast> Toasts() const override { return toasts; }
   bool FocusAndClear(uint64_t id) override {
     if (id != 7) return false;
     inputText.clear();
     return true;
   }
   std::string inputText = "old";
-  std::vector<std::string> toasts;
+  std::vector<Toast> toasts;
 };
 
 class FakeHost : public DriverHost {
@@ -65,7 +65,7 @@ class FakeHost : public DriverHost {
     if (!pending.empty()) events.push_back(pending);
     pending.clear();
     if (frames == toastAtFrame) {
-      scene.toasts = {"密码错误"};
+      scene.toasts = {{1, "密码错误"}};
       engine::Log::Info("showing a toast");
     }
     if (frames == toastAtFrame + 3) scene.toasts.clear();
