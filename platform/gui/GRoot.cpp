@@ -47,7 +47,7 @@ std::shared_ptr<GRoot> GRoot::Create() {
 void GRoot::FitWindow(int windowWidth, int windowHeight) {
   if (windowWidth <= 0 || windowHeight <= 0) return;
   double scale = windowHeight / 1080.0;
-  SetSize(std::round(1080.0 * windowWidth / windowHeight), 1080);
+  SetSize(1080.0 / windowHeight * windowWidth, 1080);
   SetScale(scale, scale);
   SetXY(0, 0);
 }
