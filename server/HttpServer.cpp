@@ -239,6 +239,24 @@ class Session : public SessionControl {
     }
   }
 
+  // The peer, or the client a trusted load balancer names as the last X-Forwarded-For entry.
+  std::string ClientAddress() const {
+    const auto& proxies = server_.config_.trustedProxies;
+    if (proxies.empty() || std::find(proxies.begin(), proxies.end(), address_) == proxies.end()) {
+      return address_;
+    }
+    auto it = request_.find("X-Forwarded-For");
+    if (it == request_.end()) return address_;
+    std::string_view value = it->value();
+    std::string_view last =
+        value.substr(value.rfind(',') == std::string_view::npos ? 0 : value.rfind(',') + 1);
+    while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
+    while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
+    beast::error_code ec;
+    auto parsed = net::ip::make_address(std::string(last), ec);
+    return ec ? address_ : parsed.to_string();
+  }
+
   bool KeepAlive() const { return request_.keep_alive() && !server_.stopping_; }
 
   void HandleAccount() {
@@ -256,7 +274,7 @@ class Session : public SessionControl {
       auto bytes = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(body.data()),
                                                  body.size());
       return self->server_.accounts_.Handle(path, bytes, self->server_.config_.mask,
-                                            self->address_);
+                                            self->ClientAddress());
     };
     if (!AccountService::Hashes(path)) return SendReply(run());
     // Slow work goes to the pool; the guard keeps the I/O context running until it is answered.

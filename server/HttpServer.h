@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/AccountService.h"
 #include "server/Clock.h"
@@ -31,7 +32,8 @@ struct NetConfig {
   int bodyTimeoutSeconds = 15;
   int shutdownGraceSeconds = 10;
   std::size_t accountBodyLimit = 4096;
-  bool reusePort = false;  // lets several processes share the ports (SO_REUSEPORT)
+  std::vector<std::string> trustedProxies;  // peers whose X-Forwarded-For is believed
+  bool reusePort = false;                   // lets several processes share the ports (SO_REUSEPORT)
 };
 
 class HttpServer {

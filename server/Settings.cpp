@@ -44,7 +44,17 @@ void LoadSettingsFile(const std::string& path, ServerSettings& s) {
         {"port", integer(s.port, 0, 65535)},
         {"storage_port", integer(s.storagePort, 0, 65535)},
         {"web_port", integer(s.webPort, 0, 65535)},
-        {"threads", integer(s.threads, 0, 1024)}}},
+        {"threads", integer(s.threads, 0, 1024)},
+        {"trusted_proxies",
+         [&s](const toml::node& n) {
+           if (!n.is_array()) return false;
+           s.trustedProxies.clear();
+           for (const auto& item : *n.as_array()) {
+             if (!item.is_string()) return false;
+             s.trustedProxies.push_back(*item.value<std::string>());
+           }
+           return true;
+         }}}},
       {"tls", {{"cert_file", text(s.certFile)}, {"key_file", text(s.keyFile)}}},
       {"wire", {{"mask", integer(s.mask, 0, 255)}}},
       {"storage",

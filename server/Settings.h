@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace server {
 
@@ -16,6 +17,8 @@ struct ServerSettings {
   int storagePort = 9495;
   int webPort = 9480;
   int threads = 0;  // 0 = one per core
+  // Load balancers whose X-Forwarded-For names the client (rate limits count the client).
+  std::vector<std::string> trustedProxies;
   // [tls]
   std::string certFile;  // "" = server.pem in the data folder
   std::string keyFile;   // "" = server.key in the data folder

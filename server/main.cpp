@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
         s.storageFolder.empty() ? (fs::path(s.dataDir) / "videos").string() : s.storageFolder;
     fs::create_directories(net.storageFolder);
     net.webFolder = s.webFolder.empty() ? OVISEL_SERVER_WEB_DIR : s.webFolder;
+    net.trustedProxies = s.trustedProxies;
     net.reusePort = true;
 
     std::unique_ptr<Database> db = s.dbUrl.empty()

@@ -20,7 +20,8 @@ class AccountWire : public ::testing::TestWithParam<std::string> {
     if (GetParam() == "postgresql" && !PostgresUrl()) {
       GTEST_SKIP() << "OVISEL_TEST_PG_URL is not set";
     }
-    h = std::make_unique<ServerHarness>(HarnessOptions{GetParam()});
+    h = std::make_unique<ServerHarness>(
+        HarnessOptions{GetParam(), server::crypto::HashLimits::Minimal(), {}});
   }
 
   json Code(TestClient& c, const std::string& phone, int purpose) {
@@ -285,6 +286,31 @@ TEST_P(AccountWire, LoginsPerAddressAreLimited) {
   EXPECT_EQ(servertest::Code(Register(c, "13300000000", "123456")), server::kTooManyAttempts);
   h->clock.Advance(301);
   EXPECT_EQ(servertest::Code(Login(c, "13300000000", "x")), server::kPhoneUnknown);
+}
+
+// Behind a load balancer the limits count the client it names, and only a trusted one is believed.
+TEST(AccountProxy, ForwardedClientAddressFromTrustedProxiesOnly) {
+  for (bool trusted : {false, true}) {
+    HarnessOptions options;
+    if (trusted) options.trustedProxies = {"127.0.0.1"};
+    ServerHarness h(options);
+    auto c = h.Client();
+    int refused = 0;
+    for (int i = 0; i < 40; ++i) {
+      auto body = wire::EncodeRequest(wire::UserPhoneLoginSend{"13300000000", Md5Hex("x"), "d"},
+                                      wire::kDefaultMask);
+      auto res = c.Request("POST", std::string(wire::kPathUserPhoneLogin),
+                           std::string(body.begin(), body.end()),
+                           {{"Content-Type", "application/x-msgpack"},
+                            {"X-Forwarded-For", "198.51.100.7, 10.0.0." + std::to_string(i)}});
+      auto reply = wire::DecodeReply(
+          std::span(reinterpret_cast<const std::uint8_t*>(res.body.data()), res.body.size()),
+          wire::kDefaultMask);
+      ASSERT_TRUE(reply);
+      if ((*reply)[0] == server::kTooManyAttempts) ++refused;
+    }
+    EXPECT_EQ(refused, trusted ? 0 : 10) << trusted;
+  }
 }
 
 TEST_P(AccountWire, MalformedRequestsAreAnsweredWithoutTheDatabase) {

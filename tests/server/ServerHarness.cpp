@@ -79,6 +79,7 @@ ServerHarness::ServerHarness(HarnessOptions options) {
   net.storageKeys = {kAccessKey, kSecretKey, kPublicBase};
   net.storageFolder = (dir / "videos").string();
   net.webFolder = (dir / "web").string();
+  net.trustedProxies = options.trustedProxies;
   server = std::make_unique<server::HttpServer>(net, *accounts, clock);
   server->Start();
   db->count = 0;

@@ -62,6 +62,7 @@ std::optional<std::string> PostgresUrl();
 struct HarnessOptions {
   std::string backend = "sqlite";
   server::crypto::HashLimits limits = server::crypto::HashLimits::Minimal();
+  std::vector<std::string> trustedProxies;
 };
 
 class ServerHarness {
