@@ -291,6 +291,20 @@ Result Build(const Options& options) {
   }
   WriteIfChanged(options.outDir / "files.txt", FilesList(result.assetFiles), result.filesWritten,
                  result.errors);
+  // The folders are uipack's own: what a removed package left behind goes, so no old header can
+  // still be included and no old description loaded.
+  std::set<std::string> keep(result.assetFiles.begin(), result.assetFiles.end());
+  keep.insert("files.txt");
+  for (const auto& entry : fs::directory_iterator(options.outDir, ec))
+    if (entry.is_regular_file() && !keep.count(entry.path().filename().string()))
+      fs::remove(entry.path(), ec);
+  if (!options.bindingsDir.empty()) {
+    std::set<std::string> headers;
+    for (const SourcePackage& p : packages) headers.insert(p.desc.name + "Binder.h");
+    for (const auto& entry : fs::directory_iterator(options.bindingsDir, ec))
+      if (entry.is_regular_file() && !headers.count(entry.path().filename().string()))
+        fs::remove(entry.path(), ec);
+  }
   return result;
 }
 

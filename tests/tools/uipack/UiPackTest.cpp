@@ -213,6 +213,15 @@ TEST(UiPackOutput, FileListDescriptionsAndResourceZip) {
   ASSERT_TRUE(again.ok());
   EXPECT_EQ(again.filesWritten, 0);
   EXPECT_EQ(fs::last_write_time(tree.Header("Alpha")), headerTime);
+
+  // A package that is gone leaves nothing behind.
+  fs::remove_all(tree.root() / "ui" / "Alpha");
+  ASSERT_TRUE(tree.Build().ok());
+  EXPECT_EQ(PackTree::Read(tree.Out("files.txt")), "beta");
+  EXPECT_FALSE(fs::exists(tree.Out("alpha")));
+  EXPECT_FALSE(fs::exists(tree.Out("alpha_res")));
+  EXPECT_FALSE(fs::exists(tree.Header("Alpha")));
+  EXPECT_TRUE(fs::exists(tree.Header("Beta")));
 }
 
 TEST(UiPackOutput, FilesListHasNoSeparatorsButCommas) {
