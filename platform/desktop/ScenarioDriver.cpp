@@ -51,7 +51,8 @@ std::vector<std::string> Utf8Characters(const std::string& text) {
   return out;
 }
 
-ScenarioDriver::ScenarioDriver(DriverHost& host) : host_(host) {
+ScenarioDriver::ScenarioDriver(DriverHost& host, std::vector<std::string> earlierLog)
+    : host_(host), logLines_(std::move(earlierLog)) {
   logSink_ =
       engine::Log::AddSink([this](const engine::LogLine& line) { logLines_.push_back(line.text); });
 }

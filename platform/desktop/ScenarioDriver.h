@@ -49,7 +49,8 @@ struct CommandResult {
 
 class ScenarioDriver {
  public:
-  explicit ScenarioDriver(DriverHost& host);
+  // `earlierLog` holds the lines logged before the driver existed (start-up), for expect-log.
+  explicit ScenarioDriver(DriverHost& host, std::vector<std::string> earlierLog = {});
   ~ScenarioDriver();
 
   // Plays a whole script. Every line is parsed before anything runs, so a malformed line stops

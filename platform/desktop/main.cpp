@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
     return cli.exitCode;
   }
   const desktop::Options& options = *cli.options;
+  // A script may expect any line of the run, the start-up's included.
+  if (!options.script.empty()) engine::Log::StartCapture();
 
   std::error_code ec;
   fs::create_directories(options.dataDir, ec);
@@ -70,6 +72,8 @@ int main(int argc, char** argv) {
 
   engine::Paths::SetAssetDir(AssetDir());
   engine::Paths::SetDataDir(options.dataDir);
+  engine::Log::Info("asset folder " + engine::Paths::AssetDir() + ", data folder " +
+                    engine::Paths::DataDir());
 
   uint64_t seed = options.seed ? *options.seed : std::random_device{}();
   engine::Random::Seed(seed);
@@ -109,7 +113,10 @@ int main(int argc, char** argv) {
 
   desktop::DesktopHost::StopOnSignals();
   desktop::DesktopHost host(options, config);
-  desktop::ScenarioDriver driver(host);
+  std::vector<std::string> startupLog;
+  for (const auto& line : engine::Log::Captured()) startupLog.push_back(line.text);
+  engine::Log::StopCapture();
+  desktop::ScenarioDriver driver(host, std::move(startupLog));
 
   int status = 0;
   if (options.script.empty()) {

@@ -175,6 +175,23 @@ TEST_F(Program, AnotherConfigFileIsUsedAndItsSecretsAreNeverLogged) {
   EXPECT_FALSE(fs::exists(data_ / "ovisel.toml")) << "--config names the file to use instead";
 }
 
+TEST_F(Program, FlagsAndEnvironmentSetTheFoldersAndTheSeed) {
+  Write(dir_ / "s.txt", "expect-log random seed 4242\nexpect-log asset folder " +
+                            (dir_ / "art").string() + ", data folder " + data_.string() + "\n");
+  ProgramRun r = e2e::RunProgram(OVISEL_PROGRAM,
+                                 {"--headless", "--data", data_.string(), "--seed", "4242",
+                                  "--script", (dir_ / "s.txt").string()},
+                                 "", {"OVISEL_ASSETS=" + (dir_ / "art").string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+
+  // Without --data the folder is $XDG_DATA_HOME/ovisel.
+  ProgramRun fallback = e2e::RunProgram(OVISEL_PROGRAM, {"--headless", "--script", "-"}, "quit\n",
+                                        {"XDG_DATA_HOME=" + (dir_ / "xdg").string()});
+  EXPECT_EQ(fallback.exitCode, 0) << fallback.err;
+  EXPECT_TRUE(fs::exists(dir_ / "xdg" / "ovisel" / "ovisel.toml"));
+  EXPECT_TRUE(fs::exists(dir_ / "xdg" / "ovisel" / "ovisel.log"));
+}
+
 TEST_F(Program, BadCommandLinesExitWithTwoAndOneLine) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--bogus"}, "--bogus"},
