@@ -222,17 +222,21 @@ void DrawFace(cairo_t* cr, double s, const Face& f) {
         cairo_fill(cr);
       }
       break;
-    case 4:  // spiky
-      cairo_move_to(cr, c - hr * 1.02, hy - hr * 0.05);
-      for (int i = 0; i <= 6; ++i) {
-        double x = c - hr + hr * 2 * i / 6.0;
-        double tip = (i % 2 == 0) ? hr * 1.35 : hr * 0.95;
-        cairo_line_to(cr, x, hy - tip);
-      }
-      cairo_line_to(cr, c + hr * 1.02, hy - hr * 0.05);
-      cairo_curve_to(cr, c + hr * 0.5, hy - hr * 0.55, c - hr * 0.5, hy - hr * 0.55, c - hr * 1.02,
-                     hy - hr * 0.05);
+    case 4:  // spiky: a short cap of hair with pointed tufts fanned over the crown
+      cairo_arc(cr, c, hy - hr * 0.05, hr * 1.03, M_PI * 1.02, M_PI * 1.98);
+      cairo_close_path(cr);
       cairo_fill(cr);
+      for (int i = 0; i < 7; ++i) {
+        double a = M_PI * (1.10 + 0.8 * i / 6.0);
+        double bx = c + std::cos(a) * hr * 0.9, by = hy - hr * 0.05 + std::sin(a) * hr * 0.9;
+        double tx = c + std::cos(a) * hr * 1.32, ty = hy - hr * 0.05 + std::sin(a) * hr * 1.32;
+        double nx = -std::sin(a) * hr * 0.2, ny = std::cos(a) * hr * 0.2;
+        cairo_move_to(cr, bx - nx, by - ny);
+        cairo_line_to(cr, tx, ty);
+        cairo_line_to(cr, bx + nx, by + ny);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+      }
       break;
     case 7:  // a cap with a peak
       cairo_arc(cr, c, hy - hr * 0.18, hr * 1.02, M_PI, 2 * M_PI);
