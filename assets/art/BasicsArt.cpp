@@ -346,6 +346,7 @@ void AddBasics(std::vector<Picture>& out) {
   out.push_back({p, "cover_check.png", 240, 240, [](cairo_t* cr) { DrawCoverCheck(cr, 240); }});
   out.push_back({p, "card.png", 240, 240, [](cairo_t* cr) { DrawCard(cr, 240, 240, 40); }});
   out.push_back({p, "tips_bg.png", 960, 600, [](cairo_t* cr) { DrawDialog(cr, 960, 600); }});
+  out.push_back({p, "tips_owl.png", 220, 220, [](cairo_t* cr) { DrawOwl(cr, 220); }});
   out.push_back({p, "icon_skip.png", 64, 64, [](cairo_t* cr) { DrawSkipIcon(cr, 64); }});
   for (int i = 0; i < 9; ++i) {
     out.push_back({p, "eyetest_image_head" + std::to_string(i + 1) + ".png", 200, 200,

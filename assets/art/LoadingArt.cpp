@@ -39,6 +39,44 @@ void DrawLoadingScene(cairo_t* cr, double w, double h) {
   }
 }
 
+void DrawTrack(cairo_t* cr, double w, double h) {
+  RoundedRect(cr, 0, 0, w, h, h / 2);
+  SetColor(cr, palette::kWhite);
+  cairo_fill(cr);
+  RoundedRect(cr, 6, 6, w - 12, h - 12, (h - 12) / 2);
+  SetColor(cr, Rgba::Hex(0xDCEFFC));
+  cairo_fill(cr);
+}
+
+void DrawBar(cairo_t* cr, double w, double h) {
+  RoundedRect(cr, 6, 6, w - 12, h - 12, (h - 12) / 2);
+  VerticalGradient(cr, 6, h - 6, palette::kAccent.Darker(1.2), palette::kAccent);
+  cairo_fill(cr);
+  RoundedRect(cr, 6 + h * 0.3, 10, w - 12 - h * 0.6, (h - 12) * 0.3, (h - 12) * 0.15);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
+  cairo_fill(cr);
+}
+
+void DrawSpinner(cairo_t* cr, double s) {
+  const int dots = 12;
+  for (int i = 0; i < dots; ++i) {
+    double a = 2 * M_PI * i / dots - M_PI / 2;
+    double x = s / 2 + std::cos(a) * s * 0.36, y = s / 2 + std::sin(a) * s * 0.36;
+    cairo_arc(cr, x, y, s * (0.035 + 0.045 * i / dots), 0, 2 * M_PI);
+    Rgba c = palette::kAccent.WithAlpha(0.2 + 0.8 * i / dots);
+    SetColor(cr, c);
+    cairo_fill(cr);
+  }
+}
+
+void DrawPill(cairo_t* cr, double w, double h, const Rgba& fill) {
+  RoundedRect(cr, 0, 0, w, h, h / 2);
+  SetColor(cr, fill);
+  cairo_fill(cr);
+}
+
+}  // namespace
+
 // A round owl with big bright eyes: the eye-care helper who waits with the child.
 void DrawOwl(cairo_t* cr, double s) {
   const double c = s / 2;
@@ -121,44 +159,6 @@ void DrawOwl(cairo_t* cr, double s) {
     }
   }
 }
-
-void DrawTrack(cairo_t* cr, double w, double h) {
-  RoundedRect(cr, 0, 0, w, h, h / 2);
-  SetColor(cr, palette::kWhite);
-  cairo_fill(cr);
-  RoundedRect(cr, 6, 6, w - 12, h - 12, (h - 12) / 2);
-  SetColor(cr, Rgba::Hex(0xDCEFFC));
-  cairo_fill(cr);
-}
-
-void DrawBar(cairo_t* cr, double w, double h) {
-  RoundedRect(cr, 6, 6, w - 12, h - 12, (h - 12) / 2);
-  VerticalGradient(cr, 6, h - 6, palette::kAccent.Darker(1.2), palette::kAccent);
-  cairo_fill(cr);
-  RoundedRect(cr, 6 + h * 0.3, 10, w - 12 - h * 0.6, (h - 12) * 0.3, (h - 12) * 0.15);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
-  cairo_fill(cr);
-}
-
-void DrawSpinner(cairo_t* cr, double s) {
-  const int dots = 12;
-  for (int i = 0; i < dots; ++i) {
-    double a = 2 * M_PI * i / dots - M_PI / 2;
-    double x = s / 2 + std::cos(a) * s * 0.36, y = s / 2 + std::sin(a) * s * 0.36;
-    cairo_arc(cr, x, y, s * (0.035 + 0.045 * i / dots), 0, 2 * M_PI);
-    Rgba c = palette::kAccent.WithAlpha(0.2 + 0.8 * i / dots);
-    SetColor(cr, c);
-    cairo_fill(cr);
-  }
-}
-
-void DrawPill(cairo_t* cr, double w, double h, const Rgba& fill) {
-  RoundedRect(cr, 0, 0, w, h, h / 2);
-  SetColor(cr, fill);
-  cairo_fill(cr);
-}
-
-}  // namespace
 
 void AddLoading(std::vector<Picture>& out) {
   const std::string p = "Loading";
