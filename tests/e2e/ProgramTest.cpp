@@ -129,6 +129,23 @@ TEST_F(Program, StandardInputIsAnsweredOneJsonLinePerCommand) {
   EXPECT_EQ(replies[4]["command"], "quit");
 }
 
+TEST_F(Program, AWindowOpensOnWhateverVideoDriverThereIs) {
+  // The offscreen video driver stands in for a display; the script needs no real time to pass.
+  fs::path shot = dir_ / "window.png";
+  Write(dir_ / "s.txt",
+        "size 800x600\nexpect-log screen facts: 800x600\nshot " + shot.string() + "\nquit\n");
+  ProgramRun r = e2e::RunProgram(OVISEL_PROGRAM,
+                                 {"--data", data_.string(), "--script", (dir_ / "s.txt").string()},
+                                 "", {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("(headless)"), std::string::npos) << r.err;
+  SDL_Surface* png = IMG_Load(shot.c_str());
+  ASSERT_NE(png, nullptr) << IMG_GetError();
+  EXPECT_EQ(png->w, 800);
+  EXPECT_EQ(png->h, 600);
+  SDL_FreeSurface(png);
+}
+
 TEST_F(Program, FirstRunWritesTheDefaultSettingsFile) {
   ProgramRun r = RunScript("quit\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
