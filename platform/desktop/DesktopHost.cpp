@@ -40,19 +40,19 @@ int EngineKey(SDL_Keycode key) {
   switch (key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      return 13;
+      return engine::KeyCode::Return;
     case SDLK_ESCAPE:
-      return 27;
+      return engine::KeyCode::Escape;
     case SDLK_UP:
-      return 273;
+      return engine::KeyCode::UpArrow;
     case SDLK_DOWN:
-      return 274;
+      return engine::KeyCode::DownArrow;
     case SDLK_RIGHT:
-      return 275;
+      return engine::KeyCode::RightArrow;
     case SDLK_LEFT:
-      return 276;
+      return engine::KeyCode::LeftArrow;
     case SDLK_BACKSPACE:
-      return 8;
+      return engine::KeyCode::Backspace;
     default:
       return 0;
   }
