@@ -1,0 +1,143 @@
+#include "app/Main.h"
+
+#include <string>
+
+#include "app/Config.h"
+#include "app/LoadCtrl.h"
+#include "app/LoadingCtrl.h"
+#include "app/ScreenTable.h"
+#include "app/Startup.h"
+#include "bridge/EventDelegate.h"
+#include "bridge/PhoneEventScript.h"
+#include "data/SaveData.h"
+#include "engine/Behaviour.h"
+#include "engine/BlurEffect.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "gui/GTween.h"
+#include "gui/UIObjectFactory.h"
+#include "gui/UIPackage.h"
+#include "input/KeyboardEvent.h"
+#include "ui/AudioHelper.h"
+#include "ui/CtrlManager.h"
+#include "ui/Gfgui.h"
+#include "ui/ToastCtrl.h"
+#include "ui/ToastSink.h"
+#include "ui/Tools/Screen.h"
+#include "ui/Tools/Timer.h"
+
+namespace app {
+namespace {
+
+// The key monitor's frame: it watches the keyboard every frame for the whole run.
+class KeyPump : public engine::Behaviour {
+ public:
+  void Update() override {
+    if (input::KeyboardEvent::inst)
+      input::KeyboardEvent::inst->Update(engine::Runtime::Get().input());
+  }
+};
+
+void Progress(std::int32_t value) {
+  if (LoadingCtrl::loading) LoadingCtrl::loading->onLoad(value, -1);
+}
+
+std::unique_ptr<Main>& Instance() {
+  static std::unique_ptr<Main> instance;
+  return instance;
+}
+
+}  // namespace
+
+Main* Main::inst = nullptr;
+bool Main::isOtherPut = false;
+
+Main& Main::Start() {
+  auto& instance = Instance();
+  if (instance) {
+    engine::Log::Warning("the application is started already");
+    return *instance;
+  }
+  instance.reset(new Main());
+  instance->Run();
+  return *instance;
+}
+
+Main::Main() = default;
+
+Main::~Main() {
+  if (keyPump_ && !keyPumpAlive_.expired()) keyPump_->Destroy();
+  if (inst == this) inst = nullptr;
+}
+
+void Main::Run() {
+  Startup::Initialize();
+  inst = this;
+  eventDelegate_ = std::make_unique<bridge::EventDelegate>();
+  phoneEventScript_ = std::make_unique<bridge::PhoneEventScript>();
+  audioHelper_ = std::make_unique<ui::AudioHelper>();
+  keyboardEvent_ = std::make_unique<input::KeyboardEvent>();
+  keyboardEvent_->isVRorBox = [] { return Config::IsVRorBox(); };
+  keyPump_ = engine::Runtime::Get().Create<KeyPump>();
+  keyPumpAlive_ = keyPump_->Lifetime();
+
+  Config::Init();
+  ui::CtrlManager::Init(RegisterScreens);
+  LoadingCtrl::getCtrl(100);
+  ui::Gfgui::Init([this] { OnFileList(); });
+}
+
+void Main::OnFileList() {
+  Progress(10);
+  phoneEventScript_->Init([this](const nlohmann::ordered_json& answer) { OnHostFacts(answer); });
+}
+
+void Main::OnHostFacts(const nlohmann::ordered_json& answer) {
+  engine::Log::Info("Init Start");
+  phoneEventScript_->GetScreenSize(
+      [](const nlohmann::ordered_json& facts) { ui::Tools::Screen::OnHostFacts(facts); });
+  auto channel = bridge::PhoneEventScript::ReadChannel(answer);
+  if (!channel) {
+    engine::Log::Error("start-up stops: the host's answer carries no decimal channel");
+    return;
+  }
+  Config::channel = *channel;
+  if (Config::IsVRorBox()) {
+    // The remote-control mode; switched off on every channel.
+    engine::Log::Info("touchScreen:False");
+  }
+  engine::Log::Info(std::to_string(Config::channel));
+  Progress(15);
+  data::SaveData::Init();
+  Progress(20);
+  Config::SetQuality();
+  Progress(30);
+  ui::Gfgui::PreloadingPackage();
+  Progress(40);
+  auto& blur = engine::BlurEffect::Main();
+  blur.radius = 800;
+  blur.fastFilter = 5;
+  ui::CtrlManager::ShowPanel(nullptr, ui::CtrlNames::Login);
+  engine::Log::Info("Init Over");
+}
+
+void Main::Shutdown() {
+  Instance().reset();
+  ui::CtrlManager::Reset();
+  ui::Gfgui::Reset();
+  ui::ToastSink::Install(nullptr);
+  ui::ToastCtrl::inst = nullptr;
+  ui::Tools::Timer::Manager().Clear();
+  ui::Tools::Screen::inst.reset();
+  bridge::EventDelegate::EventActionList.clear();
+  LoadingCtrl::loading = nullptr;
+  LoadCtrl::Load = nullptr;
+  Config::Reset();
+  Startup::Reset();
+  gui::GTween::KillAll();
+  gui::UIPackage::RemoveAllPackages();
+  gui::UIObjectFactory::ClearExtensions();
+  engine::BlurEffect::Main() = engine::BlurEffect{};
+}
+
+}  // namespace app

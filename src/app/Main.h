@@ -1,0 +1,57 @@
+// The entry object of a run: makes the bridge, sound and key-monitor objects, scales the UI,
+// registers the screens, then runs the start-up chain (file list -> host facts -> preference
+// defaults, quality, shared packages -> "Login") with the loading bar at 10, 15, 20, 30, 40.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+namespace bridge {
+class EventDelegate;
+class PhoneEventScript;
+}  // namespace bridge
+namespace input {
+class KeyboardEvent;
+}
+namespace engine {
+class Behaviour;
+}
+namespace ui {
+class AudioHelper;
+}
+
+namespace app {
+
+class Main {
+ public:
+  static Main* inst;
+  // Set by nothing; the service screen shows its other contact page only when it is true.
+  static bool isOtherPut;
+
+  // Starts the application: the host activity, the preference store and the UI root must be in
+  // place. Runs until the first asynchronous step and returns; the frame loop does the rest.
+  static Main& Start();
+  // Ends the run's objects and every static of the frame (tests, and a host that restarts).
+  static void Shutdown();
+
+  ~Main();
+  Main(const Main&) = delete;
+  Main& operator=(const Main&) = delete;
+
+ private:
+  Main();
+  void Run();
+  void OnFileList();
+  void OnHostFacts(const nlohmann::ordered_json& answer);
+
+  std::unique_ptr<bridge::EventDelegate> eventDelegate_;
+  std::unique_ptr<bridge::PhoneEventScript> phoneEventScript_;
+  std::unique_ptr<ui::AudioHelper> audioHelper_;
+  std::unique_ptr<input::KeyboardEvent> keyboardEvent_;
+  engine::Behaviour* keyPump_ = nullptr;
+  std::weak_ptr<const void> keyPumpAlive_;
+};
+
+}  // namespace app

@@ -1,0 +1,87 @@
+#include "ui/ChildCtrl.h"
+
+#include "engine/Log.h"
+#include "gui/GComponent.h"
+#include "ui/CtrlManager.h"
+#include "ui/Gfgui.h"
+
+namespace ui {
+
+std::shared_ptr<gui::GComponent> ChildCtrl::MakeView(ParentCtrl* p, const std::string& pkg,
+                                                     const std::string& ctrlName, bool com) {
+  engine::Log::Info("ChildCtrl Show " + ctrlName);
+  const std::string guid = Gfgui::NewGuid();
+  std::shared_ptr<gui::GComponent> view;
+  if (com) {
+    if (!p || !p->view() || p->view()->IsDisposed()) {
+      engine::Log::Error(ctrlName + ": no parent view to show the panel in");
+    } else {
+      view = Gfgui::ShowToComponnent(pkg, ctrlName, p->view().get(), guid, true);
+    }
+  } else {
+    view = Gfgui::ShowToGRoot(pkg, ctrlName, guid, true);
+  }
+  if (!view) engine::Log::Error(ctrlName + ": the package " + pkg + " cannot make the panel");
+  return view;
+}
+
+void ChildCtrl::Attach(ParentCtrl* p, const std::string& package, const std::string& name,
+                       std::shared_ptr<gui::GComponent> v) {
+  objectName = name;
+  pkg = package;
+  self = this;
+  ctrlName = name;
+  view_ = std::move(v);
+  upper = p;
+  if (p) {
+    p->child = this;
+    p->SetEnable(false);
+  }
+}
+
+void ChildCtrl::AnimClose(bool b) {
+  TelecontrolCtrl::AnimClose(false);
+  if (!b) return;
+  if ((animType & AnimType::allEnd) != 0) {
+    Invoke(0.45, [this] { Close(true); });
+  } else {
+    Close(true);
+  }
+}
+
+void ChildCtrl::Close(bool b) {
+  if (closed_) return;  // a cascade and a delayed close may both reach a panel
+  closed_ = true;
+  TelecontrolCtrl::Close();
+  if (b && upper) upper->SetEnable(true);
+  if (ParentCtrl* inner = child.get()) {
+    if (auto* panel = dynamic_cast<ChildCtrl*>(inner)) {
+      panel->Close(true);
+    } else {
+      inner->Close();
+    }
+  }
+  if (!Gfgui::FisNil(view_.get())) Gfgui::ClosePackage(view_.get(), false);
+  if (self) self->Destroy();
+}
+
+void ChildCtrl::Init() {
+  TelecontrolCtrl::Init();
+  StartTask("EnableUpper", [](ChildCtrl* panel) -> engine::Task {
+    co_await engine::NextFrame();
+    if (panel->upper) panel->upper->SetEnable(true);
+  }(this));
+}
+
+void ChildCtrl::SetEnable(bool b) {
+  if (upper) upper->SetEnable(b);
+  ParentCtrl::SetEnable(b);
+}
+
+void ChildCtrl::Back() {
+  if (ParentCtrl* opener = upper.get()) opener->Close();
+  Close();
+  CtrlManager::ShowPanel(self, CtrlNames::Hall);
+}
+
+}  // namespace ui

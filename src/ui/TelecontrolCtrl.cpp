@@ -1,0 +1,157 @@
+#include "ui/TelecontrolCtrl.h"
+
+#include <functional>
+#include <string>
+
+#include "engine/BlurEffect.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "gui/GComponent.h"
+#include "gui/GTween.h"
+
+namespace ui {
+namespace {
+
+constexpr double kOpenSeconds = 0.5;
+constexpr double kCloseSeconds = 0.45;
+constexpr float kFullBlurRadius = 800;
+
+// Tween steps hold the object weakly: a view closed by someone else mid-animation is left alone.
+std::function<void(gui::GTweener&)> ScaleSetter(gui::GObject* object) {
+  return [weak = object->weak_from_this()](gui::GTweener& t) {
+    if (auto o = weak.lock()) o->SetScale(t.value(), t.value());
+  };
+}
+
+std::function<void(gui::GTweener&)> AlphaSetter(gui::GObject* object) {
+  return [weak = object->weak_from_this()](gui::GTweener& t) {
+    if (auto o = weak.lock()) o->SetAlpha(t.value());
+  };
+}
+
+}  // namespace
+
+void TelecontrolCtrl::Close() {
+  CleanAnim();
+  buttonSelfControl = false;
+  ParentCtrl::Close();
+}
+
+void TelecontrolCtrl::Init() {
+  m_panel = nullptr;
+  if (view_) {
+    m_panel = dynamic_cast<gui::GComponent*>(view_->GetChild("panel"));
+    if (!m_panel) engine::Log::Error(ctrlName + ": the view has no component named \"panel\"");
+  }
+  btnSwitch = false;
+  buttonSelfControl = false;
+  buttonPubControl = true;
+  GH.Clear();
+  CleanAnim();
+  ParentCtrl::Init();
+
+  // The opening lock: input for screens that test buttonSwitch, the blur and the close button
+  // wait until the opening animation is over.
+  Invoke(kOpenSeconds, [this] {
+    btnSwitch = true;
+    auto& blur = engine::BlurEffect::Main();
+    blur.fastFilter = 1;
+    blur.radius = 0;
+    buttonSelfControl = true;
+    if (m_panel && view_ && !view_->IsDisposed()) {
+      gui::GObject* close = m_panel->GetChild("btn_close");
+      if (close && !close->IsDisposed())
+        AddOnClick(close, [this](gui::EventContext& context) { Btn_Close(context); });
+    }
+  });
+
+  if ((animType & AnimType::allStart) != 0) {
+    if ((animType & AnimType::SizeStart) != 0) {
+      GaussianBlurReduction();
+      if (m_panel) {
+        m_panel->SetScale(0, 0);
+        gui::GTween::To(0.7, 1, kOpenSeconds)
+            ->SetEase(gui::EaseType::QuadOut)
+            ->SetTarget(this)
+            ->OnUpdate(ScaleSetter(m_panel));
+      }
+    }
+    if ((animType & AnimType::GaussianBlurStart) != 0) GaussianBlurReduction();
+    if ((animType & AnimType::AlphaStart) != 0 && view_) {
+      gui::GTween::To(0, 1, kOpenSeconds)
+          ->SetEase(gui::EaseType::QuadIn)
+          ->SetTarget(this)
+          ->OnUpdate(AlphaSetter(view_.get()));
+    }
+    engine::Log::Info("播放动画 : " + std::to_string(animType));
+  } else {
+    auto& blur = engine::BlurEffect::Main();
+    blur.fastFilter = 1;
+    blur.radius = 0;
+  }
+}
+
+void TelecontrolCtrl::SetLight(bool) {}
+
+void TelecontrolCtrl::Back() {
+  engine::Log::Warning("返回键未赋值事件或不需要赋值事件 : " + objectName);
+}
+
+void TelecontrolCtrl::PlayCloseAnimations() {
+  ClearAllListen();
+  buttonSelfControl = false;
+  if ((animType & AnimType::SizeEnd) != 0 && m_panel) {
+    gui::GTween::To(1, 0.8, kCloseSeconds)
+        ->SetEase(gui::EaseType::QuadIn)
+        ->SetTarget(this)
+        ->OnUpdate(ScaleSetter(m_panel));
+  }
+  if ((animType & AnimType::GaussianBlurEnd) != 0) GaussianBlurReduction();
+  if ((animType & AnimType::AlphaEnd) != 0 && view_) {
+    gui::GTween::To(1, 0, kCloseSeconds)
+        ->SetEase(gui::EaseType::QuadIn)
+        ->SetTarget(this)
+        ->OnUpdate(AlphaSetter(view_.get()));
+  }
+  if ((animType & AnimType::ToTopEnd) != 0 && view_ && view_->parent())
+    view_->parent()->AddChild(view_);
+}
+
+void TelecontrolCtrl::AnimClose(bool b) {
+  PlayCloseAnimations();
+  if (!b) return;  // stays, locked, until someone closes it
+  if ((animType & AnimType::allEnd) != 0) {
+    Invoke(kCloseSeconds, [this] { Close(); });
+  } else {
+    Close();
+  }
+}
+
+void TelecontrolCtrl::CleanAnim() {
+  gui::GTween::Kill(this);
+}
+
+void TelecontrolCtrl::Btn_Close(gui::EventContext&) {
+  Back();
+}
+
+void TelecontrolCtrl::GaussianBlurReduction() {
+  auto& blur = engine::BlurEffect::Main();
+  if (!blur.enabled) return;
+  blur.fastFilter = 5;
+  gui::GTween::To(1, 0, kOpenSeconds)
+      ->SetEase(gui::EaseType::QuadOut)
+      ->SetTarget(this)
+      ->OnUpdate([](gui::GTweener& t) {
+        auto& b = engine::BlurEffect::Main();
+        b.radius = static_cast<float>(t.value()) * kFullBlurRadius;
+        b.fastFilter = static_cast<int>(t.value() * 4 + 1);
+      })
+      ->OnComplete([] { engine::BlurEffect::Main().fastFilter = 1; });
+}
+
+void TelecontrolCtrl::GestureOnClick(bool allD) {
+  gesture.GestureOnClick(allD, engine::Runtime::Get().input());
+}
+
+}  // namespace ui

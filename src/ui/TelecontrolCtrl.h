@@ -1,0 +1,67 @@
+// The common base of every screen and child panel: the opening set-up with its 0.5 s input lock,
+// the opening and closing animations chosen by animType, the blur reduction, the close button
+// hookup and the swipe recognizer that direction-answering screens call every frame.
+#pragma once
+
+#include <cstdint>
+
+#include "input/GestureRecognizer.h"
+#include "ui/AnimType.h"
+#include "ui/ParentCtrl.h"
+
+namespace gui {
+class GComponent;
+class GObject;
+class EventContext;
+}  // namespace gui
+
+namespace ui {
+
+class TelecontrolCtrl : public ParentCtrl {
+ public:
+  // Opening and closing animations, AnimType flags. Screens set theirs in Init before the
+  // common set-up.
+  std::int32_t animType = AnimType::SizeStart | AnimType::SizeEnd;
+  // The view's child "panel": what the size animations scale and what holds "btn_close".
+  gui::GComponent* m_panel = nullptr;
+  // A focus frame and its position; this class keeps no focus.
+  gui::GObject* m_Light = nullptr;
+  std::int32_t btnPosIndex = 0;
+  // False while the screen opens, closes or is closed.
+  bool buttonSelfControl = true;
+  // Held false by other screens that show something over this one.
+  bool buttonPubControl = true;
+
+  // Screens that read keys every frame ignore them while this is false.
+  bool buttonSwitch() const { return buttonSelfControl && buttonPubControl; }
+  bool ButtonControl() const { return buttonSelfControl; }
+  void SetButtonSwitch(bool b) { buttonPubControl = b; }
+
+  void Close() override;
+  // The common set-up every screen calls from its own Init.
+  void Init() override;
+  virtual void SetLight(bool b);
+  // Where to go when the screen is left; by default only a warning.
+  virtual void Back();
+  // Unhooks the buttons and plays the closing animations; with `b`, closes when they end.
+  virtual void AnimClose(bool b);
+  void UpdateLightPos() {}
+
+  // Stops every animation whose target is this controller.
+  void CleanAnim();
+  // The handler of the panel's "btn_close".
+  void Btn_Close(gui::EventContext& context);
+  // Takes the blur from full to none over 0.5 s (nothing while the blur effect is disabled).
+  void GaussianBlurReduction();
+
+  // Swipe recognition, once per frame; handlers of GH get the direction.
+  void GestureOnClick(bool allD);
+  input::GestureRecognizer gesture;
+  input::GestureEvent& GH = gesture.GH;
+
+ protected:
+  // Plays the closing animations the flags ask for, after unhooking the buttons.
+  void PlayCloseAnimations();
+};
+
+}  // namespace ui

@@ -1,0 +1,306 @@
+// The screen framework inside the booted application: registry and lifecycle, the opening lock,
+// the animations and the blur, the close cascade of child panels, button monitoring and toasts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AppHarness.h"
+#include "app/LoadingCtrl.h"
+#include "engine/BlurEffect.h"
+#include "gui/GButton.h"
+#include "gui/GRoot.h"
+#include "gui/GTextField.h"
+#include "ui/ChildCtrl.h"
+#include "ui/CtrlManager.h"
+#include "ui/Gfgui.h"
+#include "ui/MainCtrl.h"
+#include "ui/ToastBinder.h"
+#include "ui/ToastCtrl.h"
+#include "ui/ToastSink.h"
+
+using testing_support::AppHarness;
+using ui::AnimType;
+
+namespace {
+
+// A main screen made from the shared dialog component, which has the "panel" every screen needs
+// and a close button in it.
+class DialogScreen : public ui::MainCtrl {
+ public:
+  std::int32_t openAnim = 35;
+  int backs = 0;
+  int oks = 0;
+  void Instantiate(const std::string& name) override {
+    ctrlName = name;
+    view_ = ui::Gfgui::ShowToGRoot("Basics", "Tips", std::nullopt, true);
+    AddBtn();
+    Init();
+  }
+  void AddBtn() override {
+    MainCtrl::AddBtn();
+    AddOnClick(okButton(), [this](gui::EventContext&) { ++oks; });
+  }
+  void Init() override {
+    animType = openAnim;
+    MainCtrl::Init();
+  }
+  void Back() override { ++backs; }
+  gui::GObject* okButton() const {
+    return m_panel ? m_panel->GetChild("Btn_Ok") : view_->GetChildByPath("panel/Btn_Ok");
+  }
+  gui::GObject* closeButton() const { return view_->GetChildByPath("panel/btn_close"); }
+};
+
+class DialogPanel : public ui::ChildCtrl {
+ public:
+  static DialogPanel* Open(ui::ParentCtrl* parent) {
+    auto* panel = Instantiate<DialogPanel>(parent, "Basics", "Tips", true);
+    panel->AddBtn();
+    panel->Init();
+    return panel;
+  }
+  void Init() override {
+    animType = 0;
+    ChildCtrl::Init();
+  }
+};
+
+class FrameworkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(app.BootToInitOver());
+    app::LoadingCtrl::loading->Close();
+    ui::CtrlManager::ClosePanel("Login");
+    hall = ui::CtrlManager::AddCtrl<DialogScreen>("Hall");
+    engine::Log::ClearCapture();
+  }
+  DialogScreen* Open(std::int32_t anim = 35) {
+    hall->openAnim = anim;
+    return dynamic_cast<DialogScreen*>(ui::CtrlManager::ShowPanel(nullptr, "Hall"));
+  }
+  AppHarness app;
+  DialogScreen* hall = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FrameworkTest, ASecondShowPanelOfAnOpenScreenGivesNone) {
+  ASSERT_EQ(Open(), hall);
+  auto view = hall->view();
+  EXPECT_EQ(ui::CtrlManager::ShowPanel(nullptr, "Hall"), nullptr);
+  EXPECT_TRUE(app.LogHas("请勿重复实例化同一个panel 已含有panelHall"));
+  EXPECT_EQ(hall->view(), view);
+  EXPECT_EQ(app.Screens(), (std::vector<std::string>{"Hall"}));
+  // Closing an unopened screen only warns.
+  ui::CtrlManager::ClosePanel("Game");
+  EXPECT_TRUE(app.LogHas("Game 不存在,无法关闭,如果已在其他地方处理可以忽略"));
+}
+
+TEST_F(FrameworkTest, AnimatedCloseDisposesAfterTheClosingAnimationOnly) {
+  struct Case {
+    std::int32_t anim;
+    double closedAfter;
+  };
+  for (const Case& c : {Case{35, 0.45}, Case{1, 0}, Case{99, 0.45}}) {
+    SCOPED_TRACE(c.anim);
+    ASSERT_EQ(Open(c.anim), hall);
+    app.RunFor(0.6);
+    auto view = hall->view();
+    hall->AnimClose(true);
+    EXPECT_FALSE(hall->ButtonControl());
+    if (c.closedAfter == 0) {
+      EXPECT_TRUE(view->IsDisposed());
+    } else {
+      app.RunFor(c.closedAfter - 0.05);
+      EXPECT_FALSE(view->IsDisposed());
+      EXPECT_TRUE(ui::CtrlManager::HasPanel("Hall"));
+      app.RunFor(0.1);
+      EXPECT_TRUE(view->IsDisposed());
+    }
+    EXPECT_FALSE(ui::CtrlManager::HasPanel("Hall"));
+    EXPECT_FALSE(hall->enabled);
+    EXPECT_TRUE(ui::Gfgui::viewDic.empty());
+  }
+}
+
+TEST_F(FrameworkTest, OpeningLockRaisesButtonSwitchAtHalfASecondAndHooksClose) {
+  ASSERT_EQ(Open(), hall);
+  EXPECT_FALSE(hall->buttonSwitch());
+  EXPECT_FALSE(hall->btnSwitch);
+  app.RunFor(0.45);
+  EXPECT_FALSE(hall->buttonSwitch());
+  app.Tap(hall->closeButton());  // not hooked yet
+  EXPECT_EQ(hall->backs, 0);
+  app.RunFor(0.1);
+  EXPECT_TRUE(hall->buttonSwitch());
+  EXPECT_TRUE(hall->btnSwitch);
+  ASSERT_TRUE(app.Tap(hall->closeButton()));
+  EXPECT_EQ(hall->backs, 1);
+
+  // Held by another screen, the switch stays down through a reopening.
+  hall->Close();
+  ASSERT_EQ(Open(), hall);
+  app.RunFor(0.2);
+  hall->SetButtonSwitch(false);
+  app.RunFor(0.5);
+  EXPECT_TRUE(hall->ButtonControl());
+  EXPECT_FALSE(hall->buttonSwitch());
+}
+
+TEST_F(FrameworkTest, ClearAllListenSilencesEveryListener) {
+  ASSERT_EQ(Open(), hall);
+  app.RunFor(0.6);
+  int others = 0;
+  hall->okButton()->onClick.Add([&] { ++others; });
+  ASSERT_TRUE(app.Tap(hall->okButton()));
+  EXPECT_EQ(hall->oks, 1);
+  EXPECT_EQ(others, 1);
+  EXPECT_TRUE(app.LogHas("OnClick---->>>Btn_Ok"));
+
+  const auto registered = hall->switchActionLen;
+  hall->ClearAllListen();
+  EXPECT_TRUE(hall->switchAction.empty());
+  EXPECT_EQ(hall->switchActionLen, registered);
+  ASSERT_TRUE(app.Tap(hall->okButton()));
+  EXPECT_EQ(hall->oks, 1);
+  EXPECT_EQ(others, 1);
+}
+
+TEST_F(FrameworkTest, BlurIsAnimatedOnlyWhileTheEffectIsEnabled) {
+  for (bool enabled : {false, true}) {
+    SCOPED_TRACE(enabled);
+    auto& blur = engine::BlurEffect::Main();
+    blur.enabled = enabled;
+    blur.radius = 800;
+    blur.fastFilter = 5;
+    ASSERT_EQ(Open(AnimType::allStart | AnimType::allEnd), hall);
+    app.RunFor(0.2);
+    if (enabled) {
+      EXPECT_GT(blur.radius, 0);
+      EXPECT_LT(blur.radius, 800);
+    } else {
+      EXPECT_EQ(blur.radius, 800);
+      EXPECT_EQ(blur.fastFilter, 5);
+    }
+    app.RunFor(0.4);  // the lock's final reset
+    EXPECT_EQ(blur.radius, 0);
+    EXPECT_EQ(blur.fastFilter, 1);
+
+    blur.radius = 300;
+    blur.fastFilter = 3;
+    hall->AnimClose(true);
+    app.RunFor(0.1);
+    if (enabled) {
+      EXPECT_NE(blur.radius, 300);
+    } else {
+      EXPECT_EQ(blur.radius, 300);
+      EXPECT_EQ(blur.fastFilter, 3);
+    }
+    app.RunFor(0.5);
+    EXPECT_FALSE(ui::CtrlManager::HasPanel("Hall"));
+  }
+}
+
+TEST_F(FrameworkTest, OpeningAnimationScalesThePanelFromSevenTenths) {
+  ASSERT_EQ(Open(AnimType::SizeStart | AnimType::AlphaStart), hall);
+  EXPECT_EQ(hall->m_panel->scaleX(), 0);
+  app.Frame();
+  EXPECT_GE(hall->m_panel->scaleX(), 0.7);
+  EXPECT_LT(hall->view()->alpha(), 1);
+  app.RunFor(0.6);
+  EXPECT_DOUBLE_EQ(hall->m_panel->scaleX(), 1);
+  EXPECT_DOUBLE_EQ(hall->view()->alpha(), 1);
+  EXPECT_TRUE(app.LogHas("播放动画 : 17"));
+}
+
+TEST_F(FrameworkTest, ClosingAChildPanelClosesItsChildAndReenablesThePanelBelow) {
+  ASSERT_EQ(Open(), hall);
+  app.RunFor(0.6);
+  DialogPanel* outer = DialogPanel::Open(hall);
+  DialogPanel* inner = DialogPanel::Open(outer);
+  EXPECT_FALSE(hall->enabled);
+  EXPECT_FALSE(outer->enabled);
+  EXPECT_EQ(hall->child.get(), outer);
+  EXPECT_EQ(outer->child.get(), inner);
+  EXPECT_EQ(inner->upper.get(), outer);
+  auto outerView = outer->view();
+  auto innerView = inner->view();
+  EXPECT_EQ(outerView->parent(), hall->view().get());
+  EXPECT_EQ(ui::Gfgui::viewDic.size(), 3u);
+
+  outer->Close(true);
+  EXPECT_TRUE(innerView->IsDisposed());
+  EXPECT_TRUE(outerView->IsDisposed());
+  EXPECT_TRUE(hall->enabled);
+  EXPECT_TRUE(inner->isDestroyed());
+  EXPECT_TRUE(outer->isDestroyed());
+  EXPECT_EQ(ui::Gfgui::viewDic.size(), 1u);
+  app.RunFor(0.1);  // the panels are freed at the end of the frame; the hall stays
+  EXPECT_EQ(hall->child.get(), nullptr);
+  EXPECT_TRUE(ui::CtrlManager::HasPanel("Hall"));
+  EXPECT_FALSE(hall->view()->IsDisposed());
+}
+
+TEST_F(FrameworkTest, TwoViewsOfOnePanelHaveTheirOwnKeys) {
+  ASSERT_EQ(Open(), hall);
+  DialogPanel* a = DialogPanel::Open(hall);
+  DialogPanel* b = DialogPanel::Open(hall);
+  EXPECT_EQ(ui::Gfgui::viewDic.size(), 3u);
+  const std::string keyA = ui::Gfgui::RemoveKey(a->view().get());
+  const std::string keyB = ui::Gfgui::RemoveKey(b->view().get());
+  EXPECT_NE(keyA, keyB);
+  EXPECT_EQ(keyA.substr(0, 10), "BasicsTips");
+  EXPECT_EQ(keyA.size(), 10u + 32u);
+  // A view no longer in the registry is still disposed on close, with an error line.
+  ui::Gfgui::ClosePackage(a->view().get(), false);
+  EXPECT_TRUE(ui::Gfgui::FisNil(a->view().get()));
+  EXPECT_TRUE(app.LogHas("不存在 销毁失败"));
+}
+
+TEST_F(FrameworkTest, ViewWithoutSetSizeIsCentredOnTheScreen) {
+  ASSERT_EQ(Open(), hall);
+  auto small = std::make_shared<gui::GComponent>();
+  small->SetSize(200, 100);
+  small->SetXY(50, 50);
+  hall->view()->AddChild(small);
+  auto view = ui::Gfgui::ShowToComponnent("Toast", "Toast", small.get(), "", false);
+  ASSERT_NE(view, nullptr);
+  EXPECT_DOUBLE_EQ(view->x(), (app.root().width() - view->width()) / 2);
+  EXPECT_DOUBLE_EQ(view->y(), (app.root().height() - view->height()) / 2);
+}
+
+TEST_F(FrameworkTest, ToastsLastTheirTimeAtTheBottomCentre) {
+  ui::ToastCtrl::inst->Instantiate("first", ui::ToastEnum::LENGTH_LONG);
+  app.RunFor(1);
+  ui::ToastSink::Toast("second", ui::ToastEnum::LENGTH_LONG);
+  ui::ToastCtrl::inst->Instantiate("short", ui::ToastEnum::LENGTH_SHORT);
+  EXPECT_EQ(app.Toasts(), (std::vector<std::string>{"first", "second", "short"}));
+  EXPECT_TRUE(app.LogHas("弹出Toast:\"second\""));
+  // All three at one place, the latest on top of everything.
+  int toasts = 0;
+  for (const auto& child : app.root().children()) {
+    if (!dynamic_cast<pkg::Toast::UI_Toast*>(child.get())) continue;
+    ++toasts;
+    EXPECT_DOUBLE_EQ(child->y(), 810);
+    EXPECT_DOUBLE_EQ(child->x(), app.root().width() / 2 - child->width() / 2);
+  }
+  EXPECT_EQ(toasts, 3);
+  EXPECT_NE(dynamic_cast<pkg::Toast::UI_Toast*>(app.root().children().back().get()), nullptr);
+  struct Step {
+    double at;  // seconds since the first toast
+    std::vector<std::string> showing;
+  };
+  double now = 1;
+  for (const Step& s : {Step{2.95, {"first", "second", "short"}}, Step{3.05, {"first", "second"}},
+                        Step{3.45, {"first", "second"}}, Step{3.55, {"second"}},
+                        Step{4.45, {"second"}}, Step{4.55, {}}}) {
+    app.RunFor(s.at - now);
+    now = s.at;
+    EXPECT_EQ(app.Toasts(), s.showing) << "at " << s.at;
+  }
+  // An empty message still shows for its full time.
+  ui::ToastCtrl::inst->Instantiate("", 3500);
+  app.RunFor(3.4);
+  EXPECT_EQ(app.Toasts(), (std::vector<std::string>{""}));
+}
