@@ -423,8 +423,8 @@ Reply AccountService::HeartBeat(const wire::PingPongSend& r) {
     const std::int64_t now = clock_.Now();
     const std::int64_t userId = std::stoll(r.用户id);
     Reply reply{kOk, "成功", nlohmann::json::array({now})};
-    db_.Transact("", [&](DbTransaction& tx) {
-      const std::string tokenHash = crypto::Sha256Hex(r.用户令牌);
+    const std::string tokenHash = crypto::Sha256Hex(r.用户令牌);
+    db_.Run([&](DbTransaction& tx) {
       auto rows = tx.Query(
           "SELECT user_id, created_at, last_seen FROM sessions WHERE token_hash = ?", {tokenHash});
       if (rows.empty() || AsInt(rows[0][0]) != userId) {
@@ -437,9 +437,10 @@ Reply AccountService::HeartBeat(const wire::PingPongSend& r) {
         reply = Fail(kSessionExpired, kMsgSessionExpired);
         return;
       }
-      // Times are whole seconds: a second heartbeat within the same second changes nothing.
-      if (lastSeen != now) {
-        tx.Exec("UPDATE sessions SET last_seen = ? WHERE token_hash = ?", {now, tokenHash});
+      if (now - lastSeen >= kSessionRefreshStep) {
+        // Another process may refresh the same session at the same moment: the later time wins.
+        tx.Exec("UPDATE sessions SET last_seen = ? WHERE token_hash = ? AND last_seen < ?",
+                {now, tokenHash, now});
       }
     });
     return reply;

@@ -54,6 +54,10 @@ class AccountService {
   static constexpr int kCodeTries = 5;
   static constexpr std::int64_t kSessionIdle = 30 * 60;
   static constexpr std::int64_t kSessionLifetime = 30 * 24 * 3600;
+  // A heartbeat writes the session's last-seen time only when it is this much older, so most
+  // heartbeats are a single read. Idle expiry is therefore exact to within this many seconds
+  // (a session may end up to a minute early, never late).
+  static constexpr std::int64_t kSessionRefreshStep = 60;
 
   AccountService(Database& db, const Clock& clock, SmsSender& sms, AccountOptions options);
 

@@ -39,6 +39,9 @@ class Database {
   // Transactions with the same non-empty lock key never overlap, in any server process.
   virtual void Transact(const std::string& lockKey,
                         const std::function<void(DbTransaction&)>& work) = 0;
+  // Runs `work` with each statement committed on its own: for reads and single-statement
+  // writes that need no transaction around them (cheaper, and it takes no lock key).
+  virtual void Run(const std::function<void(DbTransaction&)>& work) = 0;
   // Brings the schema to the newest version (every process may call it at start).
   void Migrate();
   virtual std::string Kind() const = 0;

@@ -23,7 +23,7 @@ std::string Numbered(const std::string& sql) {
 
 class PgTransaction : public DbTransaction {
  public:
-  explicit PgTransaction(pqxx::work& work) : work_(work) {}
+  explicit PgTransaction(pqxx::transaction_base& work) : work_(work) {}
 
   std::vector<DbRow> Query(const std::string& sql, const std::vector<DbValue>& params) override {
     pqxx::result result = Run(sql, params);
@@ -60,7 +60,7 @@ class PgTransaction : public DbTransaction {
     return work_.exec_params(Numbered(sql), pqxx::prepare::make_dynamic_params(texts));
   }
 
-  pqxx::work& work_;
+  pqxx::transaction_base& work_;
 };
 
 class PostgresDatabase : public Database {
@@ -87,6 +87,27 @@ class PostgresDatabase : public Database {
         PgTransaction tx(w);
         work(tx);
         w.commit();
+      }
+      Release(std::move(connection));
+    } catch (const pqxx::broken_connection& e) {
+      Drop();
+      throw DbError(std::string("database connection lost: ") + e.what());
+    } catch (const pqxx::failure& e) {
+      Release(std::move(connection));
+      throw DbError(e.what());
+    } catch (...) {
+      Release(std::move(connection));
+      throw;
+    }
+  }
+
+  void Run(const std::function<void(DbTransaction&)>& work) override {
+    auto connection = Acquire();
+    try {
+      {
+        pqxx::nontransaction n(*connection);
+        PgTransaction tx(n);
+        work(tx);
       }
       Release(std::move(connection));
     } catch (const pqxx::broken_connection& e) {

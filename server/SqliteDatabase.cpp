@@ -43,6 +43,11 @@ class SqliteDatabase : public Database, private DbTransaction {
     }
   }
 
+  void Run(const std::function<void(DbTransaction&)>& work) override {
+    std::lock_guard lock(mutex_);
+    work(*this);
+  }
+
   std::string Kind() const override { return "sqlite"; }
 
  protected:

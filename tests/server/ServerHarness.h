@@ -44,6 +44,10 @@ class CountingDatabase : public server::Database {
     ++count;
     inner_->Transact(key, work);
   }
+  void Run(const std::function<void(server::DbTransaction&)>& work) override {
+    ++count;
+    inner_->Run(work);
+  }
   std::string Kind() const override { return inner_->Kind(); }
   std::atomic<int> count{0};
 
