@@ -19,6 +19,21 @@ void GButton::ConstructFromExtension(const ItemDesc& desc) {
   iconObject_ = GetChild("icon");
   if (titleObject_) title_ = titleObject_->text();
   if (iconObject_) icon_ = iconObject_->icon();
+  downEffect_ = GetTransition("down");
+  upEffect_ = GetTransition("up");
+  UpdateState();
+}
+
+void GButton::SetDown(bool down) {
+  if (down != down_) {
+    down_ = down;
+    // The other animation stops where it stands, so its end state cannot land after this one
+    // has started (a quick tap would otherwise end half pressed).
+    Transition* stop = down ? upEffect_ : downEffect_;
+    Transition* play = down ? downEffect_ : upEffect_;
+    if (stop) stop->Stop(false, false);
+    if (play) play->Play();
+  }
   UpdateState();
 }
 
@@ -63,12 +78,10 @@ void GButton::SetColor(Color c) {
 }
 
 void GButton::OnPointerDown(EventContext&) {
-  down_ = true;
-  UpdateState();
+  SetDown(true);
 }
 void GButton::OnPointerUp(EventContext&) {
-  down_ = false;
-  UpdateState();
+  SetDown(false);
 }
 void GButton::OnRollOver(EventContext&) {
   over_ = true;
@@ -76,8 +89,7 @@ void GButton::OnRollOver(EventContext&) {
 }
 void GButton::OnRollOut(EventContext&) {
   over_ = false;
-  down_ = false;
-  UpdateState();
+  SetDown(false);
 }
 
 void GButton::OnClick(EventContext&) {
@@ -131,6 +143,14 @@ void GProgressBar::ConstructFromExtension(const ItemDesc& desc) {
   max_ = desc.max;
   value_ = desc.value;
   Update();
+}
+
+void GProgressBar::HandleSizeChanged() {
+  Vec2 delta = ApplyRelations();
+  if (bar_ && bar_->relationX() == RelationX::Width && delta.x != 0) {
+    barFullWidth_ = std::max(0.0, barFullWidth_ + delta.x);
+    Update();
+  }
 }
 
 void GProgressBar::SetValue(double v) {

@@ -15,6 +15,8 @@ namespace {
 struct FontFile {
   std::string file;
   int face = 0;
+  std::string boldFile;  // "" = thicken the regular face
+  int boldFace = 0;
 };
 std::map<std::string, FontFile>& Registry() {
   static auto* registry = new std::map<std::string, FontFile>();
@@ -39,17 +41,47 @@ size_t Utf8CharLen(unsigned char c) {
 }  // namespace
 
 void Fonts::Register(const std::string& name, const std::string& file, int faceIndex) {
-  Registry()[name] = {file, faceIndex};
+  Registry()[name] = {file, faceIndex, "", 0};
+  // Handles opened from an earlier file under this name must not be reused.
+  for (auto it = Open().begin(); it != Open().end();) {
+    if (std::get<0>(it->first) != name) {
+      ++it;
+      continue;
+    }
+    if (it->second) TTF_CloseFont(it->second);
+    it = Open().erase(it);
+  }
+}
+
+void Fonts::RegisterBold(const std::string& name, const std::string& file, int faceIndex) {
+  auto it = Registry().find(name);
+  if (it == Registry().end()) {
+    engine::Log::Error("UI: bold face for the unknown font \"" + name + "\"");
+    return;
+  }
+  it->second.boldFile = file;
+  it->second.boldFace = faceIndex;
+  for (auto o = Open().begin(); o != Open().end();) {
+    if (std::get<0>(o->first) != name || !std::get<2>(o->first)) {
+      ++o;
+      continue;
+    }
+    if (o->second) TTF_CloseFont(o->second);
+    o = Open().erase(o);
+  }
 }
 
 bool Fonts::RegisterDefault() {
   gDefaultTried = true;
   const char* candidates[] = {"/usr/share/fonts/opentype/noto/NotoSansCJK-Medium.ttc",
                               "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"};
+  const char* bold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
   for (const char* c : candidates) {
     if (std::filesystem::exists(c)) {
-      Register("SourceHanSans-Medium", c, kChineseFace);
-      Register(kDefaultFont, c, kChineseFace);
+      for (const char* name : {"SourceHanSans-Medium", kDefaultFont}) {
+        Register(name, c, kChineseFace);
+        if (std::filesystem::exists(bold)) RegisterBold(name, bold, kChineseFace);
+      }
       return true;
     }
   }
@@ -58,10 +90,11 @@ bool Fonts::RegisterDefault() {
   return false;
 }
 
-std::string Fonts::FileOf(const std::string& name) {
+std::string Fonts::FileOf(const std::string& name, bool bold) {
   if (!gDefaultTried) RegisterDefault();
   auto it = Registry().find(name.empty() ? kDefaultFont : name);
-  return it == Registry().end() ? "" : it->second.file;
+  if (it == Registry().end()) return "";
+  return bold && !it->second.boldFile.empty() ? it->second.boldFile : it->second.file;
 }
 
 void* Fonts::Handle(const std::string& font, int size, bool bold) {
@@ -86,7 +119,17 @@ void* Fonts::Handle(const std::string& font, int size, bool bold) {
   if (reg == Registry().end()) reg = Registry().find(kDefaultFont);
   TTF_Font* f = nullptr;
   if (reg != Registry().end()) {
-    f = TTF_OpenFontIndex(reg->second.file.c_str(), size, reg->second.face);
+    const FontFile& ff = reg->second;
+    if (bold && !ff.boldFile.empty()) {
+      f = TTF_OpenFontIndex(ff.boldFile.c_str(), size, ff.boldFace);
+      if (f) {
+        Open()[key] = f;
+        return f;
+      }
+      engine::Log::Error("UI: cannot open the bold face of font \"" + name +
+                         "\": " + TTF_GetError());
+    }
+    f = TTF_OpenFontIndex(ff.file.c_str(), size, ff.face);
     if (!f) engine::Log::Error("UI: cannot open font \"" + name + "\": " + TTF_GetError());
   }
   if (f && bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);

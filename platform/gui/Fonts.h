@@ -1,5 +1,6 @@
 // Fonts by name and text measurement. "Source" (the font resource "SourceHanSans-Medium") is the
-// default font: Noto Sans CJK Medium where installed, else Regular.
+// default font: Noto Sans CJK Medium where installed, else Regular; its bold text uses Noto Sans
+// CJK Bold where installed, else the regular face thickened.
 #pragma once
 
 #include <string>
@@ -18,16 +19,23 @@ struct TextLayout {
 class Fonts {
  public:
   static constexpr const char* kDefaultFont = "Source";
-  // Registers a font file (and face index of a collection) under a name.
+  // Registers a font file (and face index of a collection) under a name; any bold face registered
+  // before under that name is dropped.
   static void Register(const std::string& name, const std::string& file, int faceIndex = 0);
+  // Gives a registered font a real bold face: its bold text is drawn with this file instead of
+  // thickening the regular one.
+  static void RegisterBold(const std::string& name, const std::string& file, int faceIndex = 0);
   // Registers "SourceHanSans-Medium" and "Source" from the system's Noto Sans CJK files; false
   // (and an error line) when neither file exists. Runs by itself on first use.
   static bool RegisterDefault();
-  static std::string FileOf(const std::string& name);
+  // The file text of `name` is drawn from ("" when unknown); bold asks for the bold face's file,
+  // which is the regular file when the font has no bold face.
+  static std::string FileOf(const std::string& name, bool bold = false);
   // Lays out text at `size` (pixels or units alike), wrapping at `wrapWidth` when > 0.
   static TextLayout Layout(const std::string& text, const std::string& font, int size, bool bold,
                            double wrapWidth);
-  // The SDL_ttf font handle (TTF_Font*) for a name and size, opened once.
+  // The SDL_ttf font handle (TTF_Font*) for a name and size, opened once. Bold opens the bold
+  // face when there is one (and it opens), else the regular face with the bold style.
   static void* Handle(const std::string& font, int size, bool bold);
 };
 

@@ -1,5 +1,6 @@
-// A button: common, check or radio; its "button" controller shows up/down/over/selectedOver and
-// its "title" and "icon" children show its title and icon.
+// A button: common, check or radio; its "button" controller shows up/down/over/selectedOver, its
+// "title" and "icon" children show its title and icon, and its transitions "down" and "up" (when it
+// has them) play as it is pressed and released.
 #pragma once
 
 #include <string>
@@ -48,12 +49,16 @@ class GButton : public GComponent {
   void ConstructFromExtension(const ItemDesc& desc) override;
   void SetState(const std::string& page);
   void UpdateState();
+  // Pressing and releasing: plays the pressed animation before the page changes.
+  void SetDown(bool down);
 
   ButtonMode mode_ = ButtonMode::Common;
   bool selected_ = false;
   bool down_ = false, over_ = false;
   std::string title_, icon_;
   Controller* buttonController_ = nullptr;
+  Transition* downEffect_ = nullptr;
+  Transition* upEffect_ = nullptr;
   Controller* related_ = nullptr;
   int relatedPage_ = 0;
   GObject* titleObject_ = nullptr;
@@ -96,6 +101,8 @@ class GProgressBar : public GComponent {
 
  protected:
   void ConstructFromExtension(const ItemDesc& desc) override;
+  // A bar that keeps its margins takes the new full width.
+  void HandleSizeChanged() override;
   void Update();
   double value_ = 0, max_ = 100, min_ = 0;
   GObject* bar_ = nullptr;

@@ -165,6 +165,15 @@ void GComponent::Dispose() {
   GObject::Dispose();
 }
 
+Vec2 GComponent::ApplyRelations() {
+  Vec2 delta{width_ - relationSize_.x, height_ - relationSize_.y};
+  relationSize_ = {width_, height_};
+  if (delta.x == 0 && delta.y == 0) return delta;
+  auto kids = children_;
+  for (auto& c : kids) c->FollowParentResize(delta.x, delta.y);
+  return delta;
+}
+
 void GComponent::HandleControllerChanged(Controller* controller) {
   applyingController_ = true;
   for (auto& c : children_)

@@ -83,6 +83,11 @@ class GComponent : public GObject {
   // Kind-specific set-up after children are built (buttons find "title", progress bars "bar").
   virtual void ConstructFromExtension(const ItemDesc&) {}
   void ReportMissingChild(std::string_view path, bool wrongType) const;
+  // Children with relations follow a resize.
+  void HandleSizeChanged() override { ApplyRelations(); }
+  // Moves and resizes the children by their relations for the change since the last call; gives
+  // that change.
+  Vec2 ApplyRelations();
 
   friend class UIPackage;
   friend class GList;
@@ -93,6 +98,7 @@ class GComponent : public GObject {
   bool clip_ = false;
   Vec2 contentOffset_;
   bool applyingController_ = false;
+  Vec2 relationSize_;  // the size the children's relations were last applied for
 };
 
 }  // namespace gui

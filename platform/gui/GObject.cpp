@@ -323,6 +323,40 @@ void GObject::SetupFromDesc(const ChildDesc& d) {
   SetAlpha(d.alpha);
   SetVisible(d.visible);
   SetTouchable(d.touchable);
+  SetRelations(d.relationX, d.relationY);
+}
+
+void GObject::FollowParentResize(double dw, double dh) {
+  if (relationX_ == RelationX::None) dw = 0;
+  if (relationY_ == RelationY::None) dh = 0;
+  if (dw == 0 && dh == 0) return;
+  // What each axis does to a position and a size of this object.
+  auto move = [&](Vec2 p) {
+    Vec2 out = p;
+    if (relationX_ == RelationX::Right) out.x += dw;
+    if (relationX_ == RelationX::CenterX) out.x += dw / 2;
+    if (relationX_ == RelationX::Width && pivotAsAnchor_) out.x += dw * pivotX_;
+    if (relationY_ == RelationY::Bottom) out.y += dh;
+    if (relationY_ == RelationY::CenterY) out.y += dh / 2;
+    if (relationY_ == RelationY::Height && pivotAsAnchor_) out.y += dh * pivotY_;
+    return out;
+  };
+  auto grow = [&](Vec2 s) {
+    return Vec2{relationX_ == RelationX::Width ? std::max(0.0, s.x + dw) : s.x,
+                relationY_ == RelationY::Height ? std::max(0.0, s.y + dh) : s.y};
+  };
+  // Gears keep the authored values of other pages; they follow too, or the next page change
+  // would undo the resize.
+  for (Gear& g : gears_) {
+    g.xy = move(g.xy);
+    g.size = grow(g.size);
+    for (auto& [page, v] : g.desc.xy) v = move(v);
+    for (auto& [page, v] : g.desc.size) v = grow(v);
+  }
+  Vec2 s = grow(size());
+  Vec2 p = move(xy());
+  SetSize(s.x, s.y);
+  SetXY(p.x, p.y);
 }
 
 void GObject::AddGear(Controller* controller, const GearDesc& desc) {

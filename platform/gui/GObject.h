@@ -109,6 +109,14 @@ class GObject : public std::enable_shared_from_this<GObject> {
   virtual void SetVisible(bool v);
   bool touchable() const { return touchable_; }
   void SetTouchable(bool t) { touchable_ = t; }
+  // How the object follows its parent's resizing (see RelationX/RelationY); margins are measured
+  // on its unscaled rectangle.
+  RelationX relationX() const { return relationX_; }
+  RelationY relationY() const { return relationY_; }
+  void SetRelations(RelationX x, RelationY y) {
+    relationX_ = x;
+    relationY_ = y;
+  }
   // Visible by its own flag, its display gears and its group.
   bool InternalVisible() const;
 
@@ -188,6 +196,8 @@ class GObject : public std::enable_shared_from_this<GObject> {
  protected:
   virtual void HandleSizeChanged() {}
   virtual void HandleXYChanged() {}
+  // The parent grew by (dw, dh): moves and resizes by the relations, on every page of the gears.
+  void FollowParentResize(double dw, double dh);
   void RegisterTick();
   void UnregisterTick();
 
@@ -203,6 +213,8 @@ class GObject : public std::enable_shared_from_this<GObject> {
   double scaleX_ = 1, scaleY_ = 1, rotation_ = 0, rotationY_ = 0, focalLength_ = 2000;
   double alpha_ = 1;
   bool visible_ = true, touchable_ = true;
+  RelationX relationX_ = RelationX::None;
+  RelationY relationY_ = RelationY::None;
   bool gearHidden_ = false;
   bool disposed_ = false;
   bool ticking_ = false;

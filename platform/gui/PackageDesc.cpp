@@ -343,6 +343,44 @@ void ParseTextKeys(Obj& o, ChildDesc& c) {
   o.Bool("template", c.isTemplate);
 }
 
+// "relations": at most one word per axis.
+void ParseRelations(Obj& o, ChildDesc& c) {
+  static const char* kWords =
+      "\"width\", \"right\", \"centerX\", \"height\", \"bottom\", \"centerY\"";
+  bool hasX = false, hasY = false;
+  o.Array("relations", [&](const json& e, const std::string& p) {
+    std::string w = e.is_string() ? e.get<std::string>() : "";
+    RelationX rx = RelationX::None;
+    RelationY ry = RelationY::None;
+    if (w == "width")
+      rx = RelationX::Width;
+    else if (w == "right")
+      rx = RelationX::Right;
+    else if (w == "centerX")
+      rx = RelationX::CenterX;
+    else if (w == "height")
+      ry = RelationY::Height;
+    else if (w == "bottom")
+      ry = RelationY::Bottom;
+    else if (w == "centerY")
+      ry = RelationY::CenterY;
+    if (!e.is_string()) {
+      o.Fail(p, std::string("must be one of ") + kWords);
+    } else if (rx == RelationX::None && ry == RelationY::None) {
+      o.Fail(p, Quote(w) + " is not one of " + kWords);
+    } else if ((rx != RelationX::None && hasX) || (ry != RelationY::None && hasY)) {
+      o.Fail(p, Quote(w) +
+                    ": only one relation per axis (width/right/centerX, height/bottom/centerY)");
+    } else if (rx != RelationX::None) {
+      hasX = true;
+      c.relationX = rx;
+    } else {
+      hasY = true;
+      c.relationY = ry;
+    }
+  });
+}
+
 void ParseChild(Ctx& ctx, const json& j, const std::string& path, int index, ChildDesc& c) {
   Obj o(ctx, j, path);
   if (!o.Ok()) return;
@@ -364,6 +402,7 @@ void ParseChild(Ctx& ctx, const json& j, const std::string& path, int index, Chi
   o.Num("alpha", c.alpha, 0, 1);
   o.Bool("visible", c.visible);
   o.Bool("touchable", c.touchable);
+  ParseRelations(o, c);
   if (const json* g = o.Get("gears")) {
     if (!g->is_object()) {
       o.Fail(o.F("gears"), "must be an object keyed by controller name");

@@ -55,6 +55,8 @@ struct ChildDesc {
   double alpha = 1;
   bool visible = true;
   bool touchable = true;
+  RelationX relationX = RelationX::None;
+  RelationY relationY = RelationY::None;
   std::vector<GearDesc> gears;
 
   // component, image, movieclip

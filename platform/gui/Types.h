@@ -42,6 +42,11 @@ enum class ListLayoutType { Column, Row, FlowHorizontal, FlowVertical };
 enum class ListSelectionMode { Single, Multiple, None };
 enum class OverflowType { Visible, Hidden, Scroll };
 enum class ScrollType { Vertical, Horizontal };
+// How a child follows its parent's resizing on one axis: not at all (keeps its left/top margin),
+// keeping both margins (it stretches), keeping the right/bottom margin (it moves), or keeping its
+// offset from the parent's centre.
+enum class RelationX { None, Width, Right, CenterX };
+enum class RelationY { None, Height, Bottom, CenterY };
 enum class ActionType {
   XY,
   Size,

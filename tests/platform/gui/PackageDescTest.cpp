@@ -34,7 +34,8 @@ const char* kGoodChildren = R"(
    "gears": {"vr": {"display": [1], "xy": {"0": [10, 20]}, "look": {"1": {"alpha": 0.5}}}}},
   {"type": "list", "name": "Lst_Box", "defaultItem": "ui://Basics/Button_Tex", "virtual": true,
    "loop": true, "layout": "flowHorizontal", "columnCount": 3},
-  {"type": "graph", "name": "frame", "shape": "roundrect", "fill": "#FFFFFF80", "radius": 24},
+  {"type": "graph", "name": "frame", "shape": "roundrect", "fill": "#FFFFFF80", "radius": 24,
+   "relations": ["bottom", "width"]},
   {"type": "group", "name": "all", "members": ["n1", "Btn_Ok"]})";
 
 TEST(PackageDescTest, ParsesAValidPackageWithItsValues) {
@@ -52,6 +53,10 @@ TEST(PackageDescTest, ParsesAValidPackageWithItsValues) {
   EXPECT_EQ(ok.gears[0].xy.at(0), (gui::Vec2{10, 20}));
   EXPECT_DOUBLE_EQ(*ok.gears[0].look.at(1).alpha, 0.5);
   EXPECT_EQ(tips.FindChild("frame")->fillColor, 0xFFFFFF80u);
+  EXPECT_EQ(tips.FindChild("frame")->relationX, gui::RelationX::Width);
+  EXPECT_EQ(tips.FindChild("frame")->relationY, gui::RelationY::Bottom);
+  EXPECT_EQ(ok.relationX, gui::RelationX::None);
+  EXPECT_EQ(ok.relationY, gui::RelationY::None);
   EXPECT_EQ(pkg->FindByName("Button_Tex")->children[0].color, 0x336699FFu);
   EXPECT_EQ(pkg->FindByName("Button_Tex")->mode, gui::ButtonMode::Check);
   EXPECT_DOUBLE_EQ(tips.transitions[0].Length(), 0.5);
@@ -82,6 +87,14 @@ TEST(PackageDescTest, RejectsBadInputNamingFileItemAndField) {
       {R"({"type": "text", "name": "a", "color": "red"})", "",
        R"(children[0].color: must be a colour)"},
       {R"({"type": "image", "name": "a"})", "", R"(children[0].src: is required)"},
+      {R"({"type": "graph", "name": "a", "relations": ["width", "stretch"]})", "",
+       R"(item "Tips" (c16): children[0].relations[1]: "stretch" is not one of)"},
+      {R"({"type": "graph", "name": "a", "relations": ["height", "centerX", "bottom"]})", "",
+       R"(children[0].relations[2]: "bottom": only one relation per axis)"},
+      {R"({"type": "graph", "name": "a", "relations": [1]})", "",
+       R"(children[0].relations[0]: must be one of)"},
+      {R"({"type": "graph", "name": "a", "relations": "width"})", "",
+       R"(children[0].relations: must be an array)"},
       {R"({"type": "list", "name": "a", "loop": true})", "",
        R"(children[0].loop: a looping list must be virtual)"},
       {R"({"type": "list", "name": "a", "items": [{"title": "x"}]})", "",
