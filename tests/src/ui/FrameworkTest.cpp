@@ -242,6 +242,20 @@ TEST_F(FrameworkTest, ClosingAChildPanelClosesItsChildAndReenablesThePanelBelow)
   EXPECT_FALSE(hall->view()->IsDisposed());
 }
 
+TEST_F(FrameworkTest, OnlyAClosingWithTrueSwitchesTheOpenerBackOn) {
+  ASSERT_EQ(Open(), hall);
+  for (bool b : {false, true}) {
+    SCOPED_TRACE(b);
+    DialogPanel* panel = DialogPanel::Open(hall);
+    EXPECT_FALSE(hall->enabled);
+    auto view = panel->view();
+    panel->Close(b);
+    EXPECT_TRUE(view->IsDisposed());
+    EXPECT_EQ(hall->enabled, b);
+    app.Frame();
+  }
+}
+
 TEST_F(FrameworkTest, TwoViewsOfOnePanelHaveTheirOwnKeys) {
   ASSERT_EQ(Open(), hall);
   DialogPanel* a = DialogPanel::Open(hall);
