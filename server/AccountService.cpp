@@ -86,31 +86,59 @@ bool AccountService::IsAccountPath(std::string_view path) {
   return Hashes(path) || path == wire::kPathGetPhoneSmsCode || path == wire::kPathHeartBeat;
 }
 
+void AccountService::Inline(std::function<void()> slow, std::function<void()> then) {
+  slow();
+  then();
+}
+
 Reply AccountService::Handle(std::string_view path, std::span<const std::uint8_t> body,
                              std::uint8_t mask, const std::string& address, bool* known) {
+  Reply out;
+  Handle(
+      path, body, mask, address, Inline, [&](Reply r) { out = std::move(r); }, known);
+  return out;
+}
+
+void AccountService::Handle(std::string_view path, std::span<const std::uint8_t> body,
+                            std::uint8_t mask, const std::string& address, const Offload& offload,
+                            Done done, bool* known) {
   if (known) *known = true;
   if (path == wire::kPathGetPhoneSmsCode) {
     auto r = wire::DecodeGetVerificationCode(body, mask);
-    return r ? RequestCode(*r, address) : Fail(kMalformed, kMsgMalformed);
+    return done(r ? RequestCode(*r, address) : Fail(kMalformed, kMsgMalformed));
   }
   if (path == wire::kPathUserPhoneRegister) {
     auto r = wire::DecodeSignUp(body, mask);
-    return r ? Register(*r, address) : Fail(kMalformed, kMsgMalformed);
+    if (!r) return done(Fail(kMalformed, kMsgMalformed));
+    return Register(*r, address, offload, std::move(done));
   }
   if (path == wire::kPathUserModifyPwd) {
     auto r = wire::DecodeRetrievePsw(body, mask);
-    return r ? ResetPassword(*r, address) : Fail(kMalformed, kMsgMalformed);
+    if (!r) return done(Fail(kMalformed, kMsgMalformed));
+    return ResetPassword(*r, address, offload, std::move(done));
   }
   if (path == wire::kPathUserPhoneLogin) {
     auto r = wire::DecodeUserPhoneLogin(body, mask);
-    return r ? Login(*r, address) : Fail(kMalformed, kMsgMalformed);
+    if (!r) return done(Fail(kMalformed, kMsgMalformed));
+    return Login(*r, address, offload, std::move(done));
   }
   if (path == wire::kPathHeartBeat) {
     auto r = wire::DecodePingPong(body, mask);
-    return r ? HeartBeat(*r) : Fail(kMalformed, kMsgMalformed);
+    return done(r ? HeartBeat(*r) : Fail(kMalformed, kMsgMalformed));
   }
   if (known) *known = false;
-  return Fail(kMalformed, kMsgMalformed);
+  done(Fail(kMalformed, kMsgMalformed));
+}
+
+bool AccountService::Step(const char* what, const Done& done, const std::function<void()>& work) {
+  try {
+    work();
+    return true;
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string(what) + " failed: " + e.what());
+    done(Fail(kServerBusy, kMsgBusy));
+    return false;
+  }
 }
 
 Reply AccountService::Guarded(const char* what, const std::function<Reply()>& work) {
@@ -252,167 +280,256 @@ nlohmann::json AccountService::LoginData(DbTransaction& tx, std::int64_t userId,
   return wire::LoginData(r);
 }
 
-Reply AccountService::Register(const wire::SignUpSend& r, const std::string& address) {
-  if (!ValidPhone(r.手机号)) return Fail(kBadPhone, kMsgBadPhone);
-  if (Characters(r.密码) < 6) return Fail(kBadPassword, kMsgBadPassword);
-  return Guarded("registration", [&]() -> Reply {
-    const std::int64_t now = clock_.Now();
-    Reply refusal;
-    bool refused = false;
-    db_.Transact(PhoneLock(r.手机号), [&](DbTransaction& tx) {
-      auto refuse = [&](int c, const char* m) {
-        refusal = Fail(c, m);
-        refused = true;
-      };
-      if (AddressOverLimit(tx, "check", address, now, kChecksWindow, kChecksPerAddress)) {
-        return refuse(kTooManyAttempts, kMsgTooManyAttempts);
-      }
-      tx.Exec("INSERT INTO rate_events (kind, subject, at) VALUES ('check', ?, ?)", {address, now});
-      if (!tx.Query("SELECT id FROM accounts WHERE phone = ?", {r.手机号}).empty()) {
-        return refuse(kPhoneRegistered, kMsgPhoneRegistered);
-      }
-      switch (CheckCode(tx, r.手机号, 1, r.验证码, now)) {
-        case CodeCheck::Ok:
-          break;
-        case CodeCheck::Wrong:
-          return refuse(kWrongCode, kMsgWrongCode);
-        case CodeCheck::Expired:
-          return refuse(kCodeExpired, kMsgCodeExpired);
-        case CodeCheck::TriesUsed:
-          return refuse(kCodeTriesUsed, kMsgCodeTriesUsed);
-      }
-    });
-    if (refused) return refusal;
-    // The hash is made outside any transaction: it takes a tenth of a second.
-    std::string hash = crypto::HashPassword(crypto::Md5Hex(r.密码), options_.hashLimits);
-    Reply reply;
-    db_.Transact(PhoneLock(r.手机号), [&](DbTransaction& tx) {
-      auto rows = tx.Query(
-          "INSERT INTO accounts (phone, password_hash, created_at) VALUES (?, ?, ?) ON CONFLICT "
-          "(phone) DO NOTHING RETURNING id",
-          {r.手机号, hash, now});
-      if (rows.empty()) {
-        reply = Fail(kPhoneRegistered, kMsgPhoneRegistered);
-        return;
-      }
-      std::int64_t userId = AsInt(rows[0][0]);
-      std::string token = NewSession(tx, userId, r.设备id, now);
-      reply = Reply{kOk, "注册成功", LoginData(tx, userId, token, now)};
-    });
-    if (reply.code == kOk) engine::Log::Info("account registered");
-    return reply;
-  });
+namespace {
+
+// What a request keeps between its database steps and its hashing.
+struct PasswordWork {
+  std::int64_t now = 0;
+  std::int64_t userId = 0;
+  std::string hash;
+  std::string upgraded;
+  bool good = false;
+  std::string error;
+};
+
+}  // namespace
+
+void AccountService::Register(const wire::SignUpSend& r, const std::string& address,
+                              const Offload& offload, Done done) {
+  if (!ValidPhone(r.手机号)) return done(Fail(kBadPhone, kMsgBadPhone));
+  if (Characters(r.密码) < 6) return done(Fail(kBadPassword, kMsgBadPassword));
+  auto work = std::make_shared<PasswordWork>();
+  work->now = clock_.Now();
+  const std::int64_t now = work->now;
+  Reply refusal;
+  bool refused = false;
+  if (!Step("registration", done, [&] {
+        db_.Transact(PhoneLock(r.手机号), [&](DbTransaction& tx) {
+          auto refuse = [&](int c, const char* m) {
+            refusal = Fail(c, m);
+            refused = true;
+          };
+          if (AddressOverLimit(tx, "check", address, now, kChecksWindow, kChecksPerAddress)) {
+            return refuse(kTooManyAttempts, kMsgTooManyAttempts);
+          }
+          tx.Exec("INSERT INTO rate_events (kind, subject, at) VALUES ('check', ?, ?)",
+                  {address, now});
+          if (!tx.Query("SELECT id FROM accounts WHERE phone = ?", {r.手机号}).empty()) {
+            return refuse(kPhoneRegistered, kMsgPhoneRegistered);
+          }
+          switch (CheckCode(tx, r.手机号, 1, r.验证码, now)) {
+            case CodeCheck::Ok:
+              break;
+            case CodeCheck::Wrong:
+              return refuse(kWrongCode, kMsgWrongCode);
+            case CodeCheck::Expired:
+              return refuse(kCodeExpired, kMsgCodeExpired);
+            case CodeCheck::TriesUsed:
+              return refuse(kCodeTriesUsed, kMsgCodeTriesUsed);
+          }
+        });
+      })) {
+    return;
+  }
+  if (refused) return done(refusal);
+  offload(
+      [this, work, password = r.密码] {
+        try {
+          work->hash = crypto::HashPassword(crypto::Md5Hex(password), options_.hashLimits);
+        } catch (const std::exception& e) {
+          work->error = e.what();
+        }
+      },
+      [this, work, phone = r.手机号, device = r.设备id, done = std::move(done)] {
+        if (!work->error.empty()) {
+          engine::Log::Error("registration failed: " + work->error);
+          return done(Fail(kServerBusy, kMsgBusy));
+        }
+        Reply reply;
+        if (!Step("registration", done, [&] {
+              db_.Transact(PhoneLock(phone), [&](DbTransaction& tx) {
+                auto rows = tx.Query(
+                    "INSERT INTO accounts (phone, password_hash, created_at) VALUES (?, ?, ?) ON "
+                    "CONFLICT (phone) DO NOTHING RETURNING id",
+                    {phone, work->hash, work->now});
+                if (rows.empty()) {
+                  reply = Fail(kPhoneRegistered, kMsgPhoneRegistered);
+                  return;
+                }
+                std::int64_t userId = AsInt(rows[0][0]);
+                std::string token = NewSession(tx, userId, device, work->now);
+                reply = Reply{kOk, "注册成功", LoginData(tx, userId, token, work->now)};
+              });
+            })) {
+          return;
+        }
+        if (reply.code == kOk) engine::Log::Info("account registered");
+        done(std::move(reply));
+      });
 }
 
-Reply AccountService::ResetPassword(const wire::RetrievePswSend& r, const std::string& address) {
-  if (!ValidPhone(r.手机号)) return Fail(kBadPhone, kMsgBadPhone);
-  if (Characters(r.密码) < 6) return Fail(kBadPassword, kMsgBadPassword);
-  return Guarded("password reset", [&]() -> Reply {
-    const std::int64_t now = clock_.Now();
-    Reply refusal;
-    bool refused = false;
-    db_.Transact(PhoneLock(r.手机号), [&](DbTransaction& tx) {
-      auto refuse = [&](int c, const char* m) {
-        refusal = Fail(c, m);
-        refused = true;
-      };
-      if (AddressOverLimit(tx, "check", address, now, kChecksWindow, kChecksPerAddress)) {
-        return refuse(kTooManyAttempts, kMsgTooManyAttempts);
-      }
-      tx.Exec("INSERT INTO rate_events (kind, subject, at) VALUES ('check', ?, ?)", {address, now});
-      if (tx.Query("SELECT id FROM accounts WHERE phone = ?", {r.手机号}).empty()) {
-        return refuse(kPhoneUnknown, kMsgPhoneUnknown);
-      }
-      switch (CheckCode(tx, r.手机号, 2, r.验证码, now)) {
-        case CodeCheck::Ok:
-          break;
-        case CodeCheck::Wrong:
-          return refuse(kWrongCode, kMsgWrongCode);
-        case CodeCheck::Expired:
-          return refuse(kCodeExpired, kMsgCodeExpired);
-        case CodeCheck::TriesUsed:
-          return refuse(kCodeTriesUsed, kMsgCodeTriesUsed);
-      }
-    });
-    if (refused) return refusal;
-    std::string hash = crypto::HashPassword(crypto::Md5Hex(r.密码), options_.hashLimits);
-    db_.Transact(PhoneLock(r.手机号), [&](DbTransaction& tx) {
-      tx.Exec(
-          "UPDATE accounts SET password_hash = ?, failed_logins = 0, last_failed_at = 0 WHERE "
-          "phone = ?",
-          {hash, r.手机号});
-      // A new password ends every session of the account, on every device.
-      tx.Exec("DELETE FROM sessions WHERE user_id IN (SELECT id FROM accounts WHERE phone = ?)",
-              {r.手机号});
-    });
-    engine::Log::Info("password reset");
-    return Reply{kOk, "密码已重置，请重新登录", nlohmann::json::array()};
-  });
+void AccountService::ResetPassword(const wire::RetrievePswSend& r, const std::string& address,
+                                   const Offload& offload, Done done) {
+  if (!ValidPhone(r.手机号)) return done(Fail(kBadPhone, kMsgBadPhone));
+  if (Characters(r.密码) < 6) return done(Fail(kBadPassword, kMsgBadPassword));
+  auto work = std::make_shared<PasswordWork>();
+  const std::int64_t now = clock_.Now();
+  Reply refusal;
+  bool refused = false;
+  if (!Step("password reset", done, [&] {
+        db_.Transact(PhoneLock(r.手机号), [&](DbTransaction& tx) {
+          auto refuse = [&](int c, const char* m) {
+            refusal = Fail(c, m);
+            refused = true;
+          };
+          if (AddressOverLimit(tx, "check", address, now, kChecksWindow, kChecksPerAddress)) {
+            return refuse(kTooManyAttempts, kMsgTooManyAttempts);
+          }
+          tx.Exec("INSERT INTO rate_events (kind, subject, at) VALUES ('check', ?, ?)",
+                  {address, now});
+          if (tx.Query("SELECT id FROM accounts WHERE phone = ?", {r.手机号}).empty()) {
+            return refuse(kPhoneUnknown, kMsgPhoneUnknown);
+          }
+          switch (CheckCode(tx, r.手机号, 2, r.验证码, now)) {
+            case CodeCheck::Ok:
+              break;
+            case CodeCheck::Wrong:
+              return refuse(kWrongCode, kMsgWrongCode);
+            case CodeCheck::Expired:
+              return refuse(kCodeExpired, kMsgCodeExpired);
+            case CodeCheck::TriesUsed:
+              return refuse(kCodeTriesUsed, kMsgCodeTriesUsed);
+          }
+        });
+      })) {
+    return;
+  }
+  if (refused) return done(refusal);
+  offload(
+      [this, work, password = r.密码] {
+        try {
+          work->hash = crypto::HashPassword(crypto::Md5Hex(password), options_.hashLimits);
+        } catch (const std::exception& e) {
+          work->error = e.what();
+        }
+      },
+      [this, work, phone = r.手机号, done = std::move(done)] {
+        if (!work->error.empty()) {
+          engine::Log::Error("password reset failed: " + work->error);
+          return done(Fail(kServerBusy, kMsgBusy));
+        }
+        if (!Step("password reset", done, [&] {
+              db_.Transact(PhoneLock(phone), [&](DbTransaction& tx) {
+                tx.Exec(
+                    "UPDATE accounts SET password_hash = ?, failed_logins = 0, last_failed_at = 0 "
+                    "WHERE phone = ?",
+                    {work->hash, phone});
+                // A new password ends every session of the account, on every device.
+                tx.Exec(
+                    "DELETE FROM sessions WHERE user_id IN (SELECT id FROM accounts WHERE phone = "
+                    "?)",
+                    {phone});
+              });
+            })) {
+          return;
+        }
+        engine::Log::Info("password reset");
+        done(Reply{kOk, "密码已重置，请重新登录", nlohmann::json::array()});
+      });
 }
 
 Reply AccountService::Login(const wire::UserPhoneLoginSend& r, const std::string& address) {
-  if (!ValidPhone(r.手机号)) return Fail(kBadPhone, kMsgBadPhone);
-  return Guarded("login", [&]() -> Reply {
-    const std::int64_t now = clock_.Now();
-    Reply refusal;
-    bool refused = false;
-    std::int64_t userId = 0;
-    std::string hash;
-    db_.Transact(PhoneLock(r.手机号), [&](DbTransaction& tx) {
-      auto refuse = [&](int c, const char* m) {
-        refusal = Fail(c, m);
-        refused = true;
-      };
-      if (AddressOverLimit(tx, "check", address, now, kChecksWindow, kChecksPerAddress)) {
-        return refuse(kTooManyAttempts, kMsgTooManyAttempts);
-      }
-      tx.Exec("INSERT INTO rate_events (kind, subject, at) VALUES ('check', ?, ?)", {address, now});
-      auto rows = tx.Query(
-          "SELECT id, password_hash, failed_logins, last_failed_at FROM accounts WHERE phone = ?",
-          {r.手机号});
-      if (rows.empty()) return refuse(kPhoneUnknown, kMsgPhoneUnknown);
-      userId = AsInt(rows[0][0]);
-      hash = AsText(rows[0][1]);
-      const std::int64_t failures = AsInt(rows[0][2]);
-      if (failures > kFreeFailures) {
-        std::int64_t wait = std::min(kFailureStep * (failures - kFreeFailures), kMaxFailureWait);
-        if (now < AsInt(rows[0][3]) + wait) return refuse(kTooManyAttempts, kMsgTooManyAttempts);
-      }
-      if (AddressOverLimit(tx, "loginfail", r.手机号, now, 3600, kFailuresPerHour)) {
-        return refuse(kTooManyAttempts, kMsgTooManyAttempts);
-      }
-    });
-    if (refused) return refusal;
-    // A login sends the MD5 hex of the password; anything else cannot match and is not hashed.
-    const bool good = IsHex(r.密码, 32) && crypto::VerifyPassword(hash, r.密码);
-    if (!good) {
-      db_.Transact(PhoneLock(r.手机号), [&](DbTransaction& tx) {
-        tx.Exec(
-            "UPDATE accounts SET failed_logins = failed_logins + 1, last_failed_at = ? WHERE "
-            "id = ?",
-            {now, userId});
-        tx.Exec("INSERT INTO rate_events (kind, subject, at) VALUES ('loginfail', ?, ?)",
-                {r.手机号, now});
+  Reply out;
+  Login(r, address, Inline, [&](Reply reply) { out = std::move(reply); });
+  return out;
+}
+
+void AccountService::Login(const wire::UserPhoneLoginSend& r, const std::string& address,
+                           const Offload& offload, Done done) {
+  if (!ValidPhone(r.手机号)) return done(Fail(kBadPhone, kMsgBadPhone));
+  auto work = std::make_shared<PasswordWork>();
+  work->now = clock_.Now();
+  const std::int64_t now = work->now;
+  Reply refusal;
+  bool refused = false;
+  if (!Step("login", done, [&] {
+        db_.Transact(PhoneLock(r.手机号), [&](DbTransaction& tx) {
+          auto refuse = [&](int c, const char* m) {
+            refusal = Fail(c, m);
+            refused = true;
+          };
+          if (AddressOverLimit(tx, "check", address, now, kChecksWindow, kChecksPerAddress)) {
+            return refuse(kTooManyAttempts, kMsgTooManyAttempts);
+          }
+          tx.Exec("INSERT INTO rate_events (kind, subject, at) VALUES ('check', ?, ?)",
+                  {address, now});
+          auto rows = tx.Query(
+              "SELECT id, password_hash, failed_logins, last_failed_at FROM accounts WHERE phone "
+              "= ?",
+              {r.手机号});
+          if (rows.empty()) return refuse(kPhoneUnknown, kMsgPhoneUnknown);
+          work->userId = AsInt(rows[0][0]);
+          work->hash = AsText(rows[0][1]);
+          const std::int64_t failures = AsInt(rows[0][2]);
+          if (failures > kFreeFailures) {
+            std::int64_t wait =
+                std::min(kFailureStep * (failures - kFreeFailures), kMaxFailureWait);
+            if (now < AsInt(rows[0][3]) + wait) {
+              return refuse(kTooManyAttempts, kMsgTooManyAttempts);
+            }
+          }
+          if (AddressOverLimit(tx, "loginfail", r.手机号, now, 3600, kFailuresPerHour)) {
+            return refuse(kTooManyAttempts, kMsgTooManyAttempts);
+          }
+        });
+      })) {
+    return;
+  }
+  if (refused) return done(refusal);
+  offload(
+      [this, work, digest = r.密码] {
+        try {
+          // A login sends the MD5 hex of the password; anything else cannot match.
+          work->good = IsHex(digest, 32) && crypto::VerifyPassword(work->hash, digest);
+          if (work->good && crypto::NeedsRehash(work->hash, options_.hashLimits)) {
+            work->upgraded = crypto::HashPassword(digest, options_.hashLimits);
+          }
+        } catch (const std::exception& e) {
+          work->error = e.what();
+        }
+      },
+      [this, work, phone = r.手机号, device = r.设备id, done = std::move(done)] {
+        if (!work->error.empty()) {
+          engine::Log::Error("login failed: " + work->error);
+          return done(Fail(kServerBusy, kMsgBusy));
+        }
+        Reply reply;
+        if (!Step("login", done, [&] {
+              db_.Transact(PhoneLock(phone), [&](DbTransaction& tx) {
+                if (!work->good) {
+                  tx.Exec(
+                      "UPDATE accounts SET failed_logins = failed_logins + 1, last_failed_at = ? "
+                      "WHERE id = ?",
+                      {work->now, work->userId});
+                  tx.Exec("INSERT INTO rate_events (kind, subject, at) VALUES ('loginfail', ?, ?)",
+                          {phone, work->now});
+                  reply = Fail(kWrongPassword, kMsgWrongPassword);
+                  return;
+                }
+                if (work->upgraded.empty()) {
+                  tx.Exec("UPDATE accounts SET failed_logins = 0 WHERE id = ?", {work->userId});
+                } else {
+                  tx.Exec("UPDATE accounts SET failed_logins = 0, password_hash = ? WHERE id = ?",
+                          {work->upgraded, work->userId});
+                }
+                std::string token = NewSession(tx, work->userId, device, work->now);
+                reply = Reply{kOk, "登录成功", LoginData(tx, work->userId, token, work->now)};
+              });
+            })) {
+          return;
+        }
+        done(std::move(reply));
       });
-      return Fail(kWrongPassword, kMsgWrongPassword);
-    }
-    std::string upgraded;
-    if (crypto::NeedsRehash(hash, options_.hashLimits)) {
-      upgraded = crypto::HashPassword(r.密码, options_.hashLimits);
-    }
-    Reply reply;
-    db_.Transact(PhoneLock(r.手机号), [&](DbTransaction& tx) {
-      if (upgraded.empty()) {
-        tx.Exec("UPDATE accounts SET failed_logins = 0 WHERE id = ?", {userId});
-      } else {
-        tx.Exec("UPDATE accounts SET failed_logins = 0, password_hash = ? WHERE id = ?",
-                {upgraded, userId});
-      }
-      std::string token = NewSession(tx, userId, r.设备id, now);
-      reply = Reply{kOk, "登录成功", LoginData(tx, userId, token, now)};
-    });
-    return reply;
-  });
 }
 
 Reply AccountService::HeartBeat(const wire::PingPongSend& r) {

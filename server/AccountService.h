@@ -61,8 +61,17 @@ class AccountService {
 
   AccountService(Database& db, const Clock& clock, SmsSender& sms, AccountOptions options);
 
-  // Decodes a body for one of the five paths and answers it; a body that is not the path's record
-  // gets kMalformed without touching the database. `known` is false for any other path.
+  using Done = std::function<void(Reply)>;
+  // Runs `slow` (password hashing) elsewhere, then `then` back where the request is handled, so
+  // database work never waits on a hashing thread. Inline runs both at once on the caller.
+  using Offload = std::function<void(std::function<void()> slow, std::function<void()> then)>;
+  static void Inline(std::function<void()> slow, std::function<void()> then);
+
+  // Decodes a body for one of the five paths and answers it through `done`; a body that is not
+  // the path's record gets kMalformed without touching the database. `known` is false for any
+  // other path.
+  void Handle(std::string_view path, std::span<const std::uint8_t> body, std::uint8_t mask,
+              const std::string& address, const Offload& offload, Done done, bool* known = nullptr);
   Reply Handle(std::string_view path, std::span<const std::uint8_t> body, std::uint8_t mask,
                const std::string& address, bool* known = nullptr);
   // Paths whose work includes password hashing (run them off the network threads).
@@ -70,8 +79,12 @@ class AccountService {
   static bool IsAccountPath(std::string_view path);
 
   Reply RequestCode(const wire::GetVerificationCodeSend& r, const std::string& address);
-  Reply Register(const wire::SignUpSend& r, const std::string& address);
-  Reply ResetPassword(const wire::RetrievePswSend& r, const std::string& address);
+  void Register(const wire::SignUpSend& r, const std::string& address, const Offload& offload,
+                Done done);
+  void ResetPassword(const wire::RetrievePswSend& r, const std::string& address,
+                     const Offload& offload, Done done);
+  void Login(const wire::UserPhoneLoginSend& r, const std::string& address, const Offload& offload,
+             Done done);
   Reply Login(const wire::UserPhoneLoginSend& r, const std::string& address);
   Reply HeartBeat(const wire::PingPongSend& r);
 
@@ -90,6 +103,8 @@ class AccountService {
   nlohmann::json LoginData(DbTransaction& tx, std::int64_t userId, const std::string& token,
                            std::int64_t now);
   Reply Guarded(const char* what, const std::function<Reply()>& work);
+  // Runs a step; when it throws, logs, answers kServerBusy through `done` and returns false.
+  bool Step(const char* what, const Done& done, const std::function<void()>& work);
 
   Database& db_;
   const Clock& clock_;

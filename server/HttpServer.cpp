@@ -15,6 +15,10 @@
 #include <optional>
 #include <thread>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "engine/Log.h"
 #include "server/SmsSender.h"
 
@@ -34,7 +38,12 @@ class WorkPool {
  public:
   explicit WorkPool(int threads) {
     for (int i = 0; i < std::max(1, threads); ++i) {
-      threads_.emplace_back([this] { Loop(); });
+      threads_.emplace_back([this] {
+        // Hashing yields the processor to the network threads, so heartbeats stay quick while
+        // many logins are verified.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+        Loop();
+      });
     }
   }
   ~WorkPool() { Stop(); }
@@ -269,21 +278,22 @@ class Session : public SessionControl {
     if (!IsMsgpack(request_[http::field::content_type])) {
       return Refuse(http::status::unsupported_media_type, target);
     }
-    auto run = [self = Self().shared_from_this(), path] {
-      const std::string& body = self->request_.body();
-      auto bytes = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(body.data()),
-                                                 body.size());
-      return self->server_.accounts_.Handle(path, bytes, self->server_.config_.mask,
-                                            self->ClientAddress());
+    const std::string& body = request_.body();
+    auto bytes = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(body.data()),
+                                               body.size());
+    // Hashing goes to the pool and the request comes back to this connection's strand for its
+    // database work; the guard keeps the I/O context running until then.
+    auto offload = [this](std::function<void()> slow, std::function<void()> then) {
+      server_.pool_.Post([slow = std::move(slow), then = std::move(then),
+                          executor = Self().Stream().get_executor(),
+                          guard = net::make_work_guard(server_.ioc_)]() mutable {
+        slow();
+        net::post(executor, std::move(then));
+      });
     };
-    if (!AccountService::Hashes(path)) return SendReply(run());
-    // Slow work goes to the pool; the guard keeps the I/O context running until it is answered.
-    server_.pool_.Post([self = Self().shared_from_this(), run,
-                        guard = net::make_work_guard(server_.ioc_)]() mutable {
-      Reply reply = run();
-      net::post(self->Stream().get_executor(),
-                [self, reply = std::move(reply)]() mutable { self->SendReply(reply); });
-    });
+    server_.accounts_.Handle(
+        path, bytes, server_.config_.mask, ClientAddress(), offload,
+        [self = Self().shared_from_this()](Reply reply) { self->SendReply(reply); });
   }
 
   void SendReply(const Reply& reply) {
