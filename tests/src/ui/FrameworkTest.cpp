@@ -7,10 +7,12 @@
 
 #include "AppHarness.h"
 #include "app/LoadingCtrl.h"
+#include "engine/Audio.h"
 #include "engine/BlurEffect.h"
 #include "gui/GButton.h"
 #include "gui/GRoot.h"
 #include "gui/GTextField.h"
+#include "ui/AudioHelper.h"
 #include "ui/ChildCtrl.h"
 #include "ui/CtrlManager.h"
 #include "ui/Gfgui.h"
@@ -92,9 +94,36 @@ TEST_F(FrameworkTest, ASecondShowPanelOfAnOpenScreenGivesNone) {
   EXPECT_TRUE(app.LogHas("请勿重复实例化同一个panel 已含有panelHall"));
   EXPECT_EQ(hall->view(), view);
   EXPECT_EQ(app.Screens(), (std::vector<std::string>{"Hall"}));
+  EXPECT_EQ(ui::CtrlManager::GetCtrl<DialogScreen>("Hall"), hall);
+  EXPECT_EQ(ui::CtrlManager::GetCtrl<app::LoadingCtrl>("Hall"), nullptr);
+  EXPECT_EQ(ui::CtrlManager::GetCtrl<DialogScreen>("Setting"), nullptr);
   // Closing an unopened screen only warns.
   ui::CtrlManager::ClosePanel("Game");
   EXPECT_TRUE(app.LogHas("Game 不存在,无法关闭,如果已在其他地方处理可以忽略"));
+}
+
+TEST_F(FrameworkTest, AutoScreenOpensAndLeavesByClosing) {
+  auto* autoScreen = ui::CtrlManager::ShowPanel(nullptr, "Auto");
+  ASSERT_NE(autoScreen, nullptr);
+  ASSERT_NE(autoScreen->view(), nullptr);
+  EXPECT_NE(autoScreen->m_panel, nullptr);
+  EXPECT_TRUE(app.LogHas("Auto--->Add Btn"));
+  EXPECT_TRUE(app.LogHas("Awake is over Auto"));
+  autoScreen->Back();
+  EXPECT_TRUE(autoScreen->view()->IsDisposed());
+  EXPECT_FALSE(ui::CtrlManager::HasPanel("Auto"));
+}
+
+TEST_F(FrameworkTest, AddressesThatNameNoSoundPlayNothing) {
+  auto audio = std::make_shared<engine::SilentAudio>();
+  engine::Audio::Use(audio);
+  for (const char* address : {"ui://Toast/Toast", "ui://Nowhere/sound", "not an address", ""}) {
+    ui::AudioHelper::GPlayOneShotSound(address);
+    ui::AudioHelper::PlayBGM(address, true);
+  }
+  EXPECT_TRUE(audio->played().empty());
+  EXPECT_FALSE(audio->isPlaying());
+  engine::Audio::Use(nullptr);
 }
 
 TEST_F(FrameworkTest, AnimatedCloseDisposesAfterTheClosingAnimationOnly) {
