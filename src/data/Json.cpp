@@ -1,331 +1,153 @@
 #include "data/Json.h"
 
-#include <charconv>
-
-namespace data {
-namespace json {
-
-// Length of the valid UTF-8 sequence starting at text[i], or 0 when it is not one.
-std::size_t Utf8Length(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  std::size_t length;
-  unsigned char low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // overlong
-    if (lead == 0xED) high = 0x9F;  // surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;   // overlong
-    if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (i + length > text.size()) return 0;
-  if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-  }
-  return length;
-}
-
-void WriteString(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out.push_back('"');
-  std::size_t runStart = 0;
-  std::size_t i = 0;
-  const auto flush = [&]() { out.append(text.substr(runStart, i - runStart)); };
-  while (i < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
-      ++i;
-      continue;
-    }
-    if (c >= 0x80) {
-      const std::size_t length = Utf8Length(text, i);
-      if (length != 0) {
-        i += length;
-        continue;
-      }
-      flush();
-      out.append("\xEF\xBF\xBD");
-      runStart = ++i;
-      continue;
-    }
-    flush();
-    switch (c) {
-      case '"':
-        out.append("\\\"");
-        break;
-      case '\\':
-        out.append("\\\\");
-        break;
-      case '\n':
-        out.append("\\n");
-        break;
-      case '\r':
-        out.append("\\r");
-        break;
-      case '\t':
-        out.append("\\t");
-        break;
-      case '\b':
-        out.append("\\b");
-        break;
-      case '\f':
-        out.append("\\f");
-        break;
-      default:
-        out.append("\\u00");
-        out.push_back(kHex[c >> 4]);
-        out.push_back(kHex[c & 0x0F]);
-    }
-    runStart = ++i;
-  }
-  flush();
-  out.push_back('"');
-}
-
-void WriteInteger(std::string& out, std::int64_t value) {
-  char buffer[24];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, result.ptr);
-}
-
-}  // namespace json
-
+namespace data::json {
 namespace {
 
-// Nesting beyond this is not a stored record; refusing it keeps a damaged value from exhausting
-// the stack.
-constexpr int kMaxDepth = 256;
+// Nesting beyond this is not a stored record; refusing it keeps a damaged value from growing the
+// parse without bound.
+constexpr std::size_t kMaxDepth = 256;
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
+[[noreturn]] void Fail(const std::string& message) {
+  throw JsonDecodeError("JSON: " + message);
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// Takes nlohmann's parse events and fills the records as they come. Every value first asks where
+// it goes (Begin): the root, the member named by the last key, or the next element of the array
+// being read. Values under a member that is not stored are parsed and dropped.
+class Filler {
+ public:
+  using Json = nlohmann::json;
 
-void AppendUtf8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  explicit Filler(Target root) : next_(root) { frames_.reserve(16); }
+
+  bool null() {
+    const Target target = Begin();
+    if (!target.table) return true;
+    if (!target.table->null) WrongType(*target.table);
+    target.table->null(target.at);
+    return true;
   }
-}
+  bool boolean(bool value) {
+    const Target target = Begin();
+    if (!target.table) return true;
+    if (!target.table->boolean) WrongType(*target.table);
+    target.table->boolean(target.at, value);
+    return true;
+  }
+  bool number_integer(Json::number_integer_t value) {
+    const Target target = Begin();
+    if (!target.table) return true;
+    if (!target.table->integer) WrongType(*target.table);
+    if (!target.table->integer(target.at, value)) OutOfRange(*target.table);
+    return true;
+  }
+  bool number_unsigned(Json::number_unsigned_t value) {
+    if (value <= static_cast<Json::number_unsigned_t>(std::numeric_limits<std::int64_t>::max())) {
+      return number_integer(static_cast<std::int64_t>(value));
+    }
+    const Target target = Begin();
+    if (!target.table) return true;
+    if (!target.table->integer) WrongType(*target.table);
+    OutOfRange(*target.table);
+  }
+  // A fraction or an exponent: no stored field is one.
+  bool number_float(Json::number_float_t, const Json::string_t&) {
+    const Target target = Begin();
+    if (target.table) WrongType(*target.table);
+    return true;
+  }
+  bool string(Json::string_t& text) {
+    const Target target = Begin();
+    if (!target.table) return true;
+    if (!target.table->string) WrongType(*target.table);
+    target.table->string(target.at, text);
+    return true;
+  }
+  // JSON text holds no binary values.
+  bool binary(Json::binary_t&) { Fail("a binary value"); }
+
+  bool start_object(std::size_t) {
+    Target target = Begin();
+    if (target.table) {
+      if (!target.table->beginObject) WrongType(*target.table);
+      target = target.table->beginObject(target.at);
+    }
+    Push(target, false);
+    return true;
+  }
+  bool key(Json::string_t& name) {
+    const Target& record = frames_.back().target;
+    next_ = record.table ? record.table->member(record.at, name) : Target{};
+    return true;
+  }
+  bool end_object() {
+    frames_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) {
+    Target target = Begin();
+    if (target.table) {
+      if (!target.table->beginArray) WrongType(*target.table);
+      target = target.table->beginArray(target.at);
+    }
+    Push(target, true);
+    return true;
+  }
+  bool end_array() {
+    frames_.pop_back();
+    return true;
+  }
+
+  bool parse_error(std::size_t position, const std::string&, const Json::exception&) {
+    // The message says where only: the text near the fault may be a family's personal data.
+    Fail("not JSON text at byte " + std::to_string(position));
+  }
+
+ private:
+  // An open object or array, and how many elements an array has had.
+  struct Frame {
+    Target target;
+    bool array = false;
+    std::size_t count = 0;
+  };
+
+  Target Begin() {
+    if (frames_.empty()) return next_;
+    Frame& frame = frames_.back();
+    if (!frame.array) return next_;
+    if (!frame.target.table) return {};
+    return frame.target.table->element(frame.target.at, frame.count++);
+  }
+  void Push(Target target, bool array) {
+    if (frames_.size() == kMaxDepth) Fail("values nest too deeply");
+    frames_.push_back(Frame{target, array, 0});
+  }
+  [[noreturn]] static void OutOfRange(const ReadTable& table) {
+    Fail("a number does not fit " + std::string(table.what));
+  }
+
+  std::vector<Frame> frames_;
+  // Where the next object member goes (or the root, before anything is read).
+  Target next_;
+};
 
 }  // namespace
 
-void JsonReader::Fail(const std::string& message) const {
-  throw JsonDecodeError("JSON: " + message + " at offset " + std::to_string(pos_));
+void WrongType(const ReadTable& expected) {
+  Fail(std::string(expected.what) + " was expected");
 }
 
-char JsonReader::Peek() {
-  while (pos_ < text_.size()) {
-    const char c = text_[pos_];
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return c;
-    ++pos_;
-  }
-  return '\0';
-}
-
-void JsonReader::Enter() {
-  if (++depth_ > kMaxDepth) Fail("values nest too deeply");
-}
-
-void JsonReader::ExpectLiteral(std::string_view literal) {
-  if (text_.substr(pos_, literal.size()) != literal) Fail("an unknown word");
-  pos_ += literal.size();
-}
-
-bool JsonReader::ReadNull() {
-  if (Peek() != 'n') return false;
-  ExpectLiteral("null");
-  return true;
-}
-
-bool JsonReader::ReadBool() {
-  const char c = Peek();
-  if (c == 't') {
-    ExpectLiteral("true");
-    return true;
-  }
-  if (c == 'f') {
-    ExpectLiteral("false");
-    return false;
-  }
-  Fail("true or false was expected");
-}
-
-std::int64_t JsonReader::ReadInteger(std::int64_t low, std::int64_t high) {
-  const char first = Peek();
-  if (first != '-' && !IsDigit(first)) Fail("a number was expected");
-  const std::size_t start = pos_;
-  if (text_[pos_] == '-') ++pos_;
-  if (pos_ >= text_.size() || !IsDigit(text_[pos_])) Fail("a digit was expected");
-  if (text_[pos_] == '0') {
-    ++pos_;
-  } else {
-    while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
-  }
-  if (pos_ < text_.size() && (text_[pos_] == '.' || text_[pos_] == 'e' || text_[pos_] == 'E')) {
-    Fail("a whole number was expected");
-  }
-  std::int64_t value = 0;
-  auto result = std::from_chars(text_.data() + start, text_.data() + pos_, value);
-  if (result.ec != std::errc() || value < low || value > high) Fail("a number is out of range");
-  return value;
-}
-
-std::string JsonReader::ReadString() {
-  if (Peek() != '"') Fail("a text was expected");
-  std::string out;
-  ReadStringInto(out);
-  return out;
-}
-
-void JsonReader::ReadStringInto(std::string& out) {
-  out.clear();
-  ++pos_;  // the opening quote
-  std::size_t runStart = pos_;
-  for (;;) {
-    if (pos_ >= text_.size()) Fail("a text is not closed");
-    const unsigned char c = static_cast<unsigned char>(text_[pos_]);
-    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
-      ++pos_;
-      continue;
-    }
-    if (c >= 0x80) {
-      const std::size_t length = json::Utf8Length(text_, pos_);
-      if (length == 0) Fail("a text is not UTF-8");
-      pos_ += length;
-      continue;
-    }
-    out.append(text_.substr(runStart, pos_ - runStart));
-    if (c == '"') {
-      ++pos_;
-      return;
-    }
-    if (c < 0x20) Fail("a control character inside a text");
-    // A backslash escape.
-    if (++pos_ >= text_.size()) Fail("a text is not closed");
-    const char e = text_[pos_++];
-    switch (e) {
-      case '"':
-      case '\\':
-      case '/':
-        out.push_back(e);
-        break;
-      case 'b':
-        out.push_back('\b');
-        break;
-      case 'f':
-        out.push_back('\f');
-        break;
-      case 'n':
-        out.push_back('\n');
-        break;
-      case 'r':
-        out.push_back('\r');
-        break;
-      case 't':
-        out.push_back('\t');
-        break;
-      case 'u': {
-        const auto readHex4 = [&]() {
-          if (pos_ + 4 > text_.size()) Fail("a \\u escape is cut short");
-          std::uint32_t value = 0;
-          for (int i = 0; i < 4; ++i) {
-            const int digit = HexValue(text_[pos_++]);
-            if (digit < 0) Fail("a \\u escape holds a non-hex digit");
-            value = value * 16 + static_cast<std::uint32_t>(digit);
-          }
-          return value;
-        };
-        std::uint32_t code = readHex4();
-        if (code >= 0xDC00 && code <= 0xDFFF) Fail("a lone low surrogate");
-        if (code >= 0xD800 && code <= 0xDBFF) {
-          if (text_.substr(pos_, 2) != "\\u") Fail("a lone high surrogate");
-          pos_ += 2;
-          const std::uint32_t low = readHex4();
-          if (low < 0xDC00 || low > 0xDFFF) Fail("a lone high surrogate");
-          code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-        }
-        AppendUtf8(out, code);
-        break;
-      }
-      default:
-        Fail("an unknown escape");
-    }
-    runStart = pos_;
+void Parse(std::string_view text, Target root) {
+  // nlohmann's lexer takes a zero byte for the end of the text, so a damaged value followed by
+  // one and anything at all would pass. No JSON text holds a raw zero byte.
+  if (text.find('\0') != std::string_view::npos) Fail("a zero byte in the text");
+  Filler filler(root);
+  // Strict: the value must take the whole text, so a damaged value with anything after it (a
+  // zero byte included) does not pass for the value it starts with.
+  if (!nlohmann::json::sax_parse(text.begin(), text.end(), &filler,
+                                 nlohmann::json::input_format_t::json, true)) {
+    Fail("the text is not complete JSON");
   }
 }
 
-void JsonReader::Skip() {
-  const char c = Peek();
-  switch (c) {
-    case '{':
-      ReadObject("a value", [&](std::string_view) { Skip(); });
-      return;
-    case '[':
-      ReadArray("a value", [&] { Skip(); });
-      return;
-    case '"':
-      ReadStringInto(key_);
-      return;
-    case 't':
-    case 'f':
-      ReadBool();
-      return;
-    case 'n':
-      ReadNull();
-      return;
-    default:
-      break;
-  }
-  if (c != '-' && !IsDigit(c)) Fail("a value was expected");
-  if (text_[pos_] == '-') ++pos_;
-  if (pos_ >= text_.size() || !IsDigit(text_[pos_])) Fail("a digit was expected");
-  if (text_[pos_] == '0') {
-    ++pos_;
-  } else {
-    while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
-  }
-  const auto digits = [&] {
-    if (pos_ >= text_.size() || !IsDigit(text_[pos_])) Fail("a digit was expected");
-    while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
-  };
-  if (pos_ < text_.size() && text_[pos_] == '.') {
-    ++pos_;
-    digits();
-  }
-  if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
-    ++pos_;
-    if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
-    digits();
-  }
-}
-
-void JsonReader::ExpectEnd() {
-  if (Peek() != '\0' || pos_ != text_.size()) Fail("text follows the value");
-}
-
-}  // namespace data
+}  // namespace data::json

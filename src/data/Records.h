@@ -94,35 +94,48 @@ struct userLoginSend {
   bool operator==(const userLoginSend&) const = default;
 };
 
+// Each record writes its fields in declaration order and maps the names it reads to its fields.
 template <>
 struct JsonCodec<UserTest> {
-  static void Write(std::string& out, const UserTest& value);
-  static UserTest Read(JsonReader& reader);
+  static constexpr std::string_view kWhat = "a test record";
+  static void Write(json::Document& out, const UserTest& value);
+  static json::Target Member(UserTest& record, std::string_view key);
+  static const json::ReadTable& Reading() { return json::RecordReading<UserTest>(); }
 };
 template <>
 struct JsonCodec<UserInfo> {
-  static void Write(std::string& out, const UserInfo& value);
-  static UserInfo Read(JsonReader& reader);
+  static constexpr std::string_view kWhat = "a vision user";
+  static void Write(json::Document& out, const UserInfo& value);
+  static json::Target Member(UserInfo& record, std::string_view key);
+  static const json::ReadTable& Reading() { return json::RecordReading<UserInfo>(); }
 };
 template <>
 struct JsonCodec<UserInfoLst> {
-  static void Write(std::string& out, const UserInfoLst& value);
-  static UserInfoLst Read(JsonReader& reader);
+  static constexpr std::string_view kWhat = "the user list";
+  static void Write(json::Document& out, const UserInfoLst& value);
+  static json::Target Member(UserInfoLst& record, std::string_view key);
+  static const json::ReadTable& Reading() { return json::RecordReading<UserInfoLst>(); }
 };
 template <>
 struct JsonCodec<TestInfo> {
-  static void Write(std::string& out, const TestInfo& value);
-  static TestInfo Read(JsonReader& reader);
+  static constexpr std::string_view kWhat = "a training day";
+  static void Write(json::Document& out, const TestInfo& value);
+  static json::Target Member(TestInfo& record, std::string_view key);
+  static const json::ReadTable& Reading() { return json::RecordReading<TestInfo>(); }
 };
 template <>
 struct JsonCodec<UserTestInfo> {
-  static void Write(std::string& out, const UserTestInfo& value);
-  static UserTestInfo Read(JsonReader& reader);
+  static constexpr std::string_view kWhat = "a training record";
+  static void Write(json::Document& out, const UserTestInfo& value);
+  static json::Target Member(UserTestInfo& record, std::string_view key);
+  static const json::ReadTable& Reading() { return json::RecordReading<UserTestInfo>(); }
 };
 template <>
 struct JsonCodec<userLoginSend> {
-  static void Write(std::string& out, const userLoginSend& value);
-  static userLoginSend Read(JsonReader& reader);
+  static constexpr std::string_view kWhat = "the remembered login";
+  static void Write(json::Document& out, const userLoginSend& value);
+  static json::Target Member(userLoginSend& record, std::string_view key);
+  static const json::ReadTable& Reading() { return json::RecordReading<userLoginSend>(); }
 };
 
 }  // namespace data

@@ -87,7 +87,9 @@ TEST_F(RecordsTest, AnyTextSurvivesTheRoundTrip) {
       {"眼睛 😀", "眼睛 😀"},
       // Bytes that are not UTF-8 become U+FFFD, so the stored list stays readable.
       {"bad \xFF end", "bad \xEF\xBF\xBD end"},
-      {"cut \xE7\x9C", "cut \xEF\xBF\xBD\xEF\xBF\xBD"},
+      // A cut sequence is one replacement; a byte that cannot start or continue one is one each.
+      {"cut \xE7\x9C", "cut \xEF\xBF\xBD"},
+      {"cut \xE7\x9C mid", "cut \xEF\xBF\xBD mid"},
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
   };
   for (const auto& [written, read] : cases) {
@@ -95,9 +97,12 @@ TEST_F(RecordsTest, AnyTextSurvivesTheRoundTrip) {
     list.users[0].school = written;
     EXPECT_EQ(FromJson<UserInfoLst>(ToJson(list)).users[0].school, read) << written;
   }
-  std::string out;
-  json::WriteString(out, "a\x01\"");
-  EXPECT_EQ(out, R"("a\u0001\"")");
+  const std::pair<std::string, std::string> escapes[] = {
+      {"a\x01\"", R"({"Name":"a\u0001\""})"},
+      {"\n\t\\\x1f", R"({"Name":"\n\t\\\u001f"})"},
+      {"/\x7f眼", "{\"Name\":\"/\x7f眼\"}"},
+  };
+  for (const auto& [name, json] : escapes) EXPECT_EQ(ToJson(userLoginSend{name}), json) << name;
 }
 
 }  // namespace
