@@ -10,6 +10,7 @@ namespace servertest {
 
 void RecordingSender::Send(std::int64_t, const std::string& phone, int purpose,
                            const std::string& code) {
+  if (hook) hook();
   std::lock_guard lock(mutex_);
   last_[{phone, purpose}] = code;
   ++count_;

@@ -28,6 +28,8 @@ class RecordingSender : public server::SmsSender {
   void Send(std::int64_t, const std::string& phone, int purpose, const std::string& code) override;
   std::string Last(const std::string& phone, int purpose);
   int Count();
+  // Called before each code is kept (a test can hold a request in flight there).
+  std::function<void()> hook;
 
  private:
   std::mutex mutex_;

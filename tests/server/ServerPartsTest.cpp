@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "ServerHarness.h"
 #include "server/Crypto.h"
@@ -55,6 +57,31 @@ TEST(ServerPasswords, InteractiveLimitsAndRehashAtLogin) {
                        "127.0.0.1")
                 .code,
             200);
+}
+
+// A shutdown lets the request in flight finish and answer, then nothing is accepted any more.
+TEST(ServerShutdown, FinishesTheRequestInFlight) {
+  ServerHarness h(HarnessOptions{});
+  std::promise<void> entered, release;
+  std::shared_future<void> released = release.get_future().share();
+  h.sms.hook = [&] {
+    entered.set_value();
+    released.wait();
+  };
+  nlohmann::json reply;
+  std::thread client([&] {
+    auto c = h.Client();
+    reply = h.Send(c, wire::kPathGetPhoneSmsCode, wire::GetVerificationCodeSend{"13800138000", 1});
+  });
+  entered.get_future().wait();
+  std::thread stopper([&] { h.server->Shutdown(); });
+  release.set_value();
+  client.join();
+  stopper.join();
+  EXPECT_EQ(Code(reply), 200) << reply.dump();
+  EXPECT_EQ(h.sms.Count(), 1);
+  auto late = h.Client();
+  EXPECT_THROW(late.Post(std::string(wire::kPathHeartBeat), {0x01}), std::exception);
 }
 
 TEST(ServerSms, OutboxLineFormat) {
