@@ -58,6 +58,7 @@ void AddBasics(std::vector<Picture>& out);
 void AddLoading(std::vector<Picture>& out);
 void AddLoad(std::vector<Picture>& out);
 void AddToast(std::vector<Picture>& out);
+void AddVisionTest(std::vector<Picture>& out);
 
 // Renders a picture into a PNG file; false (with a message on stderr) when cairo fails.
 bool WritePng(const Picture& picture, const std::string& path);

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   art::AddLoading(pictures);
   art::AddLoad(pictures);
   art::AddToast(pictures);
+  art::AddVisionTest(pictures);
   const std::filesystem::path out = argv[1];
   int failures = 0;
   for (const art::Picture& picture : pictures) {

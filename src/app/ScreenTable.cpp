@@ -2,6 +2,18 @@
 
 #include "app/LoadCtrl.h"
 #include "app/LoadingCtrl.h"
+#if defined(OVISEL_HAS_ACCOUNT_SCREENS)
+#include "account/LoginCtrl.h"
+#endif
+#if defined(OVISEL_HAS_MENUS)
+#include "menus/HallCtrl.h"
+#endif
+#if defined(OVISEL_HAS_SCREENING)
+#include "screening/SelfTestCtrl.h"
+#endif
+#if defined(OVISEL_HAS_ACUITY_SCREENS)
+#include "acuity/VisionTestCtrl.h"
+#endif
 #include "ui/AutoCtrl.h"
 #include "ui/CtrlManager.h"
 
@@ -17,6 +29,18 @@ void RegisterScreens() {
   using ui::CtrlNames;
   CtrlManager::AddCtrl<ui::AutoCtrl>(CtrlNames::Auto);
   CtrlManager::AddCtrl<LoadingCtrl>(CtrlNames::Loading);
+#if defined(OVISEL_HAS_ACCOUNT_SCREENS)
+  CtrlManager::AddCtrl<Http2::LoginCtrl>(CtrlNames::Login);
+#endif
+#if defined(OVISEL_HAS_MENUS)
+  CtrlManager::AddCtrl<menus::HallCtrl>(CtrlNames::Hall);
+#endif
+#if defined(OVISEL_HAS_SCREENING)
+  CtrlManager::AddCtrl<screening::SelfTestCtrl>(CtrlNames::SelfTest);
+#endif
+#if defined(OVISEL_HAS_ACUITY_SCREENS)
+  CtrlManager::AddCtrl<acuity::VisionTestCtrl>(CtrlNames::VisionTest);
+#endif
   CtrlManager::AddCtrl<LoadCtrl>(CtrlNames::Load);
 }
 

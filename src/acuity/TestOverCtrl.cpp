@@ -1,0 +1,105 @@
+#include "acuity/TestOverCtrl.h"
+
+#include <exception>
+#include <string>
+
+#include "acuity/E.h"
+#include "acuity/SelectTypeCtrl.h"
+#include "acuity/TestResult.h"
+#include "acuity/VisionTestCtrl.h"
+#include "acuity/VisionTestFlow.h"
+#include "data/UserInfoMod.h"
+#include "engine/Log.h"
+#include "gui/GTextField.h"
+#include "ui/CtrlManager.h"
+#include "ui/CtrlNames.h"
+#include "ui/ToastSink.h"
+#include "ui/Tools/GetTime.h"
+#include "ui/VisionTestBinder.h"
+
+namespace acuity {
+namespace {
+
+pkg::VisionTest::UI_panel6* Panel(const std::shared_ptr<gui::GComponent>& view) {
+  auto* panel = dynamic_cast<pkg::VisionTest::UI_TestOver*>(view.get());
+  return panel ? panel->m_panel : nullptr;
+}
+
+void SetCounts(gui::GTextField* text, std::int32_t success, std::int32_t error) {
+  text->SetVar("success", std::to_string(success))
+      ->SetVar("error", std::to_string(error))
+      ->FlushVars();
+}
+
+}  // namespace
+
+TestOverCtrl* TestOverCtrl::inst = nullptr;
+
+TestOverCtrl* TestOverCtrl::Instantiate(ui::ParentCtrl* parent, const TestOverInfo& info) {
+  auto* panel = ui::ChildCtrl::Instantiate<TestOverCtrl>(parent, ui::CtrlNames::VisionTest,
+                                                         ui::ChildNames::TestOver, true);
+  inst = panel;
+  panel->info = info;
+  panel->AddBtn();
+  panel->Init();
+  return panel;
+}
+
+void TestOverCtrl::AddBtn() {
+  ui::ChildCtrl::AddBtn();
+  auto* p = Panel(view_);
+  if (!p) return;
+  AddOnClick(p->m_Btn_Again, [this](gui::EventContext& c) { Btn_Again(c); });
+  AddOnClick(p->m_Btn_More, [this](gui::EventContext& c) { Btn_More(c); });
+}
+
+void TestOverCtrl::Init() {
+  animType = ui::AnimType::SizeStart | ui::AnimType::SizeEnd | ui::AnimType::AlphaEnd;  // 35
+  ui::ChildCtrl::Init();
+  if (auto* p = Panel(view_)) {
+    p->m_Text_Left->SetText(E::GetNore(info.info.left));
+    p->m_Text_Right->SetText(E::GetNore(info.info.right));
+    SetCounts(p->m_Text_RightTips, info.correctRightNum, info.errorRightNum);
+    SetCounts(p->m_Text_LeftTips, info.correctLeftNum, info.errorLeftNum);
+  }
+  StoreResult();
+}
+
+void TestOverCtrl::StoreResult() {
+  auto users = data::UserInfoMod::userInfoList();
+  if (!AppendTestResult(users, info.info, ui::GetTime::GetTimeStamp(true))) {
+    // The list changed under the test (or was damaged): never write past its end.
+    engine::Log::Error("TestOver: no current vision user at index " + std::to_string(users.index) +
+                       " of " + std::to_string(users.users.size()) + "; the test is not stored");
+    ui::ToastSink::Toast(std::string(kNoUserToast));
+    return;
+  }
+  data::UserInfoMod::userInfoList(users);
+}
+
+void TestOverCtrl::Back() {
+  try {
+    if (SelectTypeCtrl::inst) SelectTypeCtrl::inst->Close(true);
+  } catch (const std::exception& e) {
+    engine::Log::Warning(std::string("TestOver: ") + e.what());
+  }
+}
+
+void TestOverCtrl::Close(bool b) {
+  if (inst == this) inst = nullptr;
+  ui::ChildCtrl::Close(b);
+}
+
+void TestOverCtrl::Btn_More(gui::EventContext&) {
+  try {
+    if (auto* screen = ui::CtrlManager::GetCtrl<VisionTestCtrl>(ui::CtrlNames::VisionTest)) {
+      screen->BackAction();
+    } else {
+      engine::Log::Warning("TestOver: no VisionTest screen to return to");
+    }
+  } catch (const std::exception& e) {
+    engine::Log::Warning(std::string("TestOver: ") + e.what());
+  }
+}
+
+}  // namespace acuity

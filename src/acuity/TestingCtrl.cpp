@@ -1,0 +1,137 @@
+#include "acuity/TestingCtrl.h"
+
+#include <algorithm>
+#include <string>
+
+#include "acuity/E.h"
+#include "acuity/OptotypeSize.h"
+#include "acuity/TestOverCtrl.h"
+#include "app/Config.h"
+#include "engine/Log.h"
+#include "gui/GRoot.h"
+#include "gui/GTextField.h"
+#include "ui/CtrlNames.h"
+#include "ui/ToastSink.h"
+#include "ui/Tools/Screen.h"
+#include "ui/VisionTestBinder.h"
+
+namespace acuity {
+namespace {
+
+pkg::VisionTest::UI_panel5* Panel(const std::shared_ptr<gui::GComponent>& view) {
+  auto* panel = dynamic_cast<pkg::VisionTest::UI_Testing*>(view.get());
+  return panel ? panel->m_panel : nullptr;
+}
+
+// The screen facts in effect; before the host has answered, the record's defaults.
+const ui::Tools::Screen& ScreenFacts() {
+  static const ui::Tools::Screen defaults;
+  if (ui::Tools::Screen::inst) return *ui::Tools::Screen::inst;
+  engine::Log::Warning("Testing: no screen facts from the host yet; sizing with the defaults");
+  return defaults;
+}
+
+// Pixels per UI unit of the root the optotype is drawn under.
+float RootScale() {
+  gui::GRoot* root = gui::GRoot::inst();
+  return root && root->scaleY() > 0 ? static_cast<float>(root->scaleY()) : 1.0f;
+}
+
+}  // namespace
+
+TestingCtrl* TestingCtrl::inst = nullptr;
+DirectionRandom TestingCtrl::random = EngineRandom();
+
+TestingCtrl* TestingCtrl::Instantiate(ui::ParentCtrl* parent, const TestingInfo& info) {
+  auto* panel = ui::ChildCtrl::Instantiate<TestingCtrl>(parent, ui::CtrlNames::VisionTest,
+                                                        ui::ChildNames::Testing, true);
+  inst = panel;
+  panel->procedure_.emplace(info, random ? random : EngineRandom());
+  panel->AddBtn();
+  panel->Init();
+  return panel;
+}
+
+void TestingCtrl::AddBtn() {
+  ui::ChildCtrl::AddBtn();
+  auto* p = Panel(view_);
+  if (!p) return;
+  AddOnClick(p->m_Btn_Ok, [this](gui::EventContext& c) { Btn_Ok(c); });
+  AddOnClick(p->m_Btn_CantSee, [this](gui::EventContext& c) { Btn_CantSee(c); });
+}
+
+void TestingCtrl::Init() {
+  animType = ui::AnimType::SizeStart | ui::AnimType::SizeEnd | ui::AnimType::AlphaEnd;  // 35
+  ui::ChildCtrl::Init();
+  if (auto* p = Panel(view_)) {
+    const TestingInfo& i = procedure_->Info();
+    const std::string distance = procedure_->DistanceText();
+    p->m_Text_DistanceTips->SetVar("distance", distance)->FlushVars();
+    p->m_Text_Glasses->SetText(GlassesText(i.glasses));
+    p->m_Text_Distance->SetVar("glasses", GlassesWord(i.glasses))
+        ->SetVar("distance", distance)
+        ->FlushVars();
+    p->m_Ld_Test->SetURL(std::string("ui://") + ui::CtrlNames::VisionTest + "/" +
+                         OptotypeItem(i.mode));
+    p->m_Text_CE->SetText(ChartTitle(i.mode));
+  }
+  ShowProgress();
+  GH.Add([this](input::GestureState state) {
+    if (auto direction = DirectionOfGesture(static_cast<std::int32_t>(state)))
+      CheckVisionTest(*direction);
+  });
+}
+
+void TestingCtrl::Close(bool b) {
+  if (inst == this) inst = nullptr;
+  ui::ChildCtrl::Close(b);
+}
+
+void TestingCtrl::Update() {
+  if (procedure_) GestureOnClick(procedure_->AllowsDiagonals());
+}
+
+void TestingCtrl::Btn_Ok(gui::EventContext&) {
+  if (procedure_->Ok()) {
+    ShowProgress();
+    ShowLine();
+  }
+  if (app::Config::IsVRorBox()) ui::ToastSink::Toast("如果看不清点击确认按钮");
+}
+
+void TestingCtrl::Btn_CantSee(gui::EventContext&) {
+  CheckVisionTest(TestingProcedure::kCantSee);
+}
+
+void TestingCtrl::CheckVisionTest(int direction) {
+  const auto outcome = procedure_->Answer(direction);
+  if (outcome == TestingProcedure::Outcome::Ignored) return;
+  ShowProgress();
+  if (outcome == TestingProcedure::Outcome::Finished) {
+    TestOverCtrl::Instantiate(this, procedure_->OverInfo());
+  } else if (procedure_->EyeUnderTest()) {
+    ShowLine();
+  }
+}
+
+void TestingCtrl::ShowLine() {
+  auto* p = Panel(view_);
+  if (!p || !procedure_->EyeUnderTest()) return;
+  const float side = OptotypeSide(ScreenFacts(), procedure_->TestVision(),
+                                  procedure_->Info().magnification, RootScale());
+  p->m_Ld_Test->SetSize(side, side);
+  p->m_Ld_Test->SetRotation(procedure_->Rotation());
+  p->m_Text_Degree->SetText(procedure_->Degree());
+}
+
+void TestingCtrl::ShowProgress() {
+  auto* p = Panel(view_);
+  if (!p) return;
+  if (p->m_process) p->m_process->SetSelectedIndex(std::min(procedure_->Page(), 4));
+  const TipsCounts tips = procedure_->Tips();
+  p->m_Text_Tips->SetVar("success", std::to_string(tips.success))
+      ->SetVar("error", std::to_string(tips.error))
+      ->FlushVars();
+}
+
+}  // namespace acuity

@@ -1,0 +1,55 @@
+// The testing panel "Testing": one optotype at a time at the physical size of its chart line,
+// answered by a swipe the way it opens (or the can't-see button), right eye first. The procedure
+// itself is TestingProcedure's; this panel shows it and forwards the answers.
+#pragma once
+
+#include <optional>
+
+#include "acuity/TestingInfo.h"
+#include "acuity/TestingProcedure.h"
+#include "ui/ChildCtrl.h"
+
+namespace gui {
+class EventContext;
+}
+
+namespace acuity {
+
+class TestingCtrl : public ui::ChildCtrl {
+ public:
+  static TestingCtrl* inst;
+  // Where the optotypes' directions come from (the program's generator; tests seed their own).
+  static DirectionRandom random;
+
+  static TestingCtrl* Instantiate(ui::ParentCtrl* parent, const TestingInfo& info);
+
+  // Btn_Ok and Btn_CantSee.
+  void AddBtn() override;
+  // Texts of the set-up answers, the optotype picture, the swipe handler.
+  void Init() override;
+  void Back() override { AnimClose(true); }
+  using ui::ChildCtrl::Close;
+  void Close(bool b) override;
+  // Looks for a swipe every frame while the panel is switched on.
+  void Update() override;
+
+  // Next instruction page: the eye under test starts at line 0.
+  void Btn_Ok(gui::EventContext& context);
+  // An answer that matches no direction.
+  void Btn_CantSee(gui::EventContext& context);
+  // Scores an answered direction (0..7, or -1 for "can't see") and shows what follows.
+  void CheckVisionTest(int direction);
+
+  const TestingProcedure& procedure() const { return *procedure_; }
+  const TestingInfo& info() const { return procedure_->Info(); }
+
+ private:
+  // Size, rotation and degree text of the optotype on screen.
+  void ShowLine();
+  // The process page and the tips line of the eye the page belongs to.
+  void ShowProgress();
+
+  std::optional<TestingProcedure> procedure_;
+};
+
+}  // namespace acuity

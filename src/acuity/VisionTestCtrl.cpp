@@ -1,0 +1,104 @@
+#include "acuity/VisionTestCtrl.h"
+
+#include <stdexcept>
+
+#include "acuity/SelectTypeCtrl.h"
+#include "acuity/VisionTestFlow.h"
+#include "data/UserInfoMod.h"
+#include "engine/Log.h"
+#include "ui/CtrlManager.h"
+#include "ui/CtrlNames.h"
+#include "ui/ToastSink.h"
+#include "ui/VisionTestBinder.h"
+
+namespace acuity {
+namespace {
+
+pkg::VisionTest::UI_panel* Panel(const std::shared_ptr<gui::GComponent>& view) {
+  auto* screen = dynamic_cast<pkg::VisionTest::UI_VisionTest*>(view.get());
+  return screen ? screen->m_panel : nullptr;
+}
+
+// Pages of the screen's own controller: with a result (the result and "test again"), or none yet.
+constexpr int kPageTested = 0;
+constexpr int kPageNew = 1;
+
+}  // namespace
+
+void VisionTestCtrl::Instantiate(const std::string& name) {
+  ui::MainCtrl::Instantiate(name);
+  AddBtn();
+  Init();
+}
+
+void VisionTestCtrl::AddBtn() {
+  ui::MainCtrl::AddBtn();
+  auto* p = Panel(view_);
+  if (!p) {
+    engine::Log::Error("VisionTest: the view is not the package's VisionTest component");
+    return;
+  }
+  auto test = [this](gui::EventContext& c) { Btn_Test(c); };
+  AddOnClick(p->m_Btn_Test, test);
+  AddOnClick(p->m_Btn_Warning, test);
+  AddOnClick(p->m_Btn_TestAgain, test);
+}
+
+void VisionTestCtrl::Init() {
+  animType = ui::AnimType::SizeStart | ui::AnimType::SizeEnd | ui::AnimType::AlphaEnd |
+             ui::AnimType::ToTopEnd;  // 99
+  ui::MainCtrl::Init();
+  UpdateInfo();
+  if (upper) {
+    ctrlNames.push_back(upper->ctrlName);
+  } else {
+    engine::Log::Warning("VisionTest: opened without an opener");
+  }
+}
+
+void VisionTestCtrl::UpdateInfo() {
+  ui::MainCtrl::UpdateInfo();
+  auto* p = Panel(view_);
+  if (!p) return;
+  auto latest = LatestResultTexts(data::UserInfoMod::userInfoList());
+  if (latest) {
+    p->m_Text_Left->SetText(latest->left);
+    p->m_Text_Right->SetText(latest->right);
+  }
+  if (p->m_c1) p->m_c1->SetSelectedIndex(latest ? kPageTested : kPageNew);
+}
+
+void VisionTestCtrl::Btn_Test(gui::EventContext&) {
+  if (!CanStartTest(data::UserInfoMod::userInfoList())) {
+    ui::ToastSink::Toast(std::string(kNoUserToast), ui::ToastEnum::LENGTH_LONG);
+    return;
+  }
+  SelectTypeCtrl::Instantiate(this);
+}
+
+void VisionTestCtrl::BackAction() {
+  BackTarget target;
+  try {
+    target = BackTargetOf(ctrlNames);
+  } catch (const std::out_of_range& e) {
+    // Nobody recorded as opener: the self-test menu is where the test belongs.
+    engine::Log::Error(std::string("VisionTest: ") + e.what());
+    target.screen = ui::CtrlNames::SelfTest;
+  }
+  if (target.reenableOpener && upper) {
+    upper->SetEnable(true);
+    upper->UpdateInfo();
+  } else {
+    ui::CtrlManager::ShowPanel(this, target.screen);
+  }
+  ctrlNames.clear();
+  AnimClose(true);
+}
+
+void VisionTestCtrl::Close() {
+  // The test panels live inside this screen's view: they go with it.
+  if (SelectTypeCtrl::inst) SelectTypeCtrl::inst->Close(false);
+  ui::MainCtrl::Close();
+}
+
+}  // namespace acuity

@@ -1,0 +1,39 @@
+// The acuity test's entry screen "VisionTest": shows the current vision user's latest result,
+// starts a test (chart, glasses and distance panels, then the testing panel) and, when left,
+// returns to the screen that opened it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/MainCtrl.h"
+
+namespace gui {
+class EventContext;
+}
+
+namespace acuity {
+
+class VisionTestCtrl : public ui::MainCtrl {
+ public:
+  // The screens that opened this one; the first decides where leaving goes.
+  std::vector<std::string> ctrlNames;
+
+  void Instantiate(const std::string& name) override;
+  // Btn_Test, Btn_Warning and Btn_TestAgain all start a test.
+  void AddBtn() override;
+  void Init() override;
+  // The latest result of the current user, when there is one.
+  void UpdateInfo() override;
+  void Back() override { BackAction(); }
+  // Closes the test panels still open over the screen with it.
+  void Close() override;
+
+  // Starts a test, or shows "需要先添加资料" when there is no current vision user.
+  void Btn_Test(gui::EventContext& context);
+  // Leaves for the first opener: a profile panel is switched on again and refreshed, any other
+  // screen is opened again by name. Then closes with its animation.
+  void BackAction();
+};
+
+}  // namespace acuity

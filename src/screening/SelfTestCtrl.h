@@ -1,0 +1,35 @@
+// The self-test menu "SelfTest": opens the acuity test and the four eye-function checks, and
+// leads back to the hall. Its view lets clicks on empty areas through and opens without animation.
+#pragma once
+
+#include <string>
+
+#include "ui/MainCtrl.h"
+
+namespace gui {
+class EventContext;
+}
+
+namespace screening {
+
+class SelfTestCtrl : public ui::MainCtrl {
+ public:
+  void Instantiate(const std::string& name) override;
+  void AddBtn() override;
+  void Init() override;
+  // Closes the menu and opens the hall.
+  void Back() override;
+
+  void Btn_Vision(gui::EventContext& context);
+  void Btn_Health(gui::EventContext& context);
+  void Btn_ColorBlindness(gui::EventContext& context);
+  void Btn_Contrast(gui::EventContext& context);
+  void Btn_Astigmatism(gui::EventContext& context);
+
+ private:
+  // Switches the opener off, closes the menu at once and opens `screen` with the menu as its
+  // opener.
+  void Open(const std::string& screen);
+};
+
+}  // namespace screening
