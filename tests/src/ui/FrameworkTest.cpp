@@ -347,3 +347,12 @@ TEST_F(FrameworkTest, ToastsLastTheirTimeAtTheBottomCentre) {
   app.RunFor(3.4);
   EXPECT_EQ(app.Toasts(), (std::vector<std::string>{""}));
 }
+
+TEST_F(FrameworkTest, ToastAfterThePanelEndedIsOnlyLogged) {
+  ui::ToastCtrl::inst->Destroy();
+  app.Frame();
+  EXPECT_EQ(ui::ToastCtrl::inst, nullptr);
+  ui::ToastSink::Toast("late");
+  EXPECT_TRUE(app.LogHas("toast not shown, the toast panel is gone: \"late\""));
+  EXPECT_TRUE(app.Toasts().empty());
+}
