@@ -110,7 +110,7 @@ TEST(Startup, SerializerIsSetUpOnce) {
 TEST(LoadingPanels, AskingAgainRaisesTheOpenPanelAndResetsIt) {
   AppHarness app;
   ASSERT_TRUE(app.BootToInitOver());
-  app::LoadingCtrl* first = app::LoadingCtrl::loading;
+  app::LoadingCtrl* first = app::LoadingCtrl::getCtrl(100);
   ASSERT_NE(first, nullptr);
   first->onLoad(70, 200);
   // Something else above it.
@@ -126,7 +126,7 @@ TEST(LoadingPanels, AskingAgainRaisesTheOpenPanelAndResetsIt) {
   first->Close();
   EXPECT_EQ(app::LoadingCtrl::loading, nullptr);
   EXPECT_TRUE(first->view()->IsDisposed());
-  EXPECT_EQ(app.Screens(), (std::vector<std::string>{"Login"}));
+  EXPECT_FALSE(ui::CtrlManager::HasPanel("Loading"));
 
   app::LoadCtrl* load = app::LoadCtrl::getCtrl();
   ASSERT_NE(load, nullptr);
@@ -137,5 +137,5 @@ TEST(LoadingPanels, AskingAgainRaisesTheOpenPanelAndResetsIt) {
   EXPECT_EQ(load->shownText(), "加载中 0%");
   load->Close();
   EXPECT_EQ(app::LoadCtrl::Load, nullptr);
-  EXPECT_EQ(app.Screens(), (std::vector<std::string>{"Login"}));
+  EXPECT_FALSE(ui::CtrlManager::HasPanel("Load"));
 }

@@ -72,8 +72,15 @@ class FrameworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(app.BootToInitOver());
-    app::LoadingCtrl::loading->Close();
-    ui::CtrlManager::ClosePanel("Login");
+    // Only the screens of the test: the first screen goes, and its opening lock is let run out.
+    if (app::LoadingCtrl::loading) app::LoadingCtrl::loading->Close();
+    if (auto* login = ui::CtrlManager::GetCtrl<ui::MainCtrl>("Login")) {
+      login->Close();
+    } else {
+      ui::CtrlManager::ClosePanel("Login");
+    }
+    app.RunFor(0.6);
+    ASSERT_TRUE(app.Screens().empty());
     hall = ui::CtrlManager::AddCtrl<DialogScreen>("Hall");
     engine::Log::ClearCapture();
   }
