@@ -24,6 +24,10 @@ class SqliteDatabase : public Database, private DbTransaction {
     Run("PRAGMA journal_mode=WAL");
     Run("PRAGMA synchronous=NORMAL");
     Run("PRAGMA foreign_keys=ON");
+    // Reads come from a memory map of the file rather than a read call per page; the page cache
+    // keeps the session index (about 2 MB per 10,000 sessions) in memory.
+    Run("PRAGMA mmap_size=268435456");
+    Run("PRAGMA cache_size=-32768");
   }
 
   ~SqliteDatabase() override {
