@@ -1,7 +1,7 @@
 #include "data/DataClock.h"
 
-#include <ctime>
 #include <utility>
+#include "engine/Runtime.h"
 
 namespace data {
 namespace {
@@ -24,11 +24,11 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 }  // namespace
 
 std::int64_t DataClock::SystemNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  // The runtime's clock is the program's one source of wall-clock time (tests and scenarios fix
+  // it).
+  const engine::LocalNow now = engine::Runtime::Get().clock().Now();
   // Local wall-clock seconds counted from the local 1970-01-01 00:00, then shifted to the base.
-  return static_cast<std::int64_t>(now) + local.tm_gmtoff - kBaseAfterMidnight;
+  return now.UnixSeconds() + now.utcOffset.count() - kBaseAfterMidnight;
 }
 
 std::int64_t DataClock::Now() {

@@ -1,6 +1,6 @@
 // "Now" for the stored records: seconds since the application's time base (1 January 1970,
-// 08:00 local time, no zone conversion), the system's local clock unless replaced. Tests fix it;
-// the application frame points it at its own clock.
+// 08:00 local time, no zone conversion), read from the runtime's clock unless replaced. Tests fix
+// it.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +19,9 @@ class DataClock {
   // The local midnight of the day that holds `seconds` (seconds since the time base).
   static std::int64_t MidnightOf(std::int64_t seconds);
 
-  // Replaces the source of Now; an empty function goes back to the system clock.
+  // Replaces the source of Now; an empty function goes back to the runtime's clock.
   static void Use(Source source);
-  // The system's local clock as seconds since the time base.
+  // The runtime's local wall clock as seconds since the time base.
   static std::int64_t SystemNow();
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 
 #include "StoreFixture.h"
@@ -9,6 +10,7 @@
 #include "data/StoreKeys.h"
 #include "data/UserInfoMod.h"
 #include "data/UserTestInfoMod.h"
+#include "engine/Runtime.h"
 
 namespace data {
 namespace {
@@ -119,3 +121,16 @@ TEST_F(ModelsTest, BestResultIsReplacedOnlyByAGreaterOne) {
 
 }  // namespace
 }  // namespace data
+
+TEST(DataClockTest, ReadsTheRuntimeWallClockWhenNotReplaced) {
+  data::DataClock::Use({});
+  engine::Runtime::Reset();
+  // 2026-12-22 09:30:00 local time at UTC+8: 56 years of days after the 08:00 base, plus 1.5 h.
+  engine::Runtime::Get().clock().SetLocalNow(engine::CivilTime{2026, 12, 22, 9, 30, 0, 2},
+                                             std::chrono::hours(8));
+  const std::int64_t days = 20809;  // 1970-01-01 to 2026-12-22
+  EXPECT_EQ(data::DataClock::Now(), days * 86400 + 3600 + 1800);
+  engine::Runtime::Get().Run(2.0);
+  EXPECT_EQ(data::DataClock::Now(), days * 86400 + 3600 + 1800 + 2);
+  engine::Runtime::Reset();
+}
