@@ -164,6 +164,30 @@ void AppHarness::Tap(double windowX, double windowY) {
   Frame();
 }
 
+void AppHarness::Swipe(double fromX, double fromY, double toX, double toY, int frames) {
+  auto& input = engine::Runtime::Get().input();
+  const double h = options_.windowHeight;
+  input.FeedPointer(static_cast<float>(fromX), static_cast<float>(h - fromY), true);
+  root_->HandlePointer(fromX, fromY, true);
+  Frame();
+  for (int i = 1; i <= frames; ++i) {
+    const double x = fromX + (toX - fromX) * i / frames;
+    const double y = fromY + (toY - fromY) * i / frames;
+    input.FeedPointerMove(static_cast<float>(x), static_cast<float>(h - y));
+    root_->HandlePointer(x, y, true);
+    Frame();
+  }
+  input.FeedPointer(static_cast<float>(toX), static_cast<float>(h - toY), false);
+  root_->HandlePointer(toX, toY, false);
+  Frame();
+}
+
+void AppHarness::Type(const std::string& utf8) {
+  engine::Runtime::Get().input().FeedText(utf8);
+  root_->HandleTextInput(utf8);
+  Frame();
+}
+
 bool AppHarness::Tap(const gui::GObject* object) {
   if (!object || object->IsDisposed() || !object->onStage()) return false;
   const gui::Rect r = object->GetGlobalRect();

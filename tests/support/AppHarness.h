@@ -72,6 +72,12 @@ class AppHarness {
   // Taps the centre of an object on screen; false when it is not on the stage.
   bool Tap(const gui::GObject* object);
 
+  // A drag from one window pixel to another over `frames` frames, pressed on the first and
+  // released after the last.
+  void Swipe(double fromX, double fromY, double toX, double toY, int frames = 5);
+  // Text typed into the focused text input.
+  void Type(const std::string& utf8);
+
   gui::GRoot& root() { return *root_; }
   ScriptedHost& host() { return *host_; }
   engine::MemoryPlayerPrefs& prefs() { return *prefs_; }

@@ -54,6 +54,17 @@ class DialogScreen : public ui::MainCtrl {
   gui::GObject* closeButton() const { return view_->GetChildByPath("panel/btn_close"); }
 };
 
+// A direction-answering screen: it asks for swipes every frame.
+class SwipeScreen : public DialogScreen {
+ public:
+  std::vector<input::GestureState> got;
+  void Init() override {
+    DialogScreen::Init();
+    GH.Add([this](input::GestureState s) { got.push_back(s); });
+  }
+  void Update() override { GestureOnClick(false); }
+};
+
 class DialogPanel : public ui::ChildCtrl {
  public:
   static DialogPanel* Open(ui::ParentCtrl* parent) {
@@ -362,4 +373,24 @@ TEST_F(FrameworkTest, ToastAfterThePanelEndedIsOnlyLogged) {
   ui::ToastSink::Toast("late");
   EXPECT_TRUE(app.LogHas("toast not shown, the toast panel is gone: \"late\""));
   EXPECT_TRUE(app.Toasts().empty());
+}
+
+TEST_F(FrameworkTest, SwipesReachAScreenOnlyWhileItsUpdatesRun) {
+  auto* screen = ui::CtrlManager::AddCtrl<SwipeScreen>("Game");
+  ASSERT_EQ(ui::CtrlManager::ShowPanel(nullptr, "Game"), screen);
+  app.RunFor(0.6);
+  // Window y grows downwards: up on the screen is a smaller y.
+  app.Swipe(900, 600, 900, 570);
+  app.Swipe(900, 600, 960, 600);
+  app.Swipe(900, 600, 905, 590);  // too short
+  EXPECT_EQ(screen->got, (std::vector<input::GestureState>{input::GestureState::Up,
+                                                           input::GestureState::Right}));
+  // Switched off (as under a child panel), the screen hears no swipes.
+  screen->got.clear();
+  screen->SetEnable(false);
+  app.Swipe(900, 600, 900, 630);
+  EXPECT_TRUE(screen->got.empty());
+  screen->SetEnable(true);
+  app.Swipe(900, 600, 900, 630);
+  EXPECT_EQ(screen->got, (std::vector<input::GestureState>{input::GestureState::Down}));
 }
