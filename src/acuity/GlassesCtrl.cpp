@@ -17,6 +17,10 @@ pkg::VisionTest::UI_panel3* Panel(const std::shared_ptr<gui::GComponent>& view) 
 
 GlassesCtrl* GlassesCtrl::inst = nullptr;
 
+GlassesCtrl::~GlassesCtrl() {
+  if (inst == this) inst = nullptr;
+}
+
 GlassesCtrl* GlassesCtrl::Instantiate(ui::ParentCtrl* parent, modeE mode) {
   auto* panel = ui::ChildCtrl::Instantiate<GlassesCtrl>(parent, ui::CtrlNames::VisionTest,
                                                         ui::ChildNames::Glasses, true);

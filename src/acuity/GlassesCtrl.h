@@ -13,6 +13,8 @@ namespace acuity {
 class GlassesCtrl : public ui::ChildCtrl {
  public:
   static GlassesCtrl* inst;
+  // A panel ended without closing (the run is over) leaves no dangling inst.
+  ~GlassesCtrl() override;
   // The chart chosen on the panel before.
   modeE mode = modeE::E;
 

@@ -20,6 +20,10 @@ pkg::VisionTest::UI_panel4* Panel(const std::shared_ptr<gui::GComponent>& view) 
 
 OtherSettingCtrl* OtherSettingCtrl::inst = nullptr;
 
+OtherSettingCtrl::~OtherSettingCtrl() {
+  if (inst == this) inst = nullptr;
+}
+
 OtherSettingCtrl* OtherSettingCtrl::Instantiate(ui::ParentCtrl* parent, modeE mode,
                                                 glassesE glasses) {
   auto* panel = ui::ChildCtrl::Instantiate<OtherSettingCtrl>(parent, ui::CtrlNames::VisionTest,

@@ -14,6 +14,8 @@ namespace acuity {
 class OtherSettingCtrl : public ui::ChildCtrl {
  public:
   static OtherSettingCtrl* inst;
+  // A panel ended without closing (the run is over) leaves no dangling inst.
+  ~OtherSettingCtrl() override;
   modeE mode = modeE::E;
   glassesE glasses = glassesE::Y;
 

@@ -17,6 +17,10 @@ pkg::VisionTest::UI_panel2* Panel(const std::shared_ptr<gui::GComponent>& view) 
 
 SelectTypeCtrl* SelectTypeCtrl::inst = nullptr;
 
+SelectTypeCtrl::~SelectTypeCtrl() {
+  if (inst == this) inst = nullptr;
+}
+
 SelectTypeCtrl* SelectTypeCtrl::Instantiate(ui::ParentCtrl* parent) {
   auto* panel = ui::ChildCtrl::Instantiate<SelectTypeCtrl>(parent, ui::CtrlNames::VisionTest,
                                                            ui::ChildNames::SelectType, true);

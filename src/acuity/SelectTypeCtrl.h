@@ -13,6 +13,8 @@ namespace acuity {
 class SelectTypeCtrl : public ui::ChildCtrl {
  public:
   static SelectTypeCtrl* inst;
+  // A panel ended without closing (the run is over) leaves no dangling inst.
+  ~SelectTypeCtrl() override;
 
   static SelectTypeCtrl* Instantiate(ui::ParentCtrl* parent);
 

@@ -35,6 +35,10 @@ void SetCounts(gui::GTextField* text, std::int32_t success, std::int32_t error) 
 
 TestOverCtrl* TestOverCtrl::inst = nullptr;
 
+TestOverCtrl::~TestOverCtrl() {
+  if (inst == this) inst = nullptr;
+}
+
 TestOverCtrl* TestOverCtrl::Instantiate(ui::ParentCtrl* parent, const TestOverInfo& info) {
   auto* panel = ui::ChildCtrl::Instantiate<TestOverCtrl>(parent, ui::CtrlNames::VisionTest,
                                                          ui::ChildNames::TestOver, true);

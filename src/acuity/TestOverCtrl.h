@@ -14,6 +14,8 @@ namespace acuity {
 class TestOverCtrl : public ui::ChildCtrl {
  public:
   static TestOverCtrl* inst;
+  // A panel ended without closing (the run is over) leaves no dangling inst.
+  ~TestOverCtrl() override;
   TestOverInfo info;
 
   static TestOverCtrl* Instantiate(ui::ParentCtrl* parent, const TestOverInfo& info);

@@ -40,6 +40,10 @@ float RootScale() {
 }  // namespace
 
 TestingCtrl* TestingCtrl::inst = nullptr;
+
+TestingCtrl::~TestingCtrl() {
+  if (inst == this) inst = nullptr;
+}
 DirectionRandom TestingCtrl::random = EngineRandom();
 
 TestingCtrl* TestingCtrl::Instantiate(ui::ParentCtrl* parent, const TestingInfo& info) {

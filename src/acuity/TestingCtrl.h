@@ -18,6 +18,8 @@ namespace acuity {
 class TestingCtrl : public ui::ChildCtrl {
  public:
   static TestingCtrl* inst;
+  // A panel ended without closing (the run is over) leaves no dangling inst.
+  ~TestingCtrl() override;
   // Where the optotypes' directions come from (the program's generator; tests seed their own).
   static DirectionRandom random;
 

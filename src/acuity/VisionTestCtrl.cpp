@@ -19,10 +19,6 @@ pkg::VisionTest::UI_panel* Panel(const std::shared_ptr<gui::GComponent>& view) {
   return screen ? screen->m_panel : nullptr;
 }
 
-// Pages of the screen's own controller: with a result (the result and "test again"), or none yet.
-constexpr int kPageTested = 0;
-constexpr int kPageNew = 1;
-
 }  // namespace
 
 void VisionTestCtrl::Instantiate(const std::string& name) {
@@ -61,11 +57,9 @@ void VisionTestCtrl::UpdateInfo() {
   auto* p = Panel(view_);
   if (!p) return;
   auto latest = LatestResultTexts(data::UserInfoMod::userInfoList());
-  if (latest) {
-    p->m_Text_Left->SetText(latest->left);
-    p->m_Text_Right->SetText(latest->right);
-  }
-  if (p->m_c1) p->m_c1->SetSelectedIndex(latest ? kPageTested : kPageNew);
+  if (!latest) return;  // the package's placeholders stay
+  p->m_Text_Left->SetText(latest->left);
+  p->m_Text_Right->SetText(latest->right);
 }
 
 void VisionTestCtrl::Btn_Test(gui::EventContext&) {
