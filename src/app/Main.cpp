@@ -52,14 +52,14 @@ std::unique_ptr<Main>& Instance() {
 Main* Main::inst = nullptr;
 bool Main::isOtherPut = false;
 
-Main& Main::Start() {
+Main& Main::Start(const std::function<void()>& sceneObjects) {
   auto& instance = Instance();
   if (instance) {
     engine::Log::Warning("the application is started already");
     return *instance;
   }
   instance.reset(new Main());
-  instance->Run();
+  instance->Run(sceneObjects);
   return *instance;
 }
 
@@ -70,7 +70,7 @@ Main::~Main() {
   if (inst == this) inst = nullptr;
 }
 
-void Main::Run() {
+void Main::Run(const std::function<void()>& sceneObjects) {
   Startup::Initialize();
   inst = this;
   eventDelegate_ = std::make_unique<bridge::EventDelegate>();
@@ -80,6 +80,7 @@ void Main::Run() {
   keyboardEvent_->isVRorBox = [] { return Config::IsVRorBox(); };
   keyPump_ = engine::Runtime::Get().Create<KeyPump>();
   keyPumpAlive_ = keyPump_->Lifetime();
+  if (sceneObjects) sceneObjects();
 
   Config::Init();
   ui::CtrlManager::Init(RegisterScreens);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -31,8 +32,11 @@ class Main {
   static bool isOtherPut;
 
   // Starts the application: the host activity, the preference store and the UI root must be in
-  // place. Runs until the first asynchronous step and returns; the frame loop does the rest.
-  static Main& Start();
+  // place. `sceneObjects` makes the objects the scene provides beyond the ones made here (the
+  // network transport, the stereo rig); it runs after the bridge and sound objects exist and
+  // before the UI is scaled. Runs until the first asynchronous step and returns; the frame loop
+  // does the rest.
+  static Main& Start(const std::function<void()>& sceneObjects = {});
   // Ends the run's objects and every static of the frame (tests, and a host that restarts).
   static void Shutdown();
 
@@ -42,7 +46,7 @@ class Main {
 
  private:
   Main();
-  void Run();
+  void Run(const std::function<void()>& sceneObjects);
   void OnFileList();
   void OnHostFacts(const nlohmann::ordered_json& answer);
 

@@ -128,12 +128,12 @@ bool AppHarness::ServeFile(const engine::WebRequest& request, engine::WebRespons
   return true;
 }
 
-void AppHarness::Boot() {
-  app::Main::Start();
+void AppHarness::Boot(const std::function<void()>& sceneObjects) {
+  app::Main::Start(sceneObjects);
 }
 
-bool AppHarness::BootToInitOver(double maxSeconds) {
-  Boot();
+bool AppHarness::BootToInitOver(double maxSeconds, const std::function<void()>& sceneObjects) {
+  Boot(sceneObjects);
   return RunUntil([this] { return LogHas("Init Over"); }, maxSeconds);
 }
 

@@ -56,10 +56,10 @@ class AppHarness {
   AppHarness(const AppHarness&) = delete;
   AppHarness& operator=(const AppHarness&) = delete;
 
-  // Runs app::Main::Start.
-  void Boot();
+  // Runs app::Main::Start, with the scene objects a test adds.
+  void Boot(const std::function<void()>& sceneObjects = {});
   // Boots and runs frames until "Init Over" is logged (false after `maxSeconds` without it).
-  bool BootToInitOver(double maxSeconds = 5);
+  bool BootToInitOver(double maxSeconds = 5, const std::function<void()>& sceneObjects = {});
 
   void Frame(double seconds = kFrame);
   void RunFor(double seconds);

@@ -10,10 +10,12 @@
 #include "app/Config.h"
 #include "app/LoadingCtrl.h"
 #include "app/Main.h"
+#include "bridge/PhoneEventScript.h"
 #include "data/SaveData.h"
 #include "data/SettingMod.h"
 #include "engine/BlurEffect.h"
 #include "engine/Device.h"
+#include "ui/AudioHelper.h"
 #include "ui/CtrlManager.h"
 #include "ui/Gfgui.h"
 #include "ui/Tools/Screen.h"
@@ -80,6 +82,21 @@ TEST(Startup, ProgressFollowsTheChainAndEndsOnLogin) {
   // The preference defaults were written (quality 0 among them).
   EXPECT_TRUE(data::SaveData::HasKey(data::SettingMod::keyQualitySettings));
   EXPECT_EQ(RequestsOf(app.host(), 100), 1);
+}
+
+TEST(Startup, SceneObjectsExistBeforeTheFileListIsAskedFor) {
+  AppHarness app;
+  int made = 0;
+  bool bridgeReady = false;
+  ASSERT_TRUE(app.BootToInitOver(5, [&] {
+    ++made;
+    bridgeReady = bridge::PhoneEventScript::inst != nullptr && ui::AudioHelper::inst != nullptr;
+    EXPECT_EQ(app.LogIndex("AddCtrl Over"), -1);
+  }));
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(bridgeReady);
+  EXPECT_EQ(&app::Main::Start(), app::Main::inst);  // a second start changes nothing
+  EXPECT_TRUE(app.LogHas("the application is started already"));
 }
 
 TEST(Startup, StopsAtTenWhileTheHostIsSilent) {
