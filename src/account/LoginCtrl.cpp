@@ -1,0 +1,116 @@
+#include "account/LoginCtrl.h"
+
+#include "account/PrivateAutoCtrl.h"
+#include "account/RetrieveCtrl.h"
+#include "account/SignUpCtrl.h"
+#include "account/WebPages.h"
+#include "app/LoadingCtrl.h"
+#include "data/MD5.h"
+#include "data/PrivateMod.h"
+#include "engine/Device.h"
+#include "engine/Log.h"
+#include "ui/CtrlManager.h"
+#include "ui/CtrlNames.h"
+#include "ui/LoginBinder.h"
+#include "ui/ToastSink.h"
+
+namespace Http2 {
+namespace {
+
+pkg::Login::UI_panel* Panel(const std::shared_ptr<gui::GComponent>& view) {
+  auto* login = dynamic_cast<pkg::Login::UI_Login*>(view.get());
+  return login ? login->m_panel : nullptr;
+}
+
+}  // namespace
+
+LoginCtrl::LoginCtrl()
+    : heartbeat_([] { ui::CtrlManager::ShowPanel(nullptr, ui::CtrlNames::Login); }) {}
+
+void LoginCtrl::Instantiate(const std::string& name) {
+  ui::MainCtrl::Instantiate(name);
+  auto* loading = app::LoadingCtrl::getCtrl(100);
+  AddBtn();
+  if (loading) loading->onLoad(30, -1);
+  Init();
+  if (loading) loading->Close();
+}
+
+void LoginCtrl::AddBtn() {
+  ui::MainCtrl::AddBtn();
+  auto* p = Panel(view_);
+  if (!p) {
+    engine::Log::Error("Login: the view is not the package's Login component");
+    return;
+  }
+  AddOnClick(p->m_Btn_Login, [this](gui::EventContext& c) { Btn_Login(c); });
+  AddOnClick(p->m_Btn_SignUp, [this](gui::EventContext&) { SignUpCtrl::Instantiate(this); });
+  AddOnClick(p->m_Btn_Retrieve, [this](gui::EventContext&) { RetrieveCtrl::Instantiate(this); });
+  AddOnClick(p->m_Lb_Name, [this](gui::EventContext& c) { LbClick(c); });
+  AddOnClick(p->m_Lb_Psw, [this](gui::EventContext& c) { LbClick(c); });
+  AddOnClick(p->m_Btn_Agreement, [](gui::EventContext&) { WebPages::OpenAgreement(); });
+  AddOnClick(p->m_Btn_Private, [](gui::EventContext&) { WebPages::OpenPrivacy(); });
+}
+
+void LoginCtrl::Init() {
+  // Showing the login screen ends any session still beating.
+  heartbeat_.StopPingPong();
+  ui::MainCtrl::Init();
+  auto* p = Panel(view_);
+  if (!p) return;
+  if (auto remembered = data::RememberedLogin::Load()) {
+    p->m_Lb_Name->m_title->SetText(remembered->Name);
+    p->m_Lb_Psw->m_title->SetText(remembered->Pass.value_or(""));
+  }
+  if (data::PrivateMod::ShowPrivate()) PrivateAutoCtrl::Instantiate(this);
+}
+
+void LoginCtrl::Close() {
+  // A closing main screen leaves its child panels to it: they would outlive their view.
+  if (SignUpCtrl::inst) SignUpCtrl::inst->Close(false);
+  if (RetrieveCtrl::inst) RetrieveCtrl::inst->Close(false);
+  if (PrivateAutoCtrl::inst) PrivateAutoCtrl::inst->Close(false);
+  ui::MainCtrl::Close();
+}
+
+void LoginCtrl::LbClick(gui::EventContext& context) {
+  auto* label = dynamic_cast<pkg::Login::UI_Input*>(context.sender);
+  if (label && label->m_title) label->m_title->RequestFocus();
+}
+
+void LoginCtrl::Btn_Login(gui::EventContext&) {
+  auto* p = Panel(view_);
+  if (!p) return;
+  if (!p->m_Switch_True->selected()) {
+    ui::ToastSink::Toast(std::string(kAgreeFirst));
+    return;
+  }
+  // The candidate is remembered only once the server accepts it.
+  const std::string name = p->m_Lb_Name->m_title->text();
+  const std::string pass = p->m_Lb_Psw->m_title->text();
+  UserPhoneLoginRequestScript::SendInfo = {name, data::MD5::EncryptString(pass),
+                                           engine::Device::UniqueIdentifier()};
+  UserPhoneLoginRequestScript::Request(
+      UserPhoneLoginRequestScript::SendInfo,
+      [this, alive = Lifetime(), name, pass](int code, const nlohmann::json& reply) {
+        if (alive.expired() || code != 200) return;
+        auto info = UserPhoneLoginRequestScript::ReadCallBack(reply);
+        if (!info) return;  // the request script has refused such a reply already
+        EnterSession(name, pass, *info);
+      });
+}
+
+void LoginCtrl::EnterSession(const std::string& name, const std::string& pass,
+                             const UserPhoneLoginRequestScript::CallBack& info) {
+  data::RememberedLogin::Save(name, pass);
+  Close();
+  ui::CtrlManager::ShowPanel(this, ui::CtrlNames::Hall);
+  UserPhoneLoginRequestScript::CallBackInfo = info;
+  StartPingPong(info);
+}
+
+void LoginCtrl::StartPingPong(const UserPhoneLoginRequestScript::CallBack& info) {
+  heartbeat_.StartPingPong(info);
+}
+
+}  // namespace Http2

@@ -1,0 +1,55 @@
+// The login screen "Login": phone number and password with the remembered login, the agreement
+// switch and its two pages, the ways to the sign-up and reset forms; it carries the session
+// heartbeat for the whole run.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "account/AccountRequests.h"
+#include "account/SessionHeartbeat.h"
+#include "data/RememberedLogin.h"
+#include "ui/MainCtrl.h"
+
+namespace gui {
+class EventContext;
+}
+
+namespace Http2 {
+
+class LoginCtrl : public ui::MainCtrl {
+ public:
+  // The preference key of the remembered phone number.
+  static constexpr std::string_view key = data::RememberedLogin::key;
+  static constexpr std::string_view kAgreeFirst = "请同意隐私协议";
+
+  LoginCtrl();
+
+  void Instantiate(const std::string& name) override;
+  void AddBtn() override;
+  void Init() override;
+  // Closes the account panels open over the screen with it.
+  void Close() override;
+
+  void Btn_Login(gui::EventContext& context);
+  // Gives the typing focus to the clicked label's text input.
+  void LbClick(gui::EventContext& context);
+
+  // The session: its heartbeat starts with a login or registration reply record.
+  void StartPingPong(const UserPhoneLoginRequestScript::CallBack& info);
+  void PingPongBack(int code, const nlohmann::json& reply) { heartbeat_.PingPongBack(code, reply); }
+  const PingPongRequestScript::Send& pp() const { return heartbeat_.pp; }
+  int dot() const { return heartbeat_.dot; }
+  bool PingPongRunning() const { return heartbeat_.Running(); }
+
+  // What a successful login or registration does: remember the login, leave for the hall and
+  // start the session.
+  void EnterSession(const std::string& name, const std::string& pass,
+                    const UserPhoneLoginRequestScript::CallBack& info);
+
+ private:
+  SessionHeartbeat heartbeat_;
+};
+
+}  // namespace Http2
