@@ -203,6 +203,15 @@ TEST_F(LoginScreensTest, ConsentPanelComesBackUntilAccepted) {
   EXPECT_FALSE(engine::Application::IsQuitRequested());
 }
 
+TEST_F(LoginScreensTest, DecliningTheConsentQuits) {
+  ASSERT_NE(PrivateAutoCtrl::inst, nullptr);
+  Tap(dynamic_cast<pkg::Login::UI_PrivateAuto*>(PrivateAutoCtrl::inst->view().get())
+          ->m_panel->m_Btn_Quit);
+  EXPECT_TRUE(engine::Application::IsQuitRequested());
+  EXPECT_TRUE(data::PrivateMod::ShowPrivate());
+  engine::Application::ClearQuit();
+}
+
 TEST_F(LoginScreensTest, LoginNeedsTheAgreementAndSendsTheDigest) {
   AcceptConsent();
   server.answer = [](const std::string&, const nlohmann::json&) {
