@@ -11,6 +11,7 @@
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Device.h"
+#include "engine/HostActivity.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -65,7 +66,8 @@ DesktopHost::DesktopHost(const Options& options, const Settings& settings) : opt
   facts_.height = options.height;
   facts_.channel = settings.channel;
   if (settings.ydpi > 0) {
-    facts_.dpi = settings.ydpi;
+    // A calibrated density: desktop pixels are square, so it holds both ways.
+    facts_.dpi = facts_.xdpi = settings.ydpi;
     dpiOverridden_ = true;
   }
   root_ = gui::GRoot::Create();
@@ -75,6 +77,9 @@ DesktopHost::DesktopHost(const Options& options, const Settings& settings) : opt
 }
 
 DesktopHost::~DesktopHost() {
+  if (auto standIn = hostActivity_.lock(); standIn && engine::HostActivity::Current() == standIn) {
+    engine::HostActivity::Use(nullptr);  // it answers from this host, which is going
+  }
   for (uint64_t hook : hooks_) engine::Runtime::Get().RemoveHook(hook);
   if (guiRenderer_) guiRenderer_->ClearCache();
   guiRenderer_.reset();
@@ -105,7 +110,7 @@ bool DesktopHost::Open(std::string& error) {
     if (!surface_) return fail("cannot make the offscreen surface");
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) return fail("cannot make the software renderer");
-    if (!dpiOverridden_) facts_.dpi = kHeadlessDpi;
+    if (!dpiOverridden_) facts_.dpi = facts_.xdpi = kHeadlessDpi;
   } else {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("SDL_Init");
     window_ = SDL_CreateWindow("Ovisel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -119,6 +124,7 @@ bool DesktopHost::Open(std::string& error) {
         SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, &hdpi, &vdpi) == 0 &&
         vdpi > 0) {
       facts_.dpi = vdpi;
+      facts_.xdpi = hdpi > 0 ? hdpi : vdpi;
     }
     SDL_StopTextInput();  // until a text input takes the focus
   }
@@ -150,6 +156,12 @@ bool DesktopHost::Open(std::string& error) {
   engine::Log::Info("screen facts: " + std::to_string(facts_.width) + "x" +
                     std::to_string(facts_.height) + " dpi " + Compact(facts_.dpi) + " channel " +
                     std::to_string(facts_.channel) + (options_.headless ? " (headless)" : ""));
+  if (onOpen) {
+    // Taken out first: what it starts may open nothing again, and it runs once.
+    auto start = std::move(onOpen);
+    onOpen = nullptr;
+    start();
+  }
   return true;
 }
 
@@ -160,12 +172,27 @@ void DesktopHost::SetWindowSize(int width, int height) {
 }
 
 void DesktopHost::SetDpi(double dpi) {
-  facts_.dpi = dpi;
+  facts_.dpi = facts_.xdpi = dpi;
   dpiOverridden_ = true;
 }
 
 void DesktopHost::SetChannel(long long channel) {
   facts_.channel = channel;
+}
+
+std::shared_ptr<HostStandIn> DesktopHost::InstallHostActivity(const std::string& settingsFile) {
+  HostStandIn::Hooks hooks;
+  hooks.facts = [this] { return facts_; };
+  hooks.setClipboard = [this](const std::string& text) { return SetClipboard(text); };
+  hooks.settingsFile = settingsFile;
+  auto standIn = std::make_shared<HostStandIn>(std::move(hooks));
+  hostActivity_ = standIn;
+  engine::HostActivity::Use(standIn);
+  return standIn;
+}
+
+bool DesktopHost::SetClipboard(const std::string& text) {
+  return window_ && SDL_SetClipboardText(text.c_str()) == 0;
 }
 
 void DesktopHost::SetLocalNow(const LocalDateTime& now) {

@@ -2,6 +2,7 @@
 // translation of SDL events into engine input, the screen facts it reports, and screenshots.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "desktop/CommandLine.h"
 #include "desktop/GuiScene.h"
+#include "desktop/HostStandIn.h"
 #include "desktop/ScenarioDriver.h"
 #include "desktop/SceneQuery.h"
 #include "desktop/Settings.h"
@@ -23,15 +25,6 @@ struct SDL_Renderer;
 struct SDL_Surface;
 
 namespace desktop {
-
-// What the host activity stand-in reports about the device: the window's size, the display's
-// density (or the calibrated/overridden one) and the device channel.
-struct ScreenFacts {
-  int width = 1920;
-  int height = 1080;
-  double dpi = 96;
-  long long channel = 3000;
-};
 
 class DesktopHost : public DriverHost {
  public:
@@ -49,6 +42,14 @@ class DesktopHost : public DriverHost {
   // SIGINT and SIGTERM end the run at the next frame, so the log and the store close cleanly.
   static void StopOnSignals();
   const ScreenFacts& Facts() const { return facts_; }
+  // Makes the host activity stand-in that answers from this host's facts and clipboard and
+  // installs it as the application's host activity (until this host ends).
+  std::shared_ptr<HostStandIn> InstallHostActivity(const std::string& settingsFile);
+  // The system clipboard; false without a window.
+  bool SetClipboard(const std::string& text);
+  // Runs once, when the window or the offscreen surface has opened: the application starts here,
+  // after the script's size and dpi and with the renderer's facts known.
+  std::function<void()> onOpen;
   GuiScene& Gui() { return *scene_; }
   std::shared_ptr<gui::GRoot> Root() const { return root_; }
 
@@ -89,6 +90,7 @@ class DesktopHost : public DriverHost {
   std::shared_ptr<gui::GRoot> root_;
   std::unique_ptr<gui::Renderer> guiRenderer_;
   std::unique_ptr<GuiScene> scene_;
+  std::weak_ptr<HostStandIn> hostActivity_;
   // Input for the toolkit, handed over at the start of the next frame as the engine's is.
   struct GuiEvent {
     enum Kind { Pointer, Text, Backspace } kind;

@@ -113,6 +113,8 @@ int main(int argc, char** argv) {
 
   desktop::DesktopHost::StopOnSignals();
   desktop::DesktopHost host(options, config);
+  // Before anything of the application exists: its bridge takes the host activity it finds.
+  host.InstallHostActivity(fs::absolute(options.configFile, ec).string());
   std::vector<std::string> startupLog;
   for (const auto& line : engine::Log::Captured()) startupLog.push_back(line.text);
   engine::Log::StopCapture();
