@@ -75,7 +75,11 @@ std::string PhoneLock(const std::string& phone) {
 
 AccountService::AccountService(Database& db, const Clock& clock, SmsSender& sms,
                                AccountOptions options)
-    : db_(db), clock_(clock), sms_(sms), options_(std::move(options)) {}
+    : db_(db),
+      clock_(clock),
+      sms_(sms),
+      options_(std::move(options)),
+      hasher_(options_.hasher ? options_.hasher : &inProcess_) {}
 
 bool AccountService::Hashes(std::string_view path) {
   return path == wire::kPathUserPhoneRegister || path == wire::kPathUserModifyPwd ||
@@ -335,7 +339,7 @@ void AccountService::Register(const wire::SignUpSend& r, const std::string& addr
   offload(
       [this, work, password = r.密码] {
         try {
-          work->hash = crypto::HashPassword(crypto::Md5Hex(password), options_.hashLimits);
+          work->hash = hasher_->Hash(crypto::Md5Hex(password), options_.hashLimits);
         } catch (const std::exception& e) {
           work->error = e.what();
         }
@@ -408,7 +412,7 @@ void AccountService::ResetPassword(const wire::RetrievePswSend& r, const std::st
   offload(
       [this, work, password = r.密码] {
         try {
-          work->hash = crypto::HashPassword(crypto::Md5Hex(password), options_.hashLimits);
+          work->hash = hasher_->Hash(crypto::Md5Hex(password), options_.hashLimits);
         } catch (const std::exception& e) {
           work->error = e.what();
         }
@@ -490,9 +494,9 @@ void AccountService::Login(const wire::UserPhoneLoginSend& r, const std::string&
       [this, work, digest = r.密码] {
         try {
           // A login sends the MD5 hex of the password; anything else cannot match.
-          work->good = IsHex(digest, 32) && crypto::VerifyPassword(work->hash, digest);
+          work->good = IsHex(digest, 32) && hasher_->Verify(work->hash, digest);
           if (work->good && crypto::NeedsRehash(work->hash, options_.hashLimits)) {
-            work->upgraded = crypto::HashPassword(digest, options_.hashLimits);
+            work->upgraded = hasher_->Hash(digest, options_.hashLimits);
           }
         } catch (const std::exception& e) {
           work->error = e.what();

@@ -12,6 +12,7 @@
 #include "server/Clock.h"
 #include "server/Crypto.h"
 #include "server/Database.h"
+#include "server/PasswordHasher.h"
 #include "server/SmsSender.h"
 
 namespace server {
@@ -45,6 +46,7 @@ struct Reply {
 struct AccountOptions {
   std::string codeSecret;  // keys the HMAC under which SMS codes are stored
   crypto::HashLimits hashLimits = crypto::HashLimits::Interactive();
+  PasswordHasher* hasher = nullptr;  // nullptr = hash in this process
 };
 
 class AccountService {
@@ -110,6 +112,8 @@ class AccountService {
   const Clock& clock_;
   SmsSender& sms_;
   AccountOptions options_;
+  InProcessHasher inProcess_;
+  PasswordHasher* hasher_;
 };
 
 }  // namespace server

@@ -39,8 +39,7 @@ class WorkPool {
   explicit WorkPool(int threads) {
     for (int i = 0; i < std::max(1, threads); ++i) {
       threads_.emplace_back([this] {
-        // Hashing yields the processor to the network threads, so heartbeats stay quick while
-        // many logins are verified.
+        // When hashing runs in this process it yields the processor to the network threads.
         setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
         Loop();
       });

@@ -16,7 +16,8 @@ struct ServerSettings {
   int port = 9494;
   int storagePort = 9495;
   int webPort = 9480;
-  int threads = 0;  // 0 = one per core
+  int threads = 0;      // 0 = one per core
+  int hashThreads = 0;  // password hashing threads, 0 = one per core
   // Load balancers whose X-Forwarded-For names the client (rate limits count the client).
   std::vector<std::string> trustedProxies;
   // [tls]

@@ -11,6 +11,7 @@
 #include "server/Crypto.h"
 #include "server/DevCert.h"
 #include "server/HttpServer.h"
+#include "server/PasswordHasher.h"
 #include "server/Settings.h"
 
 #ifndef OVISEL_SERVER_WEB_DIR
@@ -94,6 +95,9 @@ int main(int argc, char** argv) {
   try {
     crypto::Init();
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int hashThreads = s.hashThreads > 0 ? s.hashThreads : static_cast<int>(cores);
+    // Forked first, while this process has a single thread.
+    std::unique_ptr<HashProcess> hasher = HashProcess::Start(hashThreads);
     NetConfig net;
     net.address = s.address;
     net.port = s.port;
@@ -111,7 +115,7 @@ int main(int argc, char** argv) {
     if (net.keyFile.empty()) net.keyFile = (fs::path(s.dataDir) / "server.key").string();
     net.mask = static_cast<std::uint8_t>(s.mask);
     net.ioThreads = s.threads > 0 ? s.threads : static_cast<int>(cores);
-    net.workThreads = static_cast<int>(cores);
+    net.workThreads = hashThreads;
     net.storageKeys = {
         s.accessKey, s.secretKey,
         s.publicBase.empty() ? "https://127.0.0.1:" + std::to_string(s.storagePort) : s.publicBase};
@@ -134,7 +138,9 @@ int main(int argc, char** argv) {
       sms = std::make_unique<OutboxSender>((fs::path(s.dataDir) / "sms-outbox.log").string());
     }
     SystemClock clock;
-    AccountService accounts(*db, clock, *sms, AccountOptions{CodeSecret(s)});
+    AccountService accounts(
+        *db, clock, *sms,
+        AccountOptions{CodeSecret(s), crypto::HashLimits::Interactive(), hasher.get()});
     HttpServer httpServer(net, accounts, clock);
     httpServer.Start();
     engine::Log::Info("listening: accounts " + std::to_string(httpServer.AccountPort()) +

@@ -8,6 +8,7 @@
 
 #include "ServerHarness.h"
 #include "server/Crypto.h"
+#include "server/PasswordHasher.h"
 #include "server/Settings.h"
 
 namespace servertest {
@@ -82,6 +83,28 @@ TEST(ServerShutdown, FinishesTheRequestInFlight) {
   EXPECT_EQ(h.sms.Count(), 1);
   auto late = h.Client();
   EXPECT_THROW(late.Post(std::string(wire::kPathHeartBeat), {0x01}), std::exception);
+}
+
+TEST(ServerPasswords, HashProcessHashesAndVerifiesInAChild) {
+  crypto::Init();
+  auto hasher = server::HashProcess::Start(2);
+  const std::string digest = crypto::Md5Hex("family-pass");
+  std::string hash = hasher->Hash(digest, crypto::HashLimits::Minimal());
+  EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u);
+  EXPECT_TRUE(crypto::VerifyPassword(hash, digest));
+  EXPECT_TRUE(hasher->Verify(hash, digest));
+  EXPECT_FALSE(hasher->Verify(hash, crypto::Md5Hex("other")));
+  EXPECT_FALSE(hasher->Verify("not a hash", digest));
+  // Limits below libsodium's minimum are an error that comes back as one.
+  EXPECT_THROW(hasher->Hash(digest, {1, 1024}), std::runtime_error);
+  // Calls from several threads share the channels.
+  std::vector<std::thread> threads;
+  std::atomic<int> good{0};
+  for (int i = 0; i < 6; ++i) {
+    threads.emplace_back([&] { good += hasher->Verify(hash, digest) ? 1 : 0; });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(good, 6);
 }
 
 TEST(ServerSms, OutboxLineFormat) {
