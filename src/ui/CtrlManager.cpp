@@ -50,6 +50,7 @@ void CtrlManager::ClosePanel(const std::string& ctrlName) {
   if (it != ctrlList.end() && it->second) {
     MainCtrl* ctrl = it->second;
     ctrl->enabled = false;
+    ctrl->m_panel = nullptr;  // it goes with the view
     if (!Gfgui::FisNil(ctrl->view().get())) Gfgui::ClosePackage(ctrl->view().get(), false);
   }
   ClearPanel(ctrlName);

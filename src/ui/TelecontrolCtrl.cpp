@@ -35,6 +35,7 @@ void TelecontrolCtrl::Close() {
   CleanAnim();
   buttonSelfControl = false;
   ParentCtrl::Close();
+  m_panel = nullptr;  // it goes with the view
 }
 
 void TelecontrolCtrl::Init() {
@@ -52,14 +53,18 @@ void TelecontrolCtrl::Init() {
 
   // The opening lock: input for screens that test buttonSwitch, the blur and the close button
   // wait until the opening animation is over.
-  Invoke(kOpenSeconds, [this] {
+  // The panel is held weakly: the view may be closed (and even made anew) before the lock ends.
+  std::weak_ptr<gui::GObject> panel;
+  if (m_panel) panel = m_panel->weak_from_this();
+  Invoke(kOpenSeconds, [this, panel] {
     btnSwitch = true;
     auto& blur = engine::BlurEffect::Main();
     blur.fastFilter = 1;
     blur.radius = 0;
     buttonSelfControl = true;
-    if (m_panel && view_ && !view_->IsDisposed()) {
-      gui::GObject* close = m_panel->GetChild("btn_close");
+    auto held = std::dynamic_pointer_cast<gui::GComponent>(panel.lock());
+    if (held && !held->IsDisposed()) {
+      gui::GObject* close = held->GetChild("btn_close");
       if (close && !close->IsDisposed())
         AddOnClick(close, [this](gui::EventContext& context) { Btn_Close(context); });
     }

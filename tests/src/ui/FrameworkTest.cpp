@@ -48,9 +48,7 @@ class DialogScreen : public ui::MainCtrl {
     MainCtrl::Init();
   }
   void Back() override { ++backs; }
-  gui::GObject* okButton() const {
-    return m_panel ? m_panel->GetChild("Btn_Ok") : view_->GetChildByPath("panel/Btn_Ok");
-  }
+  gui::GObject* okButton() const { return view_->GetChildByPath("panel/Btn_Ok"); }
   gui::GObject* closeButton() const { return view_->GetChildByPath("panel/btn_close"); }
 };
 
