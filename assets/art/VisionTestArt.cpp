@@ -12,7 +12,8 @@ namespace {
 // The optotypes are drawn at a high resolution so that scaling down never blurs an edge.
 constexpr int kOptotypeSide = 1000;
 
-void WhiteGround(cairo_t* cr, double w, double h) {
+void WhiteGround(cairo_t* cr, double w, double h, bool paint = true) {
+  if (!paint) return;
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_rectangle(cr, 0, 0, w, h);
   cairo_fill(cr);
@@ -20,8 +21,8 @@ void WhiteGround(cairo_t* cr, double w, double h) {
 
 // The tumbling E: five stroke widths high and wide; three bars and the spine on the left, so the
 // opening faces right. Every edge lies on a whole pixel, so nothing is grey.
-void DrawTumblingE(cairo_t* cr, double side) {
-  WhiteGround(cr, side, side);
+void DrawTumblingE(cairo_t* cr, double side, bool ground = true) {
+  WhiteGround(cr, side, side, ground);
   const double stroke = side / 5;
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_rectangle(cr, 0, 0, stroke, side);           // spine
@@ -33,20 +34,22 @@ void DrawTumblingE(cairo_t* cr, double side) {
 
 // The Landolt C: a ring whose outer diameter is the picture's side and whose stroke and gap are
 // one fifth of it; the gap faces right.
-void DrawLandoltC(cairo_t* cr, double side) {
-  WhiteGround(cr, side, side);
+void DrawLandoltC(cairo_t* cr, double side, bool ground = true) {
+  WhiteGround(cr, side, side, ground);
   const double stroke = side / 5;
   const double c = side / 2;
-  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_save(cr);
+  // Everything but the gap, a band one stroke high from the centre to the right edge.
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_rectangle(cr, -1, -1, side + 2, side + 2);
+  cairo_rectangle(cr, c, c - stroke / 2, c + 1, stroke);
+  cairo_clip(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_arc(cr, c, c, c, 0, 2 * M_PI);
   cairo_new_sub_path(cr);
   cairo_arc(cr, c, c, c - stroke, 0, 2 * M_PI);
   cairo_fill(cr);
-  // The gap: a band one stroke high from the centre to the right edge.
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_rectangle(cr, c, c - stroke / 2, c + 1, stroke);
-  cairo_fill(cr);
+  cairo_restore(cr);
 }
 
 // A white card with a soft edge, the ground of every question picture.
@@ -77,9 +80,9 @@ void DrawChartCard(cairo_t* cr, double w, double h, bool landolt) {
       cairo_rectangle(cr, 0, 0, size, size);
       cairo_clip(cr);
       if (landolt) {
-        DrawLandoltC(cr, size);
+        DrawLandoltC(cr, size, false);
       } else {
-        DrawTumblingE(cr, size);
+        DrawTumblingE(cr, size, false);
       }
       cairo_restore(cr);
       x += size + gap;
@@ -96,8 +99,8 @@ void Lens(cairo_t* cr, double cx, double cy, double r) {
   cairo_stroke(cr);
 }
 
-// A round child's face, with or without glasses.
-void DrawFace(cairo_t* cr, double w, double h, bool glasses) {
+// A round child's face, with glasses, or with a small "no glasses" sign when `noGlassesSign`.
+void DrawFace(cairo_t* cr, double w, double h, bool glasses, bool noGlassesSign = true) {
   QuestionCard(cr, w, h);
   const double cx = w / 2, cy = h * 0.52, r = h * 0.36;
   cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
@@ -128,7 +131,7 @@ void DrawFace(cairo_t* cr, double w, double h, bool glasses) {
     cairo_move_to(cr, cx - eyeDx + r * 0.28, eyeY);
     cairo_line_to(cr, cx + eyeDx - r * 0.28, eyeY);
     cairo_stroke(cr);
-  } else {
+  } else if (noGlassesSign) {
     // A small "no glasses" sign in the corner.
     const double sr = h * 0.11, sx = w - sr * 1.4, sy = sr * 1.4;
     cairo_arc(cr, sx, sy, sr, 0, 2 * M_PI);
@@ -181,7 +184,7 @@ void DrawDistance(cairo_t* cr, double w, double h, int choice) {
 
 // The instruction picture: a face with one eye covered by a hand.
 void DrawCoverEye(cairo_t* cr, double w, double h, bool coverLeft) {
-  DrawFace(cr, w, h, false);
+  DrawFace(cr, w, h, false, false);
   const double cx = w / 2, cy = h * 0.52, r = h * 0.36;
   // The child's left eye is on the viewer's right.
   const double sx = coverLeft ? 1.0 : -1.0;

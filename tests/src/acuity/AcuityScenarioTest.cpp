@@ -1,0 +1,214 @@
+// A whole acuity test end to end, headless, through the scenario driver: the scripted part of the
+// road (hall, menu, set-up panels, result, leaving) comes from the scenario files under
+// tests/e2e/acuity, the answers are swipes chosen from what `get` reports of Ld_Test's rotation.
+// Every panel is photographed into the build tree.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AcuityApp.h"
+#include "desktop/GuiScene.h"
+#include "desktop/Scenario.h"
+#include "desktop/ScenarioDriver.h"
+#include "gui/Renderer.h"
+#include "ui/ToastCtrl.h"
+
+namespace acuity::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The scenario driver's host: the booted application in-process on simulated time, the hall
+// opened through the registry (the login screen belongs to another part of the program), and
+// screenshots drawn by the toolkit's renderer on a software surface.
+class HarnessHost : public desktop::DriverHost {
+ public:
+  HarnessHost() { options_ = WindowOptions(1920, 1080, 96); }
+  ~HarnessHost() override = default;
+
+  void SetWindowSize(int width, int height) override {
+    const double dpi = options_.screenAnswer->at("ydpi").get<double>();
+    options_ = WindowOptions(width, height, dpi);
+  }
+  void SetDpi(double dpi) override {
+    options_ = WindowOptions(options_.windowWidth, options_.windowHeight, dpi);
+  }
+  void SetChannel(long long channel) override {
+    options_.channelAnswer =
+        nlohmann::ordered_json{{"EventCode", 100}, {"channel", std::to_string(channel)}};
+  }
+  void SetLocalNow(const desktop::LocalDateTime&) override {}
+
+  void Frame() override {
+    if (!app_) {
+      Boot();
+      return;
+    }
+    app_->app.Frame();
+  }
+  void Pointer(double x, double y, bool down) override {
+    Ensure();
+    auto& input = engine::Runtime::Get().input();
+    const float ex = static_cast<float>(x);
+    const float ey = static_cast<float>(options_.windowHeight - y);
+    if (down == pointerDown_) {
+      input.FeedPointerMove(ex, ey);
+    } else {
+      input.FeedPointer(ex, ey, down);
+      pointerDown_ = down;
+    }
+    app_->app.root().HandlePointer(x, y, down);
+  }
+  void Key(int code, bool down) override {
+    Ensure();
+    engine::Runtime::Get().input().FeedKey(code, down);
+  }
+  void Text(const std::string& utf8) override {
+    Ensure();
+    engine::Runtime::Get().input().FeedText(utf8);
+    app_->app.root().HandleTextInput(utf8);
+  }
+  bool SavePng(const std::string& file, std::string& error) override {
+    Ensure();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
+        0, options_.windowWidth, options_.windowHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!sdl) {
+      error = SDL_GetError();
+      if (surface) SDL_FreeSurface(surface);
+      return false;
+    }
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    {
+      gui::Renderer renderer;
+      renderer.Draw(sdl, app_->app.root());
+      SDL_RenderPresent(sdl);
+      renderer.ClearCache();
+    }
+    const bool ok = IMG_SavePNG(surface, (shotDir / file).c_str()) == 0;
+    if (!ok) error = SDL_GetError();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    return ok;
+  }
+  int WindowWidth() const override { return options_.windowWidth; }
+  int WindowHeight() const override { return options_.windowHeight; }
+  desktop::SceneQuery& Scene() override {
+    Ensure();
+    return *scene_;
+  }
+  bool QuitRequested() const override { return false; }
+
+  AcuityApp& app() { return *app_; }
+  fs::path shotDir;
+
+ private:
+  void Ensure() {
+    if (!app_) Boot();
+  }
+  void Boot() {
+    app_ = std::make_unique<AcuityApp>(options_);
+    app_->Boot(2024);
+    app_->SeedUsers(OneUser());
+    app_->OpenHall();
+    auto root = std::static_pointer_cast<gui::GRoot>(app_->app.root().shared_from_this());
+    scene_ = std::make_unique<desktop::GuiScene>(root);
+    scene_->screens = [] { return ui::CtrlManager::panelList; };
+  }
+
+  testing_support::AppOptions options_;
+  std::unique_ptr<AcuityApp> app_;
+  std::unique_ptr<desktop::GuiScene> scene_;
+  bool pointerDown_ = false;
+};
+
+class AcuityScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host.shotDir = OVISEL_SHOT_DIR;
+    fs::create_directories(host.shotDir);
+  }
+
+  // Runs one command line; its failure message names the line.
+  nlohmann::ordered_json Run(const std::string& line, const std::string& where = "") {
+    desktop::ParsedLine parsed = desktop::ParseScenarioLine(line, 0);
+    EXPECT_TRUE(parsed.error.empty()) << where << line << ": " << parsed.error;
+    if (!parsed.command) return nullptr;
+    desktop::CommandResult r = driver.Execute(*parsed.command);
+    EXPECT_TRUE(r.ok) << where << line << ": " << r.error;
+    return r.result;
+  }
+
+  void RunFile(const std::string& name) {
+    std::ifstream in(fs::path(OVISEL_SCENARIO_DIR) / name);
+    ASSERT_TRUE(in) << "cannot read the scenario " << name;
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+      desktop::ParsedLine parsed = desktop::ParseScenarioLine(line, n);
+      ASSERT_TRUE(parsed.error.empty()) << name << ":" << n << ": " << parsed.error;
+      if (!parsed.command) continue;
+      desktop::CommandResult r = driver.Execute(*parsed.command);
+      ASSERT_TRUE(r.ok) << name << ":" << n << ": " << line << ": " << r.error;
+    }
+  }
+
+  // Reads the optotype's rotation the way a tester would and swipes the way it opens (or the
+  // opposite way for a miss).
+  void AnswerByLooking(bool correct) {
+    const nlohmann::ordered_json node = Run("get **/Testing/panel/Ld_Test");
+    ASSERT_TRUE(node.contains("rotation"));
+    const int rotation = static_cast<int>(std::lround(node["rotation"].get<double>())) % 360;
+    // 0 right, 90 down, 180 left, 270 up (clockwise on screen).
+    const char* ways[] = {"right", "down", "left", "up"};
+    const char* opposite[] = {"left", "up", "right", "down"};
+    ASSERT_EQ(rotation % 90, 0) << "the E chart turns in right angles";
+    const int way = rotation / 90;
+    Run(std::string("swipe ") + (correct ? ways[way] : opposite[way]) + " 80");
+  }
+
+  HarnessHost host;
+  desktop::ScenarioDriver driver{host};
+};
+
+TEST_F(AcuityScenario, AFullTestFromTheHallIsStoredAndShown) {
+  RunFile("to_testing.txt");
+  // Right eye: lines 0 to 9 read, line 10 missed twice: 4.9.
+  for (int i = 0; i < 10; ++i) AnswerByLooking(true);
+  Run("shot 09-testing-line10.png");
+  AnswerByLooking(false);
+  AnswerByLooking(false);
+  Run("wait 1");
+  Run("expect-visible **/Testing/panel/Btn_Ok");
+  Run("shot 10-testing-left-intro.png");
+  Run("tap **/Testing/panel/Btn_Ok");
+  // Left eye: lines 0 to 7 read, line 8 missed twice: 4.7.
+  for (int i = 0; i < 8; ++i) AnswerByLooking(true);
+  AnswerByLooking(false);
+  AnswerByLooking(false);
+  RunFile("result_and_back.txt");
+
+  const data::UserInfoLst stored = data::UserInfoMod::userInfoList();
+  ASSERT_EQ(stored.users.size(), 1u);
+  ASSERT_EQ(stored.users[0].list.size(), 1u);
+  const data::UserTest& t = stored.users[0].list[0];
+  EXPECT_EQ(t.right, 9);
+  EXPECT_EQ(t.left, 7);
+  EXPECT_EQ(t.eyes, 8);
+  EXPECT_EQ(t.distance, "3m");
+  EXPECT_TRUE(t.glasses);
+  EXPECT_EQ(t.tips, "左眼视力较差,请注意");
+  for (const char* shot : {"01-hall.png", "08-testing-right.png", "11-result.png"})
+    EXPECT_GT(fs::file_size(host.shotDir / shot), 1000u) << shot;
+}
+
+}  // namespace
+}  // namespace acuity::testing
