@@ -193,6 +193,16 @@ TEST_F(FrameworkTest, OpeningLockRaisesButtonSwitchAtHalfASecondAndHooksClose) {
   EXPECT_FALSE(hall->buttonSwitch());
 }
 
+TEST_F(FrameworkTest, AScreenClosedDuringItsLockHooksOnlyItsNewView) {
+  ASSERT_EQ(Open(), hall);
+  app.RunFor(0.1);
+  hall->Close();
+  ASSERT_EQ(Open(), hall);  // the first lock is still pending
+  app.RunFor(0.6);
+  ASSERT_TRUE(app.Tap(hall->closeButton()));
+  EXPECT_EQ(hall->backs, 1);
+}
+
 TEST_F(FrameworkTest, ClearAllListenSilencesEveryListener) {
   ASSERT_EQ(Open(), hall);
   app.RunFor(0.6);
