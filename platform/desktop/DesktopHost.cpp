@@ -15,6 +15,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "gui/EngineLink.h"
 #include "gui/Fonts.h"
 #include "gui/GRoot.h"
 #include "gui/Renderer.h"
@@ -149,8 +150,9 @@ bool DesktopHost::Open(std::string& error) {
   auto& runtime = engine::Runtime::Get();
   hooks_.push_back(
       runtime.AddHook(engine::Phase::Input, [this](const engine::FrameInfo&) { FeedGui(); }));
-  hooks_.push_back(runtime.AddHook(
-      engine::Phase::Tweens, [this](const engine::FrameInfo& f) { root_->Advance(f.deltaTime); }));
+  // The toolkit's own link: the root advances on unscaled time (the UI keeps moving when the
+  // game's time scale is 0) and package sounds play through the engine's one-shot channel.
+  hooks_.push_back(gui::AttachToRuntime(runtime, *root_));
   hooks_.push_back(
       runtime.AddHook(engine::Phase::Render, [this](const engine::FrameInfo&) { Render(); }));
   engine::Log::Info("screen facts: " + std::to_string(facts_.width) + "x" +

@@ -9,6 +9,9 @@
 #include <iostream>
 #include <random>
 
+#if OVISEL_DESKTOP_APP
+#include "desktop/AppLink.h"
+#endif
 #include "desktop/CommandLine.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/ScenarioDriver.h"
@@ -115,6 +118,13 @@ int main(int argc, char** argv) {
   desktop::DesktopHost host(options, config);
   // Before anything of the application exists: its bridge takes the host activity it finds.
   host.InstallHostActivity(fs::absolute(options.configFile, ec).string());
+#if OVISEL_DESKTOP_APP
+  desktop::ConnectApplication(host, config);
+  // The application's views end while the UI root they hang on still exists.
+  struct Disconnect {
+    ~Disconnect() { desktop::DisconnectApplication(); }
+  } disconnect;
+#endif
   std::vector<std::string> startupLog;
   for (const auto& line : engine::Log::Captured()) startupLog.push_back(line.text);
   engine::Log::StopCapture();

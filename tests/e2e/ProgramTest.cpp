@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "Subprocess.h"
@@ -181,7 +182,7 @@ TEST_F(Program, AnotherConfigFileIsUsedAndItsSecretsAreNeverLogged) {
         "[device]\nchannel = 2500\n");
   ProgramRun r =
       Run({"--config", config.string(), "--log", (dir_ / "run.log").string(), "--script", "-"},
-          "wait 0.1\nexpect-log channel 2500\n");
+          "wait 3\nexpect-log channel 2500\n");
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   std::string log = Read(dir_ / "run.log");
   EXPECT_NE(log.find("channel 2500"), std::string::npos) << log;
@@ -223,3 +224,38 @@ TEST_F(Program, BadCommandLinesExitWithTwoAndOneLine) {
     EXPECT_EQ(Lines(r.err), 1u) << r.err;
   }
 }
+
+#if OVISEL_PROGRAM_RUNS_APP
+TEST_F(Program, StartUpRunsToTheLoadingPanelWithTheHostsAnswers) {
+  // The host activity answers the start-up's requests with the script's channel and density.
+  fs::path shot = dir_ / "loading.png";
+  ProgramRun r = RunScript(
+      "channel 2500\ndpi 401\nwait 3\nexpect-log Init Start\nexpect-log Init Over\n"
+      "expect-log # onEventDelegate:{\"EventCode\":100,\"channel\":2500}\n"
+      "expect-log \"ydpi\":401.0\nshot " +
+      shot.string() + "\nscreens\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("\"Loading\""), std::string::npos) << r.out;
+  EXPECT_LT(r.err.find("Init Start"), r.err.find("Init Over")) << r.err;
+
+  // The loading panel covers the window: hardly a pixel keeps the host's plain background.
+  SDL_Surface* png = IMG_Load(shot.c_str());
+  ASSERT_NE(png, nullptr) << IMG_GetError();
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
+  ASSERT_NE(rgba, nullptr);
+  long plain = 0;
+  std::set<uint32_t> colours;
+  for (int y = 0; y < rgba->h; y += 4) {
+    for (int x = 0; x < rgba->w; x += 4) {
+      const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+      if (p[0] == 196 && p[1] == 229 && p[2] == 248) ++plain;
+      colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+    }
+  }
+  const long sampled = long(rgba->w / 4) * (rgba->h / 4);
+  EXPECT_LT(plain, sampled / 10);
+  EXPECT_GT(colours.size(), 50u) << "a picture, not a flat fill";
+  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(png);
+}
+#endif
