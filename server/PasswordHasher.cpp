@@ -70,7 +70,7 @@ void Serve(int fd) {
       if (op == 'H') {
         out = crypto::HashPassword(a, {ops, static_cast<std::size_t>(mem)});
       } else {
-        out = crypto::VerifyPassword(a, b) ? "1" : "0";
+        out.assign(1, crypto::VerifyPassword(a, b) ? '1' : '0');
       }
     } catch (const std::exception& e) {
       status = 1;
