@@ -70,6 +70,18 @@ gui::GObject* FindById(gui::GObject& o, uint64_t id) {
   return nullptr;
 }
 
+// A toast's message: the toast panel writes it straight into the "title" child, past the
+// label's own title, so that child is read first.
+std::string ToastText(const gui::GObject& toast) {
+  if (auto* c = dynamic_cast<const gui::GComponent*>(&toast)) {
+    if (const gui::GObject* title = c->GetChild("title")) {
+      std::string text = title->text();
+      if (!text.empty()) return text;
+    }
+  }
+  return toast.text();
+}
+
 }  // namespace
 
 const char* KindName(const gui::GObject& o) {
@@ -116,7 +128,7 @@ std::vector<Toast> GuiScene::Toasts() const {
       continue;
     }
     if (!child->IsDisposed() && child->InternalVisible())
-      out.push_back({child->Id(), child->text()});
+      out.push_back({child->Id(), ToastText(*child)});
   }
   return out;
 }

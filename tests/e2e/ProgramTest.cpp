@@ -226,7 +226,7 @@ TEST_F(Program, BadCommandLinesExitWithTwoAndOneLine) {
 }
 
 #if OVISEL_PROGRAM_RUNS_APP
-TEST_F(Program, StartUpRunsToTheLoadingPanelWithTheHostsAnswers) {
+TEST_F(Program, StartUpRunsToItsFirstScreenWithTheHostsAnswers) {
   // The host activity answers the start-up's requests with the script's channel and density.
   fs::path shot = dir_ / "loading.png";
   ProgramRun r = RunScript(
@@ -235,10 +235,12 @@ TEST_F(Program, StartUpRunsToTheLoadingPanelWithTheHostsAnswers) {
       "expect-log \"ydpi\":401.0\nshot " +
       shot.string() + "\nscreens\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("\"Loading\""), std::string::npos) << r.out;
+  // The start-up ends by opening the login screen (which closes the loading panel once it is
+  // built).
+  EXPECT_NE(r.out.find("\"Login\""), std::string::npos) << r.out;
   EXPECT_LT(r.err.find("Init Start"), r.err.find("Init Over")) << r.err;
 
-  // The loading panel covers the window: hardly a pixel keeps the host's plain background.
+  // A screen covers the window: hardly a pixel keeps the host's plain background.
   SDL_Surface* png = IMG_Load(shot.c_str());
   ASSERT_NE(png, nullptr) << IMG_GetError();
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);

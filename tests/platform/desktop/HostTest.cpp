@@ -171,8 +171,12 @@ TEST_F(HeadlessHost, ToastsAreSeenWhileTheyShowAndRememberedAfterwards) {
   auto first = show("Toast", "密码错误");
   auto second = show("Toast", "请求失败");
   auto third = show("Toast", "密码错误");
-  ASSERT_EQ(host_->Gui().Toasts().size(), 3u);
+  // The application's toast panel writes its message into the title child itself.
+  auto direct = show("Toast", "");
+  std::dynamic_pointer_cast<gui::GComponent>(direct)->GetChild("title")->SetText("验证码已发送");
+  ASSERT_EQ(host_->Gui().Toasts().size(), 4u);
   EXPECT_EQ(host_->Gui().Toasts()[1].text, "请求失败");
+  EXPECT_EQ(host_->Gui().Toasts()[3].text, "验证码已发送");
 
   ScenarioDriver driver(*host_);
   auto run = [&](const char* line) {
@@ -184,7 +188,9 @@ TEST_F(HeadlessHost, ToastsAreSeenWhileTheyShowAndRememberedAfterwards) {
   first->Dispose();
   second->Dispose();
   third->Dispose();
+  direct->Dispose();
   EXPECT_TRUE(run("wait 0.1").ok);
+  EXPECT_TRUE(run("expect-toast 验证码已发送").ok);
   EXPECT_TRUE(run("expect-toast 请求失败").ok);
   EXPECT_TRUE(run("expect-toast 密码错误").ok);
   EXPECT_TRUE(run("expect-toast 密码错误").ok);
