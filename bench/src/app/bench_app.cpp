@@ -1,6 +1,6 @@
 // Start-up of the whole application to "Init Over" (every package bound, the shared packages
 // loaded, file list read through the real file:// transport), and opening plus closing a main
-// screen whose view has 50 children.
+// screen whose view has 50 children (with the frame after it).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -143,6 +143,9 @@ void BM_ShowPanelAndCloseWithFiftyChildren(benchmark::State& state) {
       return;
     }
     screen->Close();
+    // The frame that follows: killed tweens and spent delays leave the engine's lists, as they
+    // do between a user's screens (without it they would pile up over the iterations).
+    engine::Runtime::Get().Step(1.0 / 30);
   }
 }
 BENCHMARK(BM_ShowPanelAndCloseWithFiftyChildren)->Unit(benchmark::kMicrosecond);
