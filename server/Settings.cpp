@@ -46,6 +46,7 @@ void LoadSettingsFile(const std::string& path, ServerSettings& s) {
         {"web_port", integer(s.webPort, 0, 65535)},
         {"threads", integer(s.threads, 0, 1024)},
         {"hash_threads", integer(s.hashThreads, 0, 1024)},
+        {"processes", integer(s.processes, 1, 256)},
         {"trusted_proxies",
          [&s](const toml::node& n) {
            if (!n.is_array()) return false;

@@ -1,5 +1,8 @@
 // ovisel-server: the account server, the storage gateway and the web pages of Ovisel.
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +49,41 @@ engine::LogLevel Level(const std::string& name) {
   return engine::LogLevel::Info;
 }
 
+// One serving process: its hashing child, its database connection and its listeners.
+int RunProcess(const ServerSettings& s, const NetConfig& net, int hashThreads,
+               const std::string& codeSecret) {
+  try {
+    // Forked first, while this process has a single thread.
+    std::unique_ptr<HashProcess> hasher = HashProcess::Start(hashThreads);
+    std::unique_ptr<Database> db = s.dbUrl.empty()
+                                       ? OpenSqlite((fs::path(s.dataDir) / "accounts.db").string())
+                                       : OpenPostgres(s.dbUrl, "", net.ioThreads + net.workThreads);
+    db->Migrate();
+    std::unique_ptr<SmsSender> sms;
+    if (s.smsSender == "webhook") {
+      sms = MakeWebhookSender(s.webhookUrl, s.webhookToken, s.webhookCaFile);
+    } else {
+      sms = std::make_unique<OutboxSender>((fs::path(s.dataDir) / "sms-outbox.log").string());
+    }
+    SystemClock clock;
+    AccountService accounts(
+        *db, clock, *sms,
+        AccountOptions{codeSecret, crypto::HashLimits::Interactive(), hasher.get()});
+    HttpServer httpServer(net, accounts, clock);
+    httpServer.Start();
+    engine::Log::Info("listening: accounts " + std::to_string(httpServer.AccountPort()) +
+                      ", storage " + std::to_string(httpServer.StoragePort()) + ", web " +
+                      std::to_string(httpServer.WebPort()) + " (" + db->Kind() + ", " +
+                      std::to_string(net.ioThreads) + " threads)");
+    httpServer.RunUntilSignal();
+    engine::Log::Info("stopped");
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "ovisel-server: " << e.what() << '\n';
+    return 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,6 +100,9 @@ int main(int argc, char** argv) {
   app.add_option("--log-level", logLevel, "info, warning or error");
   app.add_option("--threads", threads, "network threads (0 = one per core)")
       ->check(CLI::Range(0, 1024));
+  int processes = -1;
+  app.add_option("--processes", processes, "serving processes sharing the ports (default 1)")
+      ->check(CLI::Range(1, 256));
   CLI11_PARSE(app, argc, argv);
 
   ServerSettings s;
@@ -76,6 +117,7 @@ int main(int argc, char** argv) {
     if (app.count("--db")) s.dbUrl = dbUrl;
     if (!logLevel.empty()) s.logLevel = logLevel;
     if (threads >= 0) s.threads = threads;
+    if (processes > 0) s.processes = processes;
     s.dev = dev;
     CheckSettings(s);
   } catch (const std::exception& e) {
@@ -89,15 +131,15 @@ int main(int argc, char** argv) {
   engine::Log::AddSink([minimum](const engine::LogLine& line) {
     if (line.level < minimum) return;
     static const char* names[] = {"info", "warning", "error"};
-    std::cerr << names[static_cast<int>(line.level)] << ": " << line.text << '\n';
+    // One write per line, so the lines of several processes do not interleave.
+    std::string text = std::string(names[static_cast<int>(line.level)]) + ": " + line.text + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
   });
 
   try {
     crypto::Init();
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const int hashThreads = s.hashThreads > 0 ? s.hashThreads : static_cast<int>(cores);
-    // Forked first, while this process has a single thread.
-    std::unique_ptr<HashProcess> hasher = HashProcess::Start(hashThreads);
+    const int processes = std::max(1, s.processes);
     NetConfig net;
     net.address = s.address;
     net.port = s.port;
@@ -114,7 +156,9 @@ int main(int argc, char** argv) {
     if (net.certFile.empty()) net.certFile = (fs::path(s.dataDir) / "server.pem").string();
     if (net.keyFile.empty()) net.keyFile = (fs::path(s.dataDir) / "server.key").string();
     net.mask = static_cast<std::uint8_t>(s.mask);
-    net.ioThreads = s.threads > 0 ? s.threads : static_cast<int>(cores);
+    net.ioThreads = s.threads > 0 ? s.threads : std::max(1, static_cast<int>(cores) / processes);
+    const int hashThreads =
+        s.hashThreads > 0 ? s.hashThreads : std::max(1, static_cast<int>(cores) / processes);
     net.workThreads = hashThreads;
     net.storageKeys = {
         s.accessKey, s.secretKey,
@@ -125,33 +169,38 @@ int main(int argc, char** argv) {
     net.webFolder = s.webFolder.empty() ? OVISEL_SERVER_WEB_DIR : s.webFolder;
     net.trustedProxies = s.trustedProxies;
     net.reusePort = true;
+    const std::string codeSecret = CodeSecret(s);
 
-    std::unique_ptr<Database> db = s.dbUrl.empty()
-                                       ? OpenSqlite((fs::path(s.dataDir) / "accounts.db").string())
-                                       : OpenPostgres(s.dbUrl, "", net.ioThreads + net.workThreads);
-    db->Migrate();
-
-    std::unique_ptr<SmsSender> sms;
-    if (s.smsSender == "webhook") {
-      sms = MakeWebhookSender(s.webhookUrl, s.webhookToken, s.webhookCaFile);
-    } else {
-      sms = std::make_unique<OutboxSender>((fs::path(s.dataDir) / "sms-outbox.log").string());
+    if (processes > 1) {
+      // Several processes share the ports through SO_REUSEPORT; this one only supervises them.
+      // Signals are blocked before forking so none is lost; each worker unblocks its own.
+      sigset_t set;
+      sigemptyset(&set);
+      sigaddset(&set, SIGTERM);
+      sigaddset(&set, SIGINT);
+      sigprocmask(SIG_BLOCK, &set, nullptr);
+      std::vector<pid_t> workers;
+      for (int i = 0; i < processes; ++i) {
+        pid_t pid = fork();
+        if (pid < 0) throw std::runtime_error("fork failed");
+        if (pid == 0) {
+          sigprocmask(SIG_UNBLOCK, &set, nullptr);
+          _exit(RunProcess(s, net, hashThreads, codeSecret));
+        }
+        workers.push_back(pid);
+      }
+      int number = 0;
+      sigwait(&set, &number);
+      engine::Log::Info("signal " + std::to_string(number) + ": stopping the workers");
+      for (pid_t pid : workers) kill(pid, SIGTERM);
+      int status = 0;
+      for (pid_t pid : workers) waitpid(pid, &status, 0);
+      engine::Log::Info("stopped");
+      return 0;
     }
-    SystemClock clock;
-    AccountService accounts(
-        *db, clock, *sms,
-        AccountOptions{CodeSecret(s), crypto::HashLimits::Interactive(), hasher.get()});
-    HttpServer httpServer(net, accounts, clock);
-    httpServer.Start();
-    engine::Log::Info("listening: accounts " + std::to_string(httpServer.AccountPort()) +
-                      ", storage " + std::to_string(httpServer.StoragePort()) + ", web " +
-                      std::to_string(httpServer.WebPort()) + " (" + db->Kind() + ", " +
-                      std::to_string(net.ioThreads) + " threads)");
-    httpServer.RunUntilSignal();
-    engine::Log::Info("stopped");
+    return RunProcess(s, net, hashThreads, codeSecret);
   } catch (const std::exception& e) {
     std::cerr << "ovisel-server: " << e.what() << '\n';
     return 1;
   }
-  return 0;
 }
