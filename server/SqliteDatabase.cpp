@@ -1,6 +1,9 @@
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "server/Database.h"
@@ -20,7 +23,9 @@ class SqliteDatabase : public Database, private DbTransaction {
       sqlite3_close(db_);
       throw DbError("cannot open " + path + ": " + message);
     }
-    sqlite3_busy_timeout(db_, 10000);
+    // Other processes' writers hold the file lock for microseconds: poll for it in short steps
+    // rather than SQLite's default back-off, which sleeps up to 100 ms at a time.
+    sqlite3_busy_handler(db_, &SqliteDatabase::Busy, nullptr);
     Run("PRAGMA journal_mode=WAL");
     Run("PRAGMA synchronous=NORMAL");
     Run("PRAGMA foreign_keys=ON");
@@ -28,9 +33,19 @@ class SqliteDatabase : public Database, private DbTransaction {
     // keeps the session index (about 2 MB per 10,000 sessions) in memory.
     Run("PRAGMA mmap_size=268435456");
     Run("PRAGMA cache_size=-32768");
+    // Checkpoints (which wait for the disk) run on a thread of their own with its own
+    // connection, never inside a request's statement.
+    Run("PRAGMA wal_autocheckpoint=0");
+    checkpointer_ = std::thread([this, path] { Checkpoints(path); });
   }
 
   ~SqliteDatabase() override {
+    {
+      std::lock_guard lock(checkpointMutex_);
+      stopping_ = true;
+    }
+    checkpointWake_.notify_all();
+    checkpointer_.join();
     for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
     sqlite3_close(db_);
   }
@@ -59,6 +74,32 @@ class SqliteDatabase : public Database, private DbTransaction {
   void LockForMigration(DbTransaction&) override {}  // BEGIN IMMEDIATE already locks the file
 
  private:
+  static int Busy(void*, int attempts) {
+    if (attempts >= 50000) return 0;  // about ten seconds: report the database as busy
+    std::this_thread::sleep_for(std::chrono::microseconds(attempts < 100 ? 50 : 200));
+    return 1;
+  }
+
+  void Checkpoints(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+      sqlite3_close(db);
+      return;
+    }
+    sqlite3_busy_handler(db, &SqliteDatabase::Busy, nullptr);
+    std::unique_lock lock(checkpointMutex_);
+    while (!stopping_) {
+      checkpointWake_.wait_for(lock, std::chrono::seconds(1));
+      lock.unlock();
+      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
+    lock.unlock();
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+
   void Run(const char* sql) {
     char* error = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
@@ -136,6 +177,10 @@ class SqliteDatabase : public Database, private DbTransaction {
   sqlite3* db_ = nullptr;
   std::mutex mutex_;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  std::thread checkpointer_;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWake_;
+  bool stopping_ = false;
 };
 
 }  // namespace

@@ -19,7 +19,12 @@ void BM_PasswordVerifyInteractive(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(crypto::VerifyPassword(hash, digest));
   state.SetLabel("argon2id t=2 m=64MiB");
 }
-BENCHMARK(BM_PasswordVerifyInteractive)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PasswordVerifyInteractive)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Threads(1)
+    ->Threads(4)
+    ->Threads(8);
 
 void BM_DecodeHeartbeat(benchmark::State& state) {
   auto body = wire::EncodeRequest(wire::PingPongSend{"123456", std::string(64, 'a')}, 90);

@@ -2,10 +2,11 @@
 # wrk benchmarks of ovisel-server on loopback (run by `make bench` with the release build):
 #   1. heartbeats over keep-alive TLS, 64 connections, server on 1, 2 and all cores;
 #   2. nginx answering a static 200 over TLS on the same cores, for the ratio;
-#   3. several processes sharing the port with SO_REUSEPORT;
+#   3. several processes sharing the port with SO_REUSEPORT (--processes);
 #   4. heartbeat latency while 50 connections log in at once;
 #   5. resident memory with 100,000 sessions stored.
-# Figures only: the script never fails a build. BENCH_SECONDS sets each run's length.
+# Figures only: the script never fails a build. BENCH_SECONDS sets each run's length. nginx's
+# replies are its own "ok", so its not-ok count is every reply and means nothing.
 set -uo pipefail
 build=${1:-build-release}
 cd "$(dirname "$0")/../.."
@@ -60,11 +61,9 @@ wrk_threads() {
 }
 
 start_server() {  # threads cpus [processes]
-  local n=${3:-1}
-  for _ in $(seq 1 "$n"); do
-    taskset -c "$2" "$server_bin" --dev --data "$data" --threads "$1" >"$tmp/server.log" 2>&1 &
-    pids+=($!)
-  done
+  taskset -c "$2" "$server_bin" --dev --data "$data" --threads "$1" --processes "${3:-1}" \
+    >"$tmp/server.log" 2>&1 &
+  pids+=($!)
   for _ in $(seq 1 100); do
     if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then sleep 0.2; return; fi
     sleep 0.1
@@ -110,6 +109,11 @@ done
 if [ "$cores" -ge 4 ]; then
   start_server 1 "$(server_cpus 2)" 2
   heartbeats "heartbeat, 2 processes x 1 thread on 2 cores" 2
+  ours[2p]=$last_rps
+  stop_servers
+  half=$((cores / 2))
+  start_server 1 "$(server_cpus "$half")" "$half"
+  heartbeats "heartbeat, $half processes x 1 thread on $half cores" "$half"
   stop_servers
 fi
 
@@ -148,6 +152,10 @@ NGINX
     heartbeats "nginx static 200 over TLS on $n cores" "$n" "$nginx_port"
     printf '%-44s %9s\n' "ratio ovisel-server / nginx on $n cores" \
       "$(awk -v a="${ours[$n]}" -v b="$last_rps" 'BEGIN { printf "%.2f", a / b }')"
+    if [ "$n" = 2 ] && [ -n "${ours[2p]:-}" ]; then
+      printf '%-44s %9s\n' "ratio 2 processes / nginx on 2 cores" \
+        "$(awk -v a="${ours[2p]}" -v b="$last_rps" 'BEGIN { printf "%.2f", a / b }')"
+    fi
     stop_servers
   done
 else
