@@ -7,10 +7,12 @@
 
 #include "AccountFixture.h"
 #include "AppHarness.h"
+#include "account/AccountStartup.h"
 #include "account/LoginCtrl.h"
 #include "account/PrivateAutoCtrl.h"
 #include "account/RetrieveCtrl.h"
 #include "account/SignUpCtrl.h"
+#include "app/LoadingCtrl.h"
 #include "data/MD5.h"
 #include "data/PrivateMod.h"
 #include "data/RememberedLogin.h"
@@ -81,27 +83,23 @@ class LoginScreensTest : public ::testing::Test {
     engine::Application::ClearOpenedUrls();
     engine::Device::OverrideUniqueIdentifier("device-under-test");
     AccountSettings::Use(TestSettings());
-    RegisterFormatters();
-    ASSERT_TRUE(app->BootToInitOver());
+    AccountStartup::Prepare();
+    ASSERT_TRUE(app->BootToInitOver(5, AccountStartup::MakeSceneObjects));
+    ASSERT_NE(WWW::www, nullptr) << "start-up made the transport";
+    ASSERT_TRUE(MessagePackSerializer::DefaultOptionsInstalled());
     transport = std::make_shared<engine::ScriptedWebTransport>(
         [this](const engine::WebRequest& r, engine::WebResponse& out) {
           return server.Handle(r, out);
         });
     engine::WebRequest::SetTransport(transport);
-    www = std::make_unique<WWW>();
-    if (!ui::CtrlManager::GetCtrl<LoginCtrl>(ui::CtrlNames::Login)) {
-      // Until the screen table carries the login screen, the test registers it.
-      ui::CtrlManager::AddCtrl<LoginCtrl>(ui::CtrlNames::Login);
-      ui::CtrlManager::ClearPanel(ui::CtrlNames::Login);
-      ui::CtrlManager::ShowPanel(nullptr, ui::CtrlNames::Login);
-    }
     login = ui::CtrlManager::GetCtrl<LoginCtrl>(ui::CtrlNames::Login);
-    ASSERT_NE(login, nullptr);
+    ASSERT_NE(login, nullptr) << "the screen table registers the login screen";
+    ASSERT_TRUE(ui::CtrlManager::HasPanel(ui::CtrlNames::Login)) << "start-up opens it";
+    EXPECT_EQ(app::LoadingCtrl::loading, nullptr) << "and it closes the loading panel";
     app->RunFor(0.6);
   }
 
   void TearDown() override {
-    www.reset();
     app.reset();
     engine::CredentialStore::Use(nullptr);
     engine::Application::ClearOpenedUrls();
@@ -171,7 +169,6 @@ class LoginScreensTest : public ::testing::Test {
   std::unique_ptr<AppHarness> app;
   std::shared_ptr<engine::MemoryCredentialStore> credentials;
   std::shared_ptr<engine::ScriptedWebTransport> transport;
-  std::unique_ptr<WWW> www;
   ScriptedServer server;
   LoginCtrl* login = nullptr;
 };

@@ -8,11 +8,13 @@
 #include "ServerProcess.h"
 #include "account/AccountRequests.h"
 #include "account/AccountSettings.h"
+#include "account/AccountStartup.h"
 #include "account/LoginCtrl.h"
 #include "account/MessagePack.h"
 #include "account/PrivateAutoCtrl.h"
 #include "account/SignUpCtrl.h"
 #include "account/WWW.h"
+#include "app/LoadingCtrl.h"
 #include "data/MD5.h"
 #include "engine/Application.h"
 #include "engine/CredentialStore.h"
@@ -52,17 +54,13 @@ class ScreensEndToEndTest : public ::testing::Test {
     s.wireMask = kMask;
     s.webSite = "http://127.0.0.1:9480";
     AccountSettings::Use(s);
-    RegisterFormatters();
-    ASSERT_TRUE(app_->BootToInitOver());
+    AccountStartup::Prepare();
+    ASSERT_TRUE(app_->BootToInitOver(5, AccountStartup::MakeSceneObjects));
     engine::WebRequest::SetTransport(nullptr);  // the real client from here on
-    www_ = std::make_unique<WWW>();
-    if (!ui::CtrlManager::GetCtrl<LoginCtrl>(ui::CtrlNames::Login)) {
-      ui::CtrlManager::AddCtrl<LoginCtrl>(ui::CtrlNames::Login);
-      ui::CtrlManager::ClearPanel(ui::CtrlNames::Login);
-      ui::CtrlManager::ShowPanel(nullptr, ui::CtrlNames::Login);
-    }
     login_ = ui::CtrlManager::GetCtrl<LoginCtrl>(ui::CtrlNames::Login);
-    ASSERT_NE(login_, nullptr);
+    ASSERT_NE(login_, nullptr) << "the screen table registers the login screen";
+    ASSERT_TRUE(ui::CtrlManager::HasPanel(ui::CtrlNames::Login)) << "start-up opens it";
+    EXPECT_EQ(app::LoadingCtrl::loading, nullptr) << "and it closes the loading panel";
     app_->RunFor(0.6);
     if (PrivateAutoCtrl::inst) {
       Tap(dynamic_cast<pkg::Login::UI_PrivateAuto*>(PrivateAutoCtrl::inst->view().get())
@@ -72,7 +70,6 @@ class ScreensEndToEndTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    www_.reset();
     app_.reset();
     engine::CredentialStore::Use(nullptr);
     AccountSettings::Use({});
@@ -120,7 +117,6 @@ class ScreensEndToEndTest : public ::testing::Test {
   std::unique_ptr<ServerProcess> server_;
   std::unique_ptr<AppHarness> app_;
   std::shared_ptr<engine::MemoryCredentialStore> credentials_;
-  std::unique_ptr<WWW> www_;
   LoginCtrl* login_ = nullptr;
 };
 
