@@ -109,7 +109,8 @@ void AccountService::Handle(std::string_view path, std::span<const std::uint8_t>
   if (known) *known = true;
   if (path == wire::kPathGetPhoneSmsCode) {
     auto r = wire::DecodeGetVerificationCode(body, mask);
-    return done(r ? RequestCode(*r, address) : Fail(kMalformed, kMsgMalformed));
+    if (!r) return done(Fail(kMalformed, kMsgMalformed));
+    return RequestCode(*r, address, offload, std::move(done));
   }
   if (path == wire::kPathUserPhoneRegister) {
     auto r = wire::DecodeSignUp(body, mask);
@@ -194,59 +195,89 @@ AccountService::CodeCheck AccountService::CheckCode(DbTransaction& tx, const std
 
 Reply AccountService::RequestCode(const wire::GetVerificationCodeSend& r,
                                   const std::string& address) {
-  if (!ValidPhone(r.手机号)) return Fail(kBadPhone, kMsgBadPhone);
-  if (r.验证码类型 != 1 && r.验证码类型 != 2) return Fail(kBadPurpose, kMsgBadPurpose);
-  return Guarded("code request", [&]() -> Reply {
+  Reply out;
+  RequestCode(r, address, Inline, [&](Reply reply) { out = std::move(reply); });
+  return out;
+}
+
+void AccountService::RequestCode(const wire::GetVerificationCodeSend& r, const std::string& address,
+                                 const Offload& offload, Done done) {
+  if (!ValidPhone(r.手机号)) return done(Fail(kBadPhone, kMsgBadPhone));
+  if (r.验证码类型 != 1 && r.验证码类型 != 2) return done(Fail(kBadPurpose, kMsgBadPurpose));
+  {
     const std::int64_t now = clock_.Now();
     const int purpose = r.验证码类型;
     std::string code;
     Reply refusal;
     bool refused = false;
-    db_.Transact(PhoneLock(r.手机号), [&](DbTransaction& tx) {
-      auto refuse = [&](int c, const char* m) {
-        refusal = Fail(c, m);
-        refused = true;
-      };
-      if (AddressOverLimit(tx, "sms", address, now, 60, kSmsPerAddressMinute) ||
-          AddressOverLimit(tx, "sms", address, now, 3600, kSmsPerAddressHour)) {
-        return refuse(kCodeTooOften, kMsgCodeTooOften);
-      }
-      tx.Exec("INSERT INTO rate_events (kind, subject, at) VALUES ('sms', ?, ?)", {address, now});
-      bool registered = !tx.Query("SELECT id FROM accounts WHERE phone = ?", {r.手机号}).empty();
-      if (purpose == 1 && registered) return refuse(kPhoneRegistered, kMsgPhoneRegistered);
-      if (purpose == 2 && !registered) return refuse(kPhoneUnknown, kMsgPhoneUnknown);
-      auto recent = tx.Query(
-          "SELECT COUNT(*) FROM sms_codes WHERE phone = ? AND purpose = ? AND created_at > ?",
-          {r.手机号, std::int64_t{purpose}, now - kCodeResendGap});
-      if (AsInt(recent[0][0]) > 0) return refuse(kCodeTooOften, kMsgCodeTooOften);
-      auto burst = tx.Query("SELECT COUNT(*) FROM sms_codes WHERE phone = ? AND created_at > ?",
-                            {r.手机号, now - 600});
-      if (AsInt(burst[0][0]) >= kSmsPerPhoneTenMinutes) {
-        return refuse(kCodeTooOften, kMsgCodeTooOften);
-      }
-      code = crypto::RandomDigits(6);
-      tx.Exec("UPDATE sms_codes SET state = 2 WHERE phone = ? AND purpose = ? AND state = 0",
-              {r.手机号, std::int64_t{purpose}});
-      tx.Exec(
-          "INSERT INTO sms_codes (phone, purpose, code_mac, created_at, expires_at) VALUES (?, ?, "
-          "?, ?, ?)",
-          {r.手机号, std::int64_t{purpose}, CodeMac(r.手机号, purpose, code), now,
-           now + kCodeLifetime});
-    });
-    if (refused) return refusal;
-    try {
-      sms_.Send(now, r.手机号, purpose, code);
-    } catch (const std::exception& e) {
-      engine::Log::Error(std::string("SMS code could not be sent: ") + e.what());
-      db_.Transact(PhoneLock(r.手机号), [&](DbTransaction& tx) {
-        tx.Exec("UPDATE sms_codes SET state = 2 WHERE phone = ? AND purpose = ? AND state = 0",
-                {r.手机号, std::int64_t{purpose}});
-      });
-      return Fail(kServerBusy, kMsgSmsFailed);
+    if (!Step("code request", done, [&] {
+          db_.Transact(PhoneLock(r.手机号), [&](DbTransaction& tx) {
+            auto refuse = [&](int c, const char* m) {
+              refusal = Fail(c, m);
+              refused = true;
+            };
+            if (AddressOverLimit(tx, "sms", address, now, 60, kSmsPerAddressMinute) ||
+                AddressOverLimit(tx, "sms", address, now, 3600, kSmsPerAddressHour)) {
+              return refuse(kCodeTooOften, kMsgCodeTooOften);
+            }
+            tx.Exec("INSERT INTO rate_events (kind, subject, at) VALUES ('sms', ?, ?)",
+                    {address, now});
+            bool registered =
+                !tx.Query("SELECT id FROM accounts WHERE phone = ?", {r.手机号}).empty();
+            if (purpose == 1 && registered) return refuse(kPhoneRegistered, kMsgPhoneRegistered);
+            if (purpose == 2 && !registered) return refuse(kPhoneUnknown, kMsgPhoneUnknown);
+            auto recent = tx.Query(
+                "SELECT COUNT(*) FROM sms_codes WHERE phone = ? AND purpose = ? AND created_at > ?",
+                {r.手机号, std::int64_t{purpose}, now - kCodeResendGap});
+            if (AsInt(recent[0][0]) > 0) return refuse(kCodeTooOften, kMsgCodeTooOften);
+            auto burst =
+                tx.Query("SELECT COUNT(*) FROM sms_codes WHERE phone = ? AND created_at > ?",
+                         {r.手机号, now - 600});
+            if (AsInt(burst[0][0]) >= kSmsPerPhoneTenMinutes) {
+              return refuse(kCodeTooOften, kMsgCodeTooOften);
+            }
+            code = crypto::RandomDigits(6);
+            tx.Exec("UPDATE sms_codes SET state = 2 WHERE phone = ? AND purpose = ? AND state = 0",
+                    {r.手机号, std::int64_t{purpose}});
+            tx.Exec(
+                "INSERT INTO sms_codes (phone, purpose, code_mac, created_at, expires_at) VALUES "
+                "(?, ?, "
+                "?, ?, ?)",
+                {r.手机号, std::int64_t{purpose}, CodeMac(r.手机号, purpose, code), now,
+                 now + kCodeLifetime});
+          });
+        })) {
+      return;
     }
-    engine::Log::Info("SMS code sent (purpose " + std::to_string(purpose) + ")");
-    return Reply{kOk, "验证码已发送", nlohmann::json::array()};
-  });
+    if (refused) return done(refusal);
+    auto failure = std::make_shared<std::string>();
+    offload(
+        [this, failure, now, phone = r.手机号, purpose, code] {
+          try {
+            sms_.Send(now, phone, purpose, code);
+          } catch (const std::exception& e) {
+            *failure = e.what();
+            if (failure->empty()) *failure = "unknown error";
+          }
+        },
+        [this, failure, phone = r.手机号, purpose, done = std::move(done)] {
+          if (failure->empty()) {
+            engine::Log::Info("SMS code sent (purpose " + std::to_string(purpose) + ")");
+            return done(Reply{kOk, "验证码已发送", nlohmann::json::array()});
+          }
+          engine::Log::Error("SMS code could not be sent: " + *failure);
+          // A code that never reached the phone must not block the next request for a minute.
+          if (!Step("code request", done, [&] {
+                db_.Transact(PhoneLock(phone), [&](DbTransaction& tx) {
+                  tx.Exec("DELETE FROM sms_codes WHERE phone = ? AND purpose = ? AND state = 0",
+                          {phone, std::int64_t{purpose}});
+                });
+              })) {
+            return;
+          }
+          done(Fail(kServerBusy, kMsgSmsFailed));
+        });
+  }
 }
 
 std::string AccountService::NewSession(DbTransaction& tx, std::int64_t userId,

@@ -80,6 +80,9 @@ class AccountService {
   static bool Hashes(std::string_view path);
   static bool IsAccountPath(std::string_view path);
 
+  // The code is sent through `offload` too: an SMS gateway may take its time.
+  void RequestCode(const wire::GetVerificationCodeSend& r, const std::string& address,
+                   const Offload& offload, Done done);
   Reply RequestCode(const wire::GetVerificationCodeSend& r, const std::string& address);
   void Register(const wire::SignUpSend& r, const std::string& address, const Offload& offload,
                 Done done);

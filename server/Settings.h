@@ -17,7 +17,7 @@ struct ServerSettings {
   int storagePort = 9495;
   int webPort = 9480;
   int threads = 0;      // 0 = one per core
-  int processes = 1;  // serving processes sharing the ports (SO_REUSEPORT)
+  int processes = 1;    // serving processes sharing the ports (SO_REUSEPORT)
   int hashThreads = 0;  // password hashing threads, 0 = one per core
   // Load balancers whose X-Forwarded-For names the client (rate limits count the client).
   std::vector<std::string> trustedProxies;

@@ -107,6 +107,24 @@ TEST(ServerPasswords, HashProcessHashesAndVerifiesInAChild) {
   EXPECT_EQ(good, 6);
 }
 
+// A code the SMS gateway refused is answered as a failure and does not hold up the next request.
+TEST(ServerSms, FailedSendingIsReportedAndRetryable) {
+  ServerHarness h(HarnessOptions{});
+  std::atomic<bool> fail{true};
+  h.sms.hook = [&] {
+    if (fail) throw std::runtime_error("gateway down");
+  };
+  auto c = h.Client();
+  auto first =
+      h.Send(c, wire::kPathGetPhoneSmsCode, wire::GetVerificationCodeSend{"13800138000", 1});
+  EXPECT_EQ(Code(first), server::kServerBusy);
+  fail = false;
+  auto second =
+      h.Send(c, wire::kPathGetPhoneSmsCode, wire::GetVerificationCodeSend{"13800138000", 1});
+  EXPECT_EQ(Code(second), 200);
+  EXPECT_EQ(h.sms.Count(), 1);
+}
+
 TEST(ServerSms, OutboxLineFormat) {
   auto path = std::filesystem::temp_directory_path() / "ovisel-outbox-test.log";
   std::filesystem::remove(path);
