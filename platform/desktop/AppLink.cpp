@@ -1,6 +1,9 @@
 #include "desktop/AppLink.h"
 
 #include "app/Main.h"
+#if OVISEL_DESKTOP_ACCOUNT_SCREENS
+#include "account/AccountStartup.h"
+#endif
 #include "bridge/PhoneEventScript.h"
 #include "engine/Log.h"
 #include "ui/CtrlManager.h"
@@ -30,7 +33,14 @@ void ConnectApplication(DesktopHost& host, const Settings& settings) {
   host.Gui().screens = [] { return ui::CtrlManager::panelList; };
   host.onOpen = [] {
     engine::Log::Info("starting the application");
+#if OVISEL_DESKTOP_ACCOUNT_SCREENS
+    // The account requests' formatters join the serializer set-up, and the scene gets the one
+    // network transport.
+    Http2::AccountStartup::Prepare();
+    app::Main::Start(Http2::AccountStartup::MakeSceneObjects);
+#else
     app::Main::Start();
+#endif
   };
 }
 

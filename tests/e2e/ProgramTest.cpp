@@ -182,7 +182,7 @@ TEST_F(Program, AnotherConfigFileIsUsedAndItsSecretsAreNeverLogged) {
         "[device]\nchannel = 2500\n");
   ProgramRun r =
       Run({"--config", config.string(), "--log", (dir_ / "run.log").string(), "--script", "-"},
-          "wait 3\nexpect-log channel 2500\n");
+          "size 960x540\nwait 3\nexpect-log channel 2500\n");
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   std::string log = Read(dir_ / "run.log");
   EXPECT_NE(log.find("channel 2500"), std::string::npos) << log;
@@ -230,7 +230,7 @@ TEST_F(Program, StartUpRunsToItsFirstScreenWithTheHostsAnswers) {
   // The host activity answers the start-up's requests with the script's channel and density.
   fs::path shot = dir_ / "loading.png";
   ProgramRun r = RunScript(
-      "channel 2500\ndpi 401\nwait 3\nexpect-log Init Start\nexpect-log Init Over\n"
+      "size 960x540\nchannel 2500\ndpi 401\nwait 3\nexpect-log Init Start\nexpect-log Init Over\n"
       "expect-log # onEventDelegate:{\"EventCode\":100,\"channel\":2500}\n"
       "expect-log \"ydpi\":401.0\nshot " +
       shot.string() + "\nscreens\n");
@@ -259,5 +259,30 @@ TEST_F(Program, StartUpRunsToItsFirstScreenWithTheHostsAnswers) {
   EXPECT_GT(colours.size(), 50u) << "a picture, not a flat fill";
   SDL_FreeSurface(rgba);
   SDL_FreeSurface(png);
+}
+#endif
+
+#if OVISEL_PROGRAM_HAS_LOGIN
+TEST_F(Program, ALoginReachesTheNetworkAndNeitherPasswordNorKeysAreLogged) {
+  // Nothing listens on the discard port: the request is sent and fails, and the user is told.
+  fs::path config = dir_ / "other.toml";
+  Write(config,
+        "[server]\nport = 9\n[storage]\naccess_key = \"AK-e2e-4\"\nsecret_key = \"SK-e2e-9\"\n");
+  ProgramRun r = Run(
+      {"--config", config.string(), "--log", (dir_ / "run.log").string(), "--script", "-"},
+      // A small window: the software renderer draws every simulated frame.
+      "size 960x540\nwait 3\ntap Login/PrivateAuto/panel/Btn_Close\nwait 1\n"
+      "type Login/panel/Lb_Name/title 13800138000\ntype Login/panel/Lb_Psw/title Pw-e2e-77\n"
+      "tap Login/panel/Switch_True\ntap Login/panel/Btn_Login\nwait 3\nexpect-toast 请求失败\n");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string log = Read(dir_ / "run.log");
+  EXPECT_NE(log.find("OnClick---->>>Btn_Login"), std::string::npos) << log;
+  EXPECT_EQ(log.find("without a transport"), std::string::npos) << log;
+  EXPECT_EQ(log.find("no MessagePack formatter"), std::string::npos) << log;
+  for (const std::string& all : {log, r.out, r.err}) {
+    for (const char* secret : {"Pw-e2e-77", "SK-e2e-9", "AK-e2e-4"}) {
+      EXPECT_EQ(all.find(secret), std::string::npos) << secret;
+    }
+  }
 }
 #endif
