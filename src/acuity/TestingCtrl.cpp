@@ -80,15 +80,43 @@ void TestingCtrl::Init() {
     p->m_Text_CE->SetText(ChartTitle(i.mode));
   }
   ShowProgress();
+  // Once the opening animation is over the panel covers the whole window.
+  Invoke(0.5, [this] { CoverBelow(); });
   GH.Add([this](input::GestureState state) {
     if (auto direction = DirectionOfGesture(static_cast<std::int32_t>(state)))
       CheckVisionTest(*direction);
   });
 }
 
+void TestingCtrl::AnimClose(bool b) {
+  UncoverBelow();
+  ui::ChildCtrl::AnimClose(b);
+}
+
 void TestingCtrl::Close(bool b) {
+  UncoverBelow();
   if (inst == this) inst = nullptr;
   ui::ChildCtrl::Close(b);
+}
+
+void TestingCtrl::CoverBelow() {
+  if (!view_ || view_->IsDisposed() || !covered_.empty()) return;
+  gui::GObject* keep = view_.get();
+  for (gui::GComponent* holder = keep->parent(); holder && holder != gui::GRoot::inst();
+       keep = holder, holder = holder->parent()) {
+    for (int i = 0; i < holder->numChildren(); ++i) {
+      gui::GObject* sibling = holder->GetChildAt(i);
+      if (sibling == keep || !sibling->visible()) continue;
+      sibling->SetVisible(false);
+      covered_.push_back(sibling->weak_from_this());
+    }
+  }
+}
+
+void TestingCtrl::UncoverBelow() {
+  for (auto& weak : covered_)
+    if (auto object = weak.lock()) object->SetVisible(true);
+  covered_.clear();
 }
 
 void TestingCtrl::Update() {

@@ -3,7 +3,9 @@
 // itself is TestingProcedure's; this panel shows it and forwards the answers.
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "acuity/TestingInfo.h"
 #include "acuity/TestingProcedure.h"
@@ -11,7 +13,8 @@
 
 namespace gui {
 class EventContext;
-}
+class GObject;
+}  // namespace gui
 
 namespace acuity {
 
@@ -30,6 +33,8 @@ class TestingCtrl : public ui::ChildCtrl {
   // Texts of the set-up answers, the optotype picture, the swipe handler.
   void Init() override;
   void Back() override { AnimClose(true); }
+  // Shows again what the panel covered before the closing animation starts.
+  void AnimClose(bool b) override;
   using ui::ChildCtrl::Close;
   void Close(bool b) override;
   // Looks for a swipe every frame while the panel is switched on.
@@ -51,7 +56,13 @@ class TestingCtrl : public ui::ChildCtrl {
   // The process page and the tips line of the eye the page belongs to.
   void ShowProgress();
 
+  // The panel is opaque and fills the window: once it has opened, the panels it covers are not
+  // drawn (a software-rendered frame would spend most of its time on them).
+  void CoverBelow();
+  void UncoverBelow();
+
   std::optional<TestingProcedure> procedure_;
+  std::vector<std::weak_ptr<gui::GObject>> covered_;
 };
 
 }  // namespace acuity

@@ -10,6 +10,7 @@
 
 #include "AcuityApp.h"
 #include "acuity/E.h"
+#include "acuity/OtherSettingCtrl.h"
 #include "acuity/SelectTypeCtrl.h"
 #include "acuity/TestOverCtrl.h"
 #include "desktop/GuiScene.h"
@@ -411,6 +412,36 @@ TEST(AcuityScreens, StrayInputNeverEndsATestEarly) {
   a.app.RunFor(0.6);
   EXPECT_EQ(TestingCtrl::inst, nullptr);
   EXPECT_TRUE(data::UserInfoMod::userInfoList().users[0].list.empty());
+}
+
+TEST(AcuityScreens, PanelsUnderTheTestingPanelComeBackWhenItCloses) {
+  AcuityApp a;
+  a.Boot();
+  a.SeedUsers(OneUser());
+  a.OpenVisionTest();
+  ASSERT_NE(a.StartTest(0, 0, 0), nullptr);
+  gui::GObject* entryPanel = a.Screen("VisionTest")->GetChild("panel");
+  gui::GObject* distancePanel = OtherSettingCtrl::inst->view()->GetChild("panel");
+  // The opaque testing panel hides what it covers once it has opened.
+  EXPECT_FALSE(entryPanel->visible());
+  EXPECT_FALSE(distancePanel->visible());
+  a.TapIn(a.Testing(), "panel/Btn_Ok");
+  a.ReadEye(1);
+  a.TapIn(a.Testing(), "panel/Btn_Ok");
+  a.ReadEye(1);
+  // The result panel is drawn over the testing panel, which stays.
+  ASSERT_NE(TestOverCtrl::inst, nullptr);
+  EXPECT_TRUE(a.Testing()->GetChild("panel")->visible());
+  ASSERT_TRUE(a.TapIn(TestOverCtrl::inst->view().get(), "panel/Btn_Again"));
+  a.app.RunFor(0.6);
+  EXPECT_TRUE(entryPanel->visible());
+  // Leaving the testing panel by its close button uncovers the distance panel at once.
+  ASSERT_NE(a.StartTest(0, 0, 0), nullptr);
+  distancePanel = OtherSettingCtrl::inst->view()->GetChild("panel");
+  EXPECT_FALSE(distancePanel->visible());
+  ASSERT_TRUE(a.TapIn(a.Testing(), "panel/btn_close"));
+  EXPECT_TRUE(distancePanel->visible());
+  EXPECT_TRUE(entryPanel->visible());
 }
 
 TEST(AcuityScreens, AUserListThatLostItsCurrentUserMidTestIsNotWrittenPastItsEnd) {
