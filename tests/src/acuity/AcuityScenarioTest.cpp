@@ -210,5 +210,19 @@ TEST_F(AcuityScenario, AFullTestFromTheHallIsStoredAndShown) {
     EXPECT_GT(fs::file_size(host.shotDir / shot), 1000u) << shot;
 }
 
+TEST_F(AcuityScenario, TheSetUpPanelsFollowAWideWindow) {
+  host.shotDir /= "wide";
+  fs::create_directories(host.shotDir);
+  Run("size 2400x1080");
+  Run("dpi 160");
+  RunFile("to_testing.txt");
+  // The optotype stays in the middle of the wider window, at its physical size.
+  const nlohmann::ordered_json node = Run("get **/Testing/panel/Ld_Test");
+  const auto& global = node["global"];
+  const double side = 0.6 * 72.72 * 160 / 25.4;
+  EXPECT_NEAR(global["x"].get<double>() + global["width"].get<double>() / 2, 1200, 1);
+  EXPECT_NEAR(global["height"].get<double>(), side, 0.5);
+}
+
 }  // namespace
 }  // namespace acuity::testing
