@@ -135,9 +135,11 @@ TEST_F(Program, AWindowOpensOnWhateverVideoDriverThereIs) {
   fs::path shot = dir_ / "window.png";
   Write(dir_ / "s.txt",
         "size 800x600\nexpect-log screen facts: 800x600\nshot " + shot.string() + "\nquit\n");
-  ProgramRun r = e2e::RunProgram(OVISEL_PROGRAM,
-                                 {"--data", data_.string(), "--script", (dir_ / "s.txt").string()},
-                                 "", {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+  ProgramRun r = e2e::RunProgram(
+      OVISEL_PROGRAM, {"--data", data_.string(), "--script", (dir_ / "s.txt").string()}, "",
+      // Without EGL the offscreen window draws in software: mesa's EGL
+      // leaks at exit, which sanitizer builds would blame on us.
+      {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "SDL_VIDEO_EGL_DRIVER=none"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err.find("(headless)"), std::string::npos) << r.err;
   SDL_Surface* png = IMG_Load(shot.c_str());
