@@ -1,4 +1,5 @@
-// From exec of `ovisel --headless` to its first rendered frame (the script quits right after it).
+// From exec of `ovisel --headless` to its first rendered frame (the script quits right after it),
+// and to the login screen that ends the application's start-up.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -15,12 +16,13 @@ extern char** environ;
 
 namespace {
 
-void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
+// Runs the program on `scriptText` once per iteration; a run that fails ends the benchmark.
+void RunScript(benchmark::State& state, const std::string& scriptText) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("ovisel-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::string script = (dir / "first-frame.txt").string();
-  std::ofstream(script) << "wait 0\nquit\n";
+  std::string script = (dir / "script.txt").string();
+  std::ofstream(script) << scriptText;
   std::string data = (dir / "data").string();
   std::vector<std::string> args = {OVISEL_PROGRAM, "--headless", "--data",
                                    data,           "--script",   script};
@@ -48,9 +50,25 @@ void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
   fs::remove_all(dir);
 }
 
+void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
+  RunScript(state, "wait 0\nquit\n");
+}
+
+// Six simulated frames carry the start-up (file list, the host's answers, the packages) to the
+// login screen; the expectations fail the run if it is not there.
+void BM_HeadlessStartToLogin(benchmark::State& state) {
+  RunScript(state, "wait 0.2\nexpect-log Init Over\nexpect-visible Login/panel/Btn_Login\nquit\n");
+}
+
 }  // namespace
 
 BENCHMARK(BM_HeadlessStartToFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+
+BENCHMARK(BM_HeadlessStartToLogin)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true)
