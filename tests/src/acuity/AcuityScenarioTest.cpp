@@ -10,14 +10,22 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "AcuityApp.h"
+#include "ServerProcess.h"
+#include "account/AccountSettings.h"
+#include "account/AccountStartup.h"
+#include "account/PrivateAutoCtrl.h"
 #include "desktop/GuiScene.h"
 #include "desktop/Scenario.h"
 #include "desktop/ScenarioDriver.h"
+#include "engine/Application.h"
+#include "engine/CredentialStore.h"
+#include "engine/WebRequest.h"
 #include "gui/Renderer.h"
 #include "ui/ToastCtrl.h"
 
@@ -32,7 +40,13 @@ namespace fs = std::filesystem;
 class HarnessHost : public desktop::DriverHost {
  public:
   HarnessHost() { options_ = WindowOptions(1920, 1080, 96); }
-  ~HarnessHost() override = default;
+  ~HarnessHost() override {
+    app_.reset();
+    if (account) {
+      engine::CredentialStore::Use(nullptr);
+      Http2::AccountSettings::Use({});
+    }
+  }
 
   void SetWindowSize(int width, int height) override {
     const double dpi = options_.screenAnswer->at("ydpi").get<double>();
@@ -52,6 +66,8 @@ class HarnessHost : public desktop::DriverHost {
       Boot();
       return;
     }
+    // Real replies arrive between simulated frames.
+    if (account) engine::WebRequest::WaitForActivity(2);
     app_->app.Frame();
   }
   void Pointer(double x, double y, bool down) override {
@@ -110,6 +126,9 @@ class HarnessHost : public desktop::DriverHost {
 
   AcuityApp& app() { return *app_; }
   fs::path shotDir;
+  // When set, start-up runs with the account screens against a real server and the run starts
+  // on the login screen; otherwise the hall is opened through the registry with one vision user.
+  std::optional<Http2::AccountSettings> account;
 
  private:
   void Ensure() {
@@ -117,9 +136,19 @@ class HarnessHost : public desktop::DriverHost {
   }
   void Boot() {
     app_ = std::make_unique<AcuityApp>(options_);
-    app_->Boot(2024);
-    app_->SeedUsers(OneUser());
-    app_->OpenHall();
+    if (account) {
+      engine::CredentialStore::Use(std::make_shared<engine::MemoryCredentialStore>());
+      engine::Application::SetRecordOnly(true);
+      Http2::AccountSettings::Use(*account);
+      Http2::AccountStartup::Prepare();
+      EXPECT_TRUE(app_->app.BootToInitOver(5, Http2::AccountStartup::MakeSceneObjects));
+      engine::WebRequest::SetTransport(nullptr);  // the real client from here on
+      TestingCtrl::random = SeededRandom(2024);
+    } else {
+      app_->Boot(2024);
+      app_->SeedUsers(OneUser());
+      app_->OpenHall();
+    }
     auto root = std::static_pointer_cast<gui::GRoot>(app_->app.root().shared_from_this());
     scene_ = std::make_unique<desktop::GuiScene>(root);
     scene_->screens = [] { return ui::CtrlManager::panelList; };
@@ -208,6 +237,86 @@ TEST_F(AcuityScenario, AFullTestFromTheHallIsStoredAndShown) {
   EXPECT_EQ(t.tips, "左眼视力较差,请注意");
   for (const char* shot : {"01-hall.png", "08-testing-right.png", "11-result.png"})
     EXPECT_GT(fs::file_size(host.shotDir / shot), 1000u) << shot;
+}
+
+// The whole road as a family takes it: sign up against ovisel-server --dev with the code from its
+// outbox, land on the hall, take the test, leave, and find the record.
+TEST_F(AcuityScenario, FromSignUpAgainstTheServerToTheStoredResult) {
+  const std::string program = OVISEL_SERVER_PROGRAM;
+  if (program.empty() || !fs::exists(program))
+    GTEST_SKIP() << "ovisel-server is not built in this tree (configure with the server on)";
+  constexpr std::uint8_t kMask = 0x3C;
+  const fs::path dir = accounttest::MakeServerFolder(kMask);
+  const int port = accounttest::FreePort();
+  ASSERT_NE(port, 0);
+  std::string error;
+  accounttest::ServerProcess server;
+  ASSERT_TRUE(server.Start(program, dir, port, error)) << error;
+  Http2::AccountSettings settings;
+  settings.serverHost = "127.0.0.1";
+  settings.serverPort = port;
+  settings.caFile = (dir / "ca.pem").string();
+  settings.wireMask = kMask;
+  settings.webSite = "http://127.0.0.1:9480";
+  host.account = settings;
+  host.shotDir /= "login";
+  fs::create_directories(host.shotDir);
+
+  Run("wait 1");
+  if (Http2::PrivateAutoCtrl::inst) Run("tap **/PrivateAuto/panel/Btn_Close");
+  Run("wait 1");
+  Run("shot 00-login.png");
+  const std::string phone = "13700001357";
+  const std::string password = "晴天pass9";
+  Run("tap Login/panel/Btn_SignUp");
+  Run("wait 1");
+  Run("type **/SignUp/panel/input_phone " + phone);
+  Run("tap **/SignUp/panel/Btn_Get");
+  std::string code;
+  for (int i = 0; i < 100 && code.empty(); ++i) {
+    Run("wait 0.1");
+    code = accounttest::OutboxCode(dir, phone, 1);
+  }
+  ASSERT_EQ(code.size(), 6u) << server.DrainLog();
+  Run("type **/SignUp/panel/input_code " + code);
+  Run("type **/SignUp/panel/input_password " + password);
+  Run("type **/SignUp/panel/input_confirm " + password);
+  const nlohmann::ordered_json agree = Run("get **/SignUp/panel/Switch_True");
+  if (agree["controllers"].value("button", "up") == "up") Run("tap **/SignUp/panel/Switch_True");
+  Run("tap **/SignUp/panel/Btn_SignUp");
+  bool onHall = false;
+  for (int i = 0; i < 100 && !onHall; ++i) {
+    Run("wait 0.1");
+    const auto screens = Run("screens");
+    onHall = std::find(screens.begin(), screens.end(), "Hall") != screens.end();
+  }
+  ASSERT_TRUE(onHall) << server.DrainLog();
+
+  RunFile("to_testing.txt");
+  for (int i = 0; i < 10; ++i) AnswerByLooking(true);
+  AnswerByLooking(false);
+  AnswerByLooking(false);
+  Run("wait 1");
+  Run("tap **/Testing/panel/Btn_Ok");
+  for (int i = 0; i < 8; ++i) AnswerByLooking(true);
+  AnswerByLooking(false);
+  AnswerByLooking(false);
+  RunFile("result_and_back.txt");
+
+  // The new account's first vision user holds the test.
+  const data::UserInfoLst stored = data::UserInfoMod::userInfoList();
+  ASSERT_FALSE(stored.users.empty());
+  ASSERT_EQ(stored.users[0].list.size(), 1u);
+  EXPECT_EQ(stored.users[0].list[0].right, 9);
+  EXPECT_EQ(stored.users[0].list[0].left, 7);
+  EXPECT_EQ(stored.users[0].list[0].distance, "3m");
+  // Nothing secret reached the log.
+  for (const auto& line : host.app().app.Logs()) {
+    EXPECT_EQ(line.text.find(password), std::string::npos) << line.text;
+    EXPECT_EQ(line.text.find(code), std::string::npos) << line.text;
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 TEST_F(AcuityScenario, TheSetUpPanelsFollowAWideWindow) {
