@@ -10,6 +10,9 @@
 #include <sstream>
 
 #include "Subprocess.h"
+#if defined(OVISEL_SERVER_PROGRAM)
+#include "ServerProcess.h"
+#endif
 #include "desktop/Settings.h"
 
 namespace fs = std::filesystem;
@@ -286,5 +289,49 @@ TEST_F(Program, ALoginReachesTheNetworkAndNeitherPasswordNorKeysAreLogged) {
       EXPECT_EQ(all.find(secret), std::string::npos) << secret;
     }
   }
+}
+#endif
+
+#if OVISEL_PROGRAM_HAS_LOGIN && defined(OVISEL_SERVER_PROGRAM)
+TEST_F(Program, TheServerSettingsCarryARequestToTheAccountServer) {
+  // A development server with its own CA and the default mask; the sign-up panel asks it for a
+  // code, which lands in the server's outbox only when TLS and the mask both agree.
+  fs::path serverDir = accounttest::MakeServerFolder(90);
+  const int port = accounttest::FreePort();
+  ASSERT_NE(port, 0);
+  accounttest::ServerProcess server;
+  std::string error;
+  ASSERT_TRUE(server.Start(OVISEL_SERVER_PROGRAM, serverDir, port, error)) << error;
+  const std::string ca = (serverDir / "ca.pem").string();
+
+  struct Case {
+    const char* what;
+    std::string server;
+    std::string phone;
+    bool sent;
+  };
+  const std::string at = "[server]\nport = " + std::to_string(port) + "\n";
+  const Case cases[] = {
+      {"its CA and its mask", at + "ca_file = \"" + ca + "\"\nwire_mask = 90\n", "13912345678",
+       true},
+      {"another mask", at + "ca_file = \"" + ca + "\"\nwire_mask = 91\n", "13912345679", false},
+      {"the system store, which does not know the development CA", at, "13912345670", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(data_);
+    fs::path config = dir_ / "other.toml";
+    Write(config, c.server);
+    ProgramRun r = Run({"--config", config.string(), "--script", "-"},
+                       "size 960x540\nwait 3\ntap Login/PrivateAuto/panel/Btn_Close\nwait 1\n"
+                       "tap Login/panel/Btn_SignUp\nwait 1\n"
+                       "type Login/SignUp/panel/input_phone " +
+                           c.phone + "\ntap Login/SignUp/panel/Btn_Get\nwait 5\n" +
+                           (c.sent ? "" : "expect-toast 请求失败\n"));
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(accounttest::OutboxCode(serverDir, c.phone, 1).size(), c.sent ? 6u : 0u)
+        << server.DrainLog();
+  }
+  fs::remove_all(serverDir);
 }
 #endif
