@@ -466,10 +466,160 @@ void Renderer::DrawSprite(SDL_Texture* tex, int x, int y, int w, int h, Color co
   ++stats.quads;
 }
 
+SDL_Surface* Renderer::StretchedSurface(const void* key, int texW, int texH, const ItemDesc* item,
+                                        Rect r, int pw, int ph) {
+  SDL_Surface* src = surfaces_[key];
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+  double kx = pw / r.width, ky = ph / r.height;
+  auto blit = [&](SDL_Rect from, Rect to) {
+    SDL_Rect d{static_cast<int>(std::lround(to.x * kx)), static_cast<int>(std::lround(to.y * ky)),
+               0, 0};
+    d.w = static_cast<int>(std::lround((to.x + to.width) * kx)) - d.x;
+    d.h = static_cast<int>(std::lround((to.y + to.height) * ky)) - d.y;
+    if (d.w > 0 && d.h > 0 && from.w > 0 && from.h > 0) SDL_BlitScaled(src, &from, out, &d);
+  };
+  if (item && item->scale9) {
+    auto [gx, gy, gw, gh] = *item->scale9;
+    int sx[4] = {0, gx, gx + gw, texW}, sy[4] = {0, gy, gy + gh, texH};
+    double left = gx, right = texW - gx - gw, top = gy, bottom = texH - gy - gh;
+    double fx = std::min(1.0, r.width / std::max(1.0, left + right));
+    double fy = std::min(1.0, r.height / std::max(1.0, top + bottom));
+    double dx[4] = {0, left * fx, r.width - right * fx, r.width};
+    double dy[4] = {0, top * fy, r.height - bottom * fy, r.height};
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i)
+        blit({sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]},
+             {dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]});
+  } else {
+    blit({0, 0, texW, texH}, {0, 0, r.width, r.height});
+  }
+  return out;
+}
+
+bool Renderer::DrawTurnedImage(std::uint64_t owner, const void* key, int texW, int texH,
+                               const ItemDesc* item, Rect r, Color color, double alpha,
+                               const Chain& chain) {
+  if (chain.size() != 1 || chain[0].perspective) return false;
+  const Affine& m = chain[0].affine;
+  // Only turns of a (possibly unevenly) scaled picture: the local axes stay at right angles and
+  // the picture is not mirrored.
+  double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+  if (sx < 1e-9 || sy < 1e-9) return false;
+  if (std::fabs(m.a * m.c + m.b * m.d) > 1e-9 * sx * sy || m.a * m.d - m.b * m.c <= 0) return false;
+  double cs = m.a / sx, sn = m.b / sx;
+  int pw = static_cast<int>(std::lround(sx * r.width));
+  int ph = static_cast<int>(std::lround(sy * r.height));
+  if (pw <= 0 || ph <= 0) return true;
+  int quarter = -1;
+  if (std::fabs(sn) < 1e-9) quarter = cs > 0 ? 0 : 2;
+  if (std::fabs(cs) < 1e-9) quarter = sn > 0 ? 1 : 3;
+  Vec2 corner[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.width, r.y}),
+                    m.Apply({r.x + r.width, r.y + r.height}), m.Apply({r.x, r.y + r.height})};
+  double minX = corner[0].x, maxX = minX, minY = corner[0].y, maxY = minY;
+  for (const Vec2& p : corner) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  int x0 = 0, y0 = 0, outW = 0, outH = 0;
+  if (quarter >= 0) {
+    // A quarter turn moves whole pixels: the upright picture at its drawn size, turned.
+    x0 = static_cast<int>(std::lround(minX));
+    y0 = static_cast<int>(std::lround(minY));
+    outW = quarter % 2 ? ph : pw;
+    outH = quarter % 2 ? pw : ph;
+  } else {
+    x0 = static_cast<int>(std::floor(minX));
+    y0 = static_cast<int>(std::floor(minY));
+    outW = static_cast<int>(std::ceil(maxX)) - x0;
+    outH = static_cast<int>(std::ceil(maxY)) - y0;
+    // A picture far larger than the window is left to the general path rather than prepared.
+    int winW = 0, winH = 0;
+    SDL_GetRendererOutputSize(sdl_, &winW, &winH);
+    if (static_cast<double>(outW) * outH > 4.0 * std::max(1, winW) * std::max(1, winH))
+      return false;
+  }
+  if (outW <= 0 || outH <= 0) return true;
+  // Where the picture's corner falls inside the prepared square: a still picture moved by whole
+  // pixels keeps its prepared copy.
+  double fracX = corner[0].x - x0, fracY = corner[0].y - y0;
+  char want[200];
+  std::snprintf(want, sizeof want, "turn|%p|%dx%d|%d|%.9f|%.9f|%.4f|%.4f", key, pw, ph, quarter,
+                quarter >= 0 ? 0.0 : cs, quarter >= 0 ? 0.0 : sn, quarter >= 0 ? 0.0 : fracX,
+                quarter >= 0 ? 0.0 : fracY);
+  SpriteEntry& e = sprites_[owner];
+  e.frame = frame_;
+  if (e.key != want || !e.texture) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    e.texture = nullptr;
+    e.key = want;
+    SDL_Surface* up = StretchedSurface(key, texW, texH, item, r, pw, ph);
+    if (!up) return true;
+    ++stats.picturesPrepared;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) {
+      SDL_FreeSurface(up);
+      return true;
+    }
+    auto upAt = [&](int u, int v) {
+      return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(up->pixels) +
+                                             static_cast<size_t>(v) * up->pitch)[u];
+    };
+    for (int y = 0; y < outH; ++y) {
+      Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
+                                              static_cast<size_t>(y) * out->pitch);
+      if (quarter >= 0) {
+        for (int x = 0; x < outW; ++x) {
+          switch (quarter) {
+            case 0:
+              row[x] = upAt(x, y);
+              break;
+            case 1:
+              row[x] = upAt(y, ph - 1 - x);
+              break;
+            case 2:
+              row[x] = upAt(pw - 1 - x, ph - 1 - y);
+              break;
+            default:
+              row[x] = upAt(pw - 1 - y, x);
+              break;
+          }
+        }
+        continue;
+      }
+      // Each pixel's centre taken back into the upright picture (nearest pixel, as the
+      // renderer's own triangles sample).
+      double ku = sx * r.width / pw, kv = sy * r.height / ph;
+      double dx = x0 + 0.5 - corner[0].x, dy = y0 + y + 0.5 - corner[0].y;
+      double u = (cs * dx + sn * dy) / ku, v = (-sn * dx + cs * dy) / kv;
+      double du = cs / ku, dv = -sn / kv;
+      for (int x = 0; x < outW; ++x, u += du, v += dv) {
+        if (u >= 0 && v >= 0 && u < pw && v < ph)
+          row[x] = upAt(static_cast<int>(u), static_cast<int>(v));
+        else
+          row[x] = 0;
+      }
+    }
+    SDL_FreeSurface(up);
+    e.texture = SDL_CreateTextureFromSurface(sdl_, out);
+    SDL_FreeSurface(out);
+  }
+  if (!e.texture) return true;
+  // The corners around a picture turned by another angle are transparent.
+  bool blend = quarter < 0 || !opaque_[key] || alpha < 1 || (color & 0xFF) != 0xFF;
+  SDL_SetTextureBlendMode(e.texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  DrawSprite(e.texture, x0, y0, outW, outH, color, alpha);
+  return true;
+}
+
 void Renderer::DrawImage(std::uint64_t owner, const void* key, SDL_Texture* tex, int texW, int texH,
                          const ItemDesc* item, Rect r, Color color, double alpha,
                          const Chain& chain) {
-  if (AxisAligned(chain) && key && surfaces_.count(key) && surfaces_[key]) {
+  bool prepared = key && surfaces_.count(key) && surfaces_[key];
+  if (AxisAligned(chain) && prepared) {
     const Affine& m = chain[0].affine;
     int x0 = static_cast<int>(std::lround(m.tx + m.a * r.x)),
         y0 = static_cast<int>(std::lround(m.ty + m.d * r.y));
@@ -490,37 +640,11 @@ void Renderer::DrawImage(std::uint64_t owner, const void* key, SDL_Texture* tex,
       if (e.texture) SDL_DestroyTexture(e.texture);
       e.texture = nullptr;
       e.key = want;
-      SDL_Surface* src = surfaces_[key];
-      SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
+      SDL_Surface* out = StretchedSurface(key, texW, texH, item, r, pw, ph);
       if (!out) return;
-      SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-      double kx = pw / r.width, ky = ph / r.height;
-      auto blit = [&](SDL_Rect from, Rect to) {
-        SDL_Rect d{static_cast<int>(std::lround(to.x * kx)),
-                   static_cast<int>(std::lround(to.y * ky)), 0, 0};
-        d.w = static_cast<int>(std::lround((to.x + to.width) * kx)) - d.x;
-        d.h = static_cast<int>(std::lround((to.y + to.height) * ky)) - d.y;
-        if (d.w > 0 && d.h > 0 && from.w > 0 && from.h > 0) SDL_BlitScaled(src, &from, out, &d);
-      };
-      if (item && item->scale9) {
-        auto [gx, gy, gw, gh] = *item->scale9;
-        int sx[4] = {0, gx, gx + gw, texW}, sy[4] = {0, gy, gy + gh, texH};
-        double left = gx, right = texW - gx - gw, top = gy, bottom = texH - gy - gh;
-        double fx = std::min(1.0, r.width / std::max(1.0, left + right));
-        double fy = std::min(1.0, r.height / std::max(1.0, top + bottom));
-        double dx[4] = {0, left * fx, r.width - right * fx, r.width};
-        double dy[4] = {0, top * fy, r.height - bottom * fy, r.height};
-        for (int j = 0; j < 3; ++j)
-          for (int i = 0; i < 3; ++i)
-            blit({sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]},
-                 {dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]});
-      } else {
-        blit({0, 0, texW, texH}, {0, 0, r.width, r.height});
-      }
+      ++stats.picturesPrepared;
       e.texture = SDL_CreateTextureFromSurface(sdl_, out);
       SDL_FreeSurface(out);
-      if (e.texture)
-        SDL_SetTextureBlendMode(e.texture, opaque_[key] ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
     if (!e.texture) return;
     bool blend = !opaque_[key] || alpha < 1 || (color & 0xFF) != 0xFF;
@@ -528,6 +652,11 @@ void Renderer::DrawImage(std::uint64_t owner, const void* key, SDL_Texture* tex,
     DrawSprite(e.texture, x0, y0, pw, ph, color, alpha);
     return;
   }
+  // A turned picture is prepared once, turned, at its drawn size: on the software renderer a
+  // plain copy is far cheaper than a textured triangle pair every frame.
+  if (prepared && texW > 0 && texH > 0 &&
+      DrawTurnedImage(owner, key, texW, texH, item, r, color, alpha, chain))
+    return;
   if (!item || !item->scale9 || texW <= 0 || texH <= 0) {
     DrawTextureRect(tex, r, {0, 0, 1, 1}, color, alpha, chain);
     return;

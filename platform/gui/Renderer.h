@@ -22,6 +22,7 @@ struct RenderStats {
   long long textRasterised = 0;  // labels turned into pixels (cache misses)
   long long quads = 0;
   long long texturesDecoded = 0;
+  long long picturesPrepared = 0;  // stretched or turned copies made (cache misses)
 };
 
 class Renderer {
@@ -66,6 +67,14 @@ class Renderer {
                        const Chain& chain);
   void DrawImage(std::uint64_t owner, const void* key, SDL_Texture* tex, int texW, int texH,
                  const ItemDesc* item, Rect local, Color color, double alpha, const Chain& chain);
+  // Draws a picture turned (and scaled) without perspective through a prepared copy; false when
+  // the chain is not such a turn.
+  bool DrawTurnedImage(std::uint64_t owner, const void* key, int texW, int texH,
+                       const ItemDesc* item, Rect local, Color color, double alpha,
+                       const Chain& chain);
+  // The picture stretched (and nine-sliced) to w x h pixels; the caller frees it.
+  SDL_Surface* StretchedSurface(const void* key, int texW, int texH, const ItemDesc* item,
+                                Rect local, int w, int h);
   bool DrawGraphSprite(GObject& graph, const Chain& chain, double alpha);
   void DrawSprite(SDL_Texture* tex, int x, int y, int w, int h, Color color, double alpha);
   void DrawPolygon(const std::vector<Vec2>& pts, Color color, double alpha, const Chain& chain);

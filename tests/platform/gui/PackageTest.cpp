@@ -201,6 +201,87 @@ TEST_F(RenderTest, PackageImageFromTheResourceZipIsDrawnWhereTheTreePutsIt) {
   EXPECT_EQ(renderer.stats.texturesDecoded, 1);
 }
 
+// A 50x50 tumbling E: the spine on the left, three arms reaching right, its two gaps open to
+// the right and transparent.
+bool EPixel(double u, double v) {
+  if (u < 0 || v < 0 || u >= 50 || v >= 50) return false;
+  return u < 10 || v < 10 || (v >= 20 && v < 30) || v >= 40;
+}
+
+std::vector<std::uint8_t> EPng() {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 50, 50, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 50; ++x)
+      static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+          EPixel(x + 0.5, y + 0.5) ? 0xFFFF0000u : 0x00000000u;
+  std::vector<std::uint8_t> bytes(1 << 16);
+  SDL_RWops* rw = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
+  IMG_SavePNG_RW(s, rw, 0);
+  bytes.resize(static_cast<size_t>(SDL_RWtell(rw)));
+  SDL_RWclose(rw);
+  SDL_FreeSurface(s);
+  return bytes;
+}
+
+TEST_F(RenderTest, TurnedPictureFacesItsWayAndIsPreparedOncePerAngle) {
+  ASSERT_TRUE(gui::UIPackage::AddPackage(R"({"name": "E", "id": "e001", "items": [
+      {"id": "i1", "name": "e", "type": "image", "file": "e.png"},
+      {"id": "c1", "name": "View", "type": "component", "size": [1920, 1080], "children": [
+        {"type": "image", "name": "pic", "src": "e", "xy": [500, 140], "size": [800, 800]}]}]})",
+                                         Zip("e.png", EPng()), "test/e"));
+  auto view = gui::UIPackage::CreateObject("E", "View");
+  ASSERT_TRUE(view);
+  gui::GObject* pic = static_cast<gui::GComponent*>(view.get())->GetChild("pic");
+  pic->SetPivot(0.5, 0.5);
+  root->AddChild(view);
+  // 80 pixels square around (90, 54); the E is 1.6 pixels per picture pixel.
+  const double cx = 90, cy = 54, k = 1.6;
+  struct Case {
+    double degrees;
+    int gapX, gapY;  // a pixel in the mouth of the upper gap (0, 0: none checked)
+    int armX, armY;  // the tip of the middle arm beside it
+  };
+  // Turned clockwise on the screen: the gaps open to the right, down, left, up.
+  const Case cases[] = {{0, 124, 37, 124, 53}, {90, 106, 88, 90, 88}, {180, 55, 70, 55, 54},
+                        {270, 73, 19, 89, 19}, {45, 0, 0, 0, 0},      {135, 0, 0, 0, 0},
+                        {90, 106, 88, 90, 88}};
+  long long prepared = renderer.stats.picturesPrepared;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.degrees);
+    pic->SetRotation(c.degrees);
+    Frame();
+    EXPECT_EQ(renderer.stats.picturesPrepared, prepared + 1) << "a new angle is prepared afresh";
+    Frame();
+    EXPECT_EQ(renderer.stats.picturesPrepared, prepared + 1) << "a still picture is reused";
+    prepared = renderer.stats.picturesPrepared;
+    // Every pixel against the E turned about its centre, but for those within a pixel of an edge.
+    double rad = c.degrees * M_PI / 180, cs = std::cos(rad), sn = std::sin(rad);
+    int wrong = 0, lit = 0;
+    for (int y = 0; y < 108; ++y)
+      for (int x = 0; x < 192; ++x) {
+        double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+        auto model = [&](double ox, double oy) {
+          double u = (cs * (dx + ox) + sn * (dy + oy)) / k + 25;
+          double v = (-sn * (dx + ox) + cs * (dy + oy)) / k + 25;
+          return EPixel(u, v);
+        };
+        bool want = model(0, 0);
+        bool edge = false;
+        for (double ox : {-1.0, 1.0})
+          for (double oy : {-1.0, 1.0}) edge |= model(ox, oy) != want;
+        Uint32 got = Pixel(x, y);
+        lit += got == 0xFF0000u;
+        if (!edge && got != (want ? 0xFF0000u : 0x000000u)) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(lit, 3000);
+    if (c.gapX) {
+      EXPECT_EQ(Pixel(c.gapX, c.gapY), 0x000000u) << "the gap's mouth";
+      EXPECT_EQ(Pixel(c.armX, c.armY), 0xFF0000u) << "the middle arm's tip";
+    }
+  }
+}
+
 TEST_F(RenderTest, AlphaClippingStereoAndBlurChangeThePixels) {
   auto box = std::make_shared<gui::GGraph>();
   box->DrawRect(400, 400, 0, gui::kBlack, 0x00FF00FFu);
