@@ -1,8 +1,8 @@
 #include "server/HttpServer.h"
 
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -31,6 +31,14 @@ namespace ssl = net::ssl;
 using tcp = net::ip::tcp;
 
 namespace {
+
+// Each network thread runs an I/O context of its own and owns the connections it accepted, so a
+// connection's handlers never need a strand and its executor is the context's own, not a
+// type-erased one.
+using Executor = net::io_context::executor_type;
+using Socket = tcp::socket::rebind_executor<Executor>::other;
+using Timer = net::steady_timer::rebind_executor<Executor>::other;
+using SteadyClock = std::chrono::steady_clock;
 
 // A fixed set of threads for slow work (password hashing); jobs wait in a queue so at most
 // `threads` hashes, and their memory, are in use at once.
@@ -131,10 +139,19 @@ class HttpServer::Impl {
       : config_(std::move(config)),
         accounts_(accounts),
         clock_(clock),
-        ioc_(std::max(1, config_.ioThreads)),
+        contexts_(MakeContexts(config_.ioThreads)),
         tls_(ssl::context::tls_server),
         pool_(config_.workThreads),
-        purgeTimer_(ioc_) {}
+        purgeTimer_(*contexts_.front()) {}
+
+  static std::vector<std::unique_ptr<net::io_context>> MakeContexts(int threads) {
+    std::vector<std::unique_ptr<net::io_context>> out;
+    for (int i = 0; i < std::max(1, threads); ++i)
+      out.push_back(std::make_unique<net::io_context>(1));
+    return out;
+  }
+  // The context that takes the next accepted connection (used by the accepting thread only).
+  net::io_context& NextContext() { return *contexts_[nextContext_++ % contexts_.size()]; }
 
   void Start();
   void RunUntilSignal();
@@ -143,13 +160,14 @@ class HttpServer::Impl {
   NetConfig config_;
   AccountService& accounts_;
   const Clock& clock_;
-  net::io_context ioc_;
+  std::vector<std::unique_ptr<net::io_context>> contexts_;
+  std::size_t nextContext_ = 0;
   ssl::context tls_;
   WorkPool pool_;
   net::steady_timer purgeTimer_;
   std::vector<std::shared_ptr<class Listener>> listeners_;
   std::vector<std::thread> threads_;
-  std::optional<net::executor_work_guard<net::io_context::executor_type>> keepAlive_;
+  std::vector<net::executor_work_guard<Executor>> keepAlive_;
   std::atomic<bool> stopping_{false};
   bool started_ = false;
   bool shutDown_ = false;
@@ -182,8 +200,8 @@ class SessionControl {
 template <typename Derived>
 class Session : public SessionControl {
  public:
-  Session(HttpServer::Impl& server, Site site, beast::flat_buffer buffer, std::string address)
-      : server_(server), site_(site), buffer_(std::move(buffer)), address_(std::move(address)) {}
+  Session(HttpServer::Impl& server, Site site, const Executor& executor, std::string address)
+      : server_(server), site_(site), address_(std::move(address)), timer_(executor) {}
 
   ~Session() override {
     if (tracked_) server_.Untrack(*tracked_);
@@ -196,6 +214,34 @@ class Session : public SessionControl {
 
  protected:
   Derived& Self() { return static_cast<Derived&>(*this); }
+  Socket& Lowest() { return beast::get_lowest_layer(Self().Stream()); }
+
+  // Timeouts: a request only moves the deadline; the one timer of the connection wakes at the
+  // deadline it was armed for and, when the deadline has moved on, sleeps again until then.
+  // Re-arming a timer for every read and write cost more than the heartbeat itself.
+  void ExpiresAfter(std::chrono::seconds timeout) {
+    deadline_ = SteadyClock::now() + timeout;
+    if (!timerArmed_) ArmTimer();
+  }
+  void ExpiresNever() { deadline_ = SteadyClock::time_point::max(); }
+
+  void ArmTimer() {
+    timerArmed_ = true;
+    timer_.expires_at(deadline_);
+    timer_.async_wait([weak = Self().weak_from_this()](beast::error_code ec) {
+      auto self = weak.lock();
+      if (!self) return;
+      self->timerArmed_ = false;
+      if (ec || self->closed_) return;
+      if (self->deadline_ == SteadyClock::time_point::max())
+        return;  // armed again by the next step
+      if (SteadyClock::now() < self->deadline_) return self->ArmTimer();
+      // Timed out: closing the socket ends the operation in flight with an error.
+      self->closed_ = true;
+      beast::error_code ignored;
+      self->Lowest().close(ignored);
+    });
+  }
 
   void Begin() {
     tracked_ = server_.Track(Self().weak_from_this());
@@ -208,8 +254,7 @@ class Session : public SessionControl {
     parser_->header_limit(8 * 1024);
     parser_->body_limit(server_.config_.accountBodyLimit);
     idle_ = true;
-    beast::get_lowest_layer(Self().Stream())
-        .expires_after(std::chrono::seconds(server_.config_.headerTimeoutSeconds));
+    ExpiresAfter(std::chrono::seconds(server_.config_.headerTimeoutSeconds));
     http::async_read_header(
         Self().Stream(), buffer_, *parser_,
         beast::bind_front_handler(&Session::OnHeader, Self().shared_from_this()));
@@ -226,8 +271,7 @@ class Session : public SessionControl {
       return SendSimple(http::status::bad_request, false);
     }
     if (ec) return Self().Close();
-    beast::get_lowest_layer(Self().Stream())
-        .expires_after(std::chrono::seconds(server_.config_.bodyTimeoutSeconds));
+    ExpiresAfter(std::chrono::seconds(server_.config_.bodyTimeoutSeconds));
     http::async_read(Self().Stream(), buffer_, *parser_,
                      beast::bind_front_handler(&Session::OnBody, Self().shared_from_this()));
   }
@@ -235,7 +279,7 @@ class Session : public SessionControl {
   void OnBody(beast::error_code ec, std::size_t) {
     if (ec == http::error::body_limit) return SendSimple(http::status::payload_too_large, false);
     if (ec) return Self().Close();
-    beast::get_lowest_layer(Self().Stream()).expires_never();
+    ExpiresNever();
     request_ = parser_->release();
     switch (site_) {
       case Site::Account:
@@ -285,7 +329,7 @@ class Session : public SessionControl {
     auto offload = [this](std::function<void()> slow, std::function<void()> then) {
       server_.pool_.Post([slow = std::move(slow), then = std::move(then),
                           executor = Self().Stream().get_executor(),
-                          guard = net::make_work_guard(server_.ioc_)]() mutable {
+                          guard = net::make_work_guard(Self().Stream().get_executor())]() mutable {
         slow();
         net::post(executor, std::move(then));
       });
@@ -419,7 +463,7 @@ class Session : public SessionControl {
 
   template <typename Message>
   void Write(std::shared_ptr<Message> res) {
-    beast::get_lowest_layer(Self().Stream()).expires_after(std::chrono::seconds(60));
+    ExpiresAfter(std::chrono::seconds(60));
     http::async_write(Self().Stream(), *res,
                       [self = Self().shared_from_this(), res](beast::error_code ec, std::size_t) {
                         self->OnWrite(ec, res->need_eof());
@@ -436,7 +480,7 @@ class Session : public SessionControl {
     // An idle connection closes now; a busy one closes after its reply.
     if (idle_) {
       beast::error_code ignored;
-      beast::get_lowest_layer(Self().Stream()).socket().cancel(ignored);
+      Lowest().cancel(ignored);
     }
   }
 
@@ -447,14 +491,18 @@ class Session : public SessionControl {
   std::optional<http::request_parser<http::string_body>> parser_;
   http::request<http::string_body> request_;
   bool idle_ = true;
+  bool closed_ = false;
+  Timer timer_;
+  SteadyClock::time_point deadline_ = SteadyClock::time_point::max();
+  bool timerArmed_ = false;
   std::optional<std::list<std::weak_ptr<SessionControl>>::iterator> tracked_;
 };
 
 class PlainSession : public Session<PlainSession>,
                      public std::enable_shared_from_this<PlainSession> {
  public:
-  PlainSession(HttpServer::Impl& server, Site site, tcp::socket socket, std::string address)
-      : Session(server, site, beast::flat_buffer(), std::move(address)),
+  PlainSession(HttpServer::Impl& server, Site site, Socket socket, std::string address)
+      : Session(server, site, socket.get_executor(), std::move(address)),
         stream_(std::move(socket)) {}
   using std::enable_shared_from_this<PlainSession>::shared_from_this;
   using std::enable_shared_from_this<PlainSession>::weak_from_this;
@@ -462,29 +510,29 @@ class PlainSession : public Session<PlainSession>,
   void Run() {
     net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->Begin(); });
   }
-  beast::tcp_stream& Stream() { return stream_; }
+  Socket& Stream() { return stream_; }
   void Close() {
+    closed_ = true;
     beast::error_code ec;
-    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
-    stream_.close();
+    stream_.shutdown(tcp::socket::shutdown_send, ec);
+    stream_.close(ec);
   }
 
  private:
-  beast::tcp_stream stream_;
+  Socket stream_;
 };
 
 class TlsSession : public Session<TlsSession>, public std::enable_shared_from_this<TlsSession> {
  public:
-  TlsSession(HttpServer::Impl& server, Site site, tcp::socket socket, std::string address)
-      : Session(server, site, beast::flat_buffer(), std::move(address)),
+  TlsSession(HttpServer::Impl& server, Site site, Socket socket, std::string address)
+      : Session(server, site, socket.get_executor(), std::move(address)),
         stream_(std::move(socket), server.tls_) {}
   using std::enable_shared_from_this<TlsSession>::shared_from_this;
   using std::enable_shared_from_this<TlsSession>::weak_from_this;
 
   void Run() {
     net::dispatch(stream_.get_executor(), [self = shared_from_this()] {
-      beast::get_lowest_layer(self->stream_)
-          .expires_after(std::chrono::seconds(self->server_.config_.headerTimeoutSeconds));
+      self->ExpiresAfter(std::chrono::seconds(self->server_.config_.headerTimeoutSeconds));
       self->stream_.async_handshake(ssl::stream_base::server, self->buffer_.data(),
                                     [self](beast::error_code ec, std::size_t used) {
                                       if (ec) return self->CloseNow();
@@ -493,26 +541,30 @@ class TlsSession : public Session<TlsSession>, public std::enable_shared_from_th
                                     });
     });
   }
-  beast::ssl_stream<beast::tcp_stream>& Stream() { return stream_; }
+  beast::ssl_stream<Socket>& Stream() { return stream_; }
 
   void Close() {
     if (closing_) return;
     closing_ = true;
-    beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(5));
+    ExpiresAfter(std::chrono::seconds(5));
     stream_.async_shutdown([self = shared_from_this()](beast::error_code) { self->CloseNow(); });
   }
 
  private:
-  void CloseNow() { beast::get_lowest_layer(stream_).close(); }
+  void CloseNow() {
+    closed_ = true;
+    beast::error_code ignored;
+    beast::get_lowest_layer(stream_).close(ignored);
+  }
 
-  beast::ssl_stream<beast::tcp_stream> stream_;
+  beast::ssl_stream<Socket> stream_;
   bool closing_ = false;
 };
 
 class Listener : public std::enable_shared_from_this<Listener> {
  public:
   Listener(HttpServer::Impl& server, Site site, bool tls, const tcp::endpoint& endpoint)
-      : server_(server), site_(site), tls_(tls), acceptor_(net::make_strand(server.ioc_)) {
+      : server_(server), site_(site), tls_(tls), acceptor_(*server.contexts_.front()) {
     acceptor_.open(endpoint.protocol());
     acceptor_.set_option(net::socket_base::reuse_address(true));
     if (server.config_.reusePort) {
@@ -534,11 +586,11 @@ class Listener : public std::enable_shared_from_this<Listener> {
 
  private:
   void Accept() {
-    acceptor_.async_accept(net::make_strand(server_.ioc_),
+    acceptor_.async_accept(server_.NextContext(),
                            beast::bind_front_handler(&Listener::OnAccept, shared_from_this()));
   }
 
-  void OnAccept(beast::error_code ec, tcp::socket socket) {
+  void OnAccept(beast::error_code ec, Socket socket) {
     if (ec == net::error::operation_aborted || !acceptor_.is_open()) return;
     if (!ec) {
       beast::error_code addrError;
@@ -557,7 +609,7 @@ class Listener : public std::enable_shared_from_this<Listener> {
   HttpServer::Impl& server_;
   Site site_;
   bool tls_;
-  tcp::acceptor acceptor_;
+  tcp::acceptor::rebind_executor<Executor>::other acceptor_;
 };
 
 void HttpServer::Impl::Start() {
@@ -580,10 +632,10 @@ void HttpServer::Impl::Start() {
     listeners_.push_back(listener);
   }
   for (auto& l : listeners_) l->Run();
-  keepAlive_.emplace(net::make_work_guard(ioc_));
+  for (auto& context : contexts_) keepAlive_.push_back(net::make_work_guard(*context));
   SchedulePurge();
-  for (int i = 0; i < std::max(1, config_.ioThreads); ++i) {
-    threads_.emplace_back([this] { ioc_.run(); });
+  for (auto& context : contexts_) {
+    threads_.emplace_back([io = context.get()] { io->run(); });
   }
   started_ = true;
 }
@@ -618,7 +670,7 @@ void HttpServer::Impl::Shutdown() {
       if (auto s = weak.lock()) s->Stop();
     }
   }
-  keepAlive_.reset();
+  keepAlive_.clear();
   // Requests in flight finish; whatever still runs after the grace time is cut off.
   std::thread watchdog([this] {
     std::mutex m;
@@ -626,10 +678,16 @@ void HttpServer::Impl::Shutdown() {
     std::condition_variable cv;
     auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(config_.shutdownGraceSeconds);
-    while (!ioc_.stopped() && std::chrono::steady_clock::now() < deadline) {
+    auto allStopped = [this] {
+      for (auto& context : contexts_) {
+        if (!context->stopped()) return false;
+      }
+      return true;
+    };
+    while (!allStopped() && std::chrono::steady_clock::now() < deadline) {
       cv.wait_for(lock, std::chrono::milliseconds(20));
     }
-    ioc_.stop();
+    for (auto& context : contexts_) context->stop();
   });
   for (auto& t : threads_) t.join();
   watchdog.join();
