@@ -1,5 +1,6 @@
 // Drawing a 1920x1080 frame of 200 objects (40 of them text) on the software renderer, and
-// what a frame costs when its labels are unchanged versus when every label changes.
+// what a frame costs when its labels are unchanged versus when every label changes; and a large
+// picture turned by an angle, held still or turning a little every frame.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -134,6 +135,56 @@ void BM_FrameEveryLabelChanged(benchmark::State& state) {
       static_cast<double>(scene.renderer.stats.textRasterised - before) / state.iterations();
 }
 BENCHMARK(BM_FrameEveryLabelChanged)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// A 1000x1000 picture drawn 560 pixels square in the middle of an empty 1920x1080 frame,
+// turned by the first argument in degrees; with a second argument of 1 it turns a degree further
+// every frame, so no prepared copy can be reused.
+void BM_FrameTurnedPicture(benchmark::State& state) {
+  engine::Log::SetQuiet(true);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  gui::UIPackage::RemoveAllPackages();
+  gui::UIPackage::AddPackage(R"({"name": "T", "id": "t001", "items": [
+      {"id": "i1", "name": "pic", "type": "image", "file": "pic.png"}]})",
+                             Zip("pic.png", Png(1000, 1000)), "bench/t");
+  auto root = gui::GRoot::Create();
+  root->FitWindow(1920, 1080);
+  auto pic = gui::UIPackage::CreateObject("T", "pic");
+  pic->SetSize(560, 560);
+  pic->SetPivot(0.5, 0.5);
+  pic->SetXY(680, 260);
+  pic->SetRotation(static_cast<double>(state.range(0)));
+  root->AddChild(pic);
+  gui::Renderer renderer;
+  auto frame = [&] {
+    SDL_SetRenderDrawColor(sdl, 200, 230, 250, 255);
+    SDL_RenderClear(sdl);
+    renderer.Draw(sdl, *root);
+    SDL_RenderPresent(sdl);
+  };
+  frame();
+  long long before = renderer.stats.picturesPrepared;
+  for (auto _ : state) {
+    if (state.range(1)) pic->SetRotation(pic->rotation() + 1);
+    frame();
+  }
+  state.counters["prepared_per_frame"] =
+      static_cast<double>(renderer.stats.picturesPrepared - before) / state.iterations();
+  root.reset();
+  pic.reset();
+  renderer.ClearCache();
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_FrameTurnedPicture)
+    ->Args({0, 0})
+    ->Args({90, 0})
+    ->Args({45, 0})
+    ->Args({45, 1})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
