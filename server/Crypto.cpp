@@ -59,7 +59,11 @@ std::string Mac(const EVP_MD* md, std::string_view key, std::string_view data) {
 }  // namespace
 
 std::string Sha256Hex(std::string_view data) {
-  return Hex(Digest(EVP_sha256(), data));
+  // libsodium's SHA-256 takes no lock and allocates nothing; OpenSSL 3 looks the algorithm up
+  // under a lock on every call, and a heartbeat hashes its token each time.
+  unsigned char out[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256(out, reinterpret_cast<const unsigned char*>(data.data()), data.size());
+  return Hex(std::string_view(reinterpret_cast<const char*>(out), sizeof out));
 }
 std::string Md5Hex(std::string_view data) {
   return Hex(Digest(EVP_md5(), data));
