@@ -339,19 +339,29 @@ class Session : public SessionControl {
         [self = Self().shared_from_this()](Reply reply) { self->SendReply(reply); });
   }
 
+  // Every account reply has the same three header fields, so it is written as one buffer the
+  // connection keeps; the serializer's per-message fields and buffer sequences cost more than
+  // the rest of a heartbeat's reply. The header is what the serializer would write.
   void SendReply(const Reply& reply) {
-    auto res =
-        std::make_shared<http::response<http::string_body>>(http::status::ok, request_.version());
-    res->set(http::field::content_type, "application/x-msgpack");
     auto body = wire::EncodeReply(reply.code, reply.message, reply.data, server_.config_.mask);
-    res->body().assign(reinterpret_cast<const char*>(body.data()), body.size());
-    res->keep_alive(KeepAlive());
-    res->prepare_payload();
     if (reply.code != kOk) {
       engine::Log::Info("refused " + LoggablePath(request_.target()) + " with code " +
                         std::to_string(reply.code));
     }
-    Write(res);
+    const bool keepAlive = KeepAlive();
+    const bool http10 = request_.version() == 10;
+    replyBuffer_.assign(http10 ? "HTTP/1.0 200 OK\r\n" : "HTTP/1.1 200 OK\r\n");
+    replyBuffer_ += "Content-Type: application/x-msgpack\r\n";
+    if (http10 && keepAlive) replyBuffer_ += "Connection: keep-alive\r\n";
+    if (!http10 && !keepAlive) replyBuffer_ += "Connection: close\r\n";
+    replyBuffer_ += "Content-Length: ";
+    replyBuffer_ += std::to_string(body.size());
+    replyBuffer_ += "\r\n\r\n";
+    replyBuffer_.append(reinterpret_cast<const char*>(body.data()), body.size());
+    ExpiresAfter(std::chrono::seconds(60));
+    net::async_write(Self().Stream(), net::buffer(replyBuffer_),
+                     [self = Self().shared_from_this(), keepAlive](
+                         beast::error_code ec, std::size_t) { self->OnWrite(ec, !keepAlive); });
   }
 
   void Refuse(http::status status, std::string_view target) {
@@ -490,6 +500,7 @@ class Session : public SessionControl {
   std::string address_;
   std::optional<http::request_parser<http::string_body>> parser_;
   http::request<http::string_body> request_;
+  std::string replyBuffer_;
   bool idle_ = true;
   bool closed_ = false;
   Timer timer_;

@@ -366,6 +366,57 @@ TEST_P(AccountWire, MalformedRequestsAreAnsweredWithoutTheDatabase) {
   EXPECT_EQ(servertest::Code(Beat(again, "1", std::string(64, 'a'))), server::kSessionInvalid);
 }
 
+// Account replies follow each request's connection rule: pipelined requests on one connection
+// get one whole reply each, and the connection closes after the one that asked for it.
+TEST_P(AccountWire, RepliesKeepOrCloseTheConnectionAsAsked) {
+  auto heartbeat =
+      wire::EncodeRequest(wire::PingPongSend{"1", std::string(64, 'a')}, wire::kDefaultMask);
+  auto request = [&](const std::string& version, const std::string& connection) {
+    std::string out = "POST " + std::string(wire::kPathHeartBeat) + " " + version +
+                      "\r\nHost: test\r\nContent-Type: application/x-msgpack\r\n";
+    if (!connection.empty()) out += "Connection: " + connection + "\r\n";
+    out += "Content-Length: " + std::to_string(heartbeat.size()) + "\r\n\r\n";
+    out.append(heartbeat.begin(), heartbeat.end());
+    return out;
+  };
+  struct Case {
+    std::string version, firstConnection, secondConnection, expectedFirst, expectedSecond;
+  };
+  const Case cases[] = {
+      {"HTTP/1.1", "", "close", "", "Connection: close\r\n"},
+      {"HTTP/1.0", "keep-alive", "", "Connection: keep-alive\r\n", ""},
+  };
+  for (const auto& t : cases) {
+    // Raw returns once the server has closed, so a server that kept the connection open fails.
+    const std::string got =
+        TestClient(h->server->AccountPort(), h->caFile)
+            .Raw(request(t.version, t.firstConnection) + request(t.version, t.secondConnection));
+    std::size_t at = 0;
+    for (const auto* expected : {&t.expectedFirst, &t.expectedSecond}) {
+      SCOPED_TRACE(t.version + " reply at " + std::to_string(at));
+      ASSERT_EQ(got.compare(at, t.version.size() + 7, t.version + " 200 OK"), 0) << got;
+      const std::size_t headerEnd = got.find("\r\n\r\n", at);
+      ASSERT_NE(headerEnd, std::string::npos);
+      const std::string header = got.substr(at, headerEnd - at + 2);
+      EXPECT_NE(header.find("Content-Type: application/x-msgpack\r\n"), std::string::npos);
+      EXPECT_EQ(header.find("Connection:") == std::string::npos, expected->empty()) << header;
+      if (!expected->empty()) {
+        EXPECT_NE(header.find(*expected), std::string::npos) << header;
+      }
+      const std::size_t lengthAt = header.find("Content-Length: ");
+      ASSERT_NE(lengthAt, std::string::npos);
+      const std::size_t length = std::stoul(header.substr(lengthAt + 16));
+      auto reply = wire::DecodeReply(
+          std::span(reinterpret_cast<const std::uint8_t*>(got.data()) + headerEnd + 4, length),
+          wire::kDefaultMask);
+      ASSERT_TRUE(reply);
+      EXPECT_EQ((*reply)[0], server::kSessionInvalid);
+      at = headerEnd + 4 + length;
+    }
+    EXPECT_EQ(at, got.size());
+  }
+}
+
 TEST_P(AccountWire, ConcurrentRegistrationsOfOnePhoneMakeOneAccount) {
   auto c = h->Client();
   const std::string phone = "13200000000";
