@@ -329,6 +329,23 @@ struct PasswordWork {
 
 }  // namespace
 
+bool AccountService::CodeRefusal(CodeCheck check, int& code, const char*& message) {
+  switch (check) {
+    case CodeCheck::Ok:
+      return false;
+    case CodeCheck::Wrong:
+      code = kWrongCode, message = kMsgWrongCode;
+      return true;
+    case CodeCheck::Expired:
+      code = kCodeExpired, message = kMsgCodeExpired;
+      return true;
+    case CodeCheck::TriesUsed:
+      code = kCodeTriesUsed, message = kMsgCodeTriesUsed;
+      return true;
+  }
+  return false;
+}
+
 void AccountService::Register(const wire::SignUpSend& r, const std::string& address,
                               const Offload& offload, Done done) {
   if (!ValidPhone(r.手机号)) return done(Fail(kBadPhone, kMsgBadPhone));
@@ -352,15 +369,10 @@ void AccountService::Register(const wire::SignUpSend& r, const std::string& addr
           if (!tx.Query("SELECT id FROM accounts WHERE phone = ?", {r.手机号}).empty()) {
             return refuse(kPhoneRegistered, kMsgPhoneRegistered);
           }
-          switch (CheckCode(tx, r.手机号, 1, r.验证码, now)) {
-            case CodeCheck::Ok:
-              break;
-            case CodeCheck::Wrong:
-              return refuse(kWrongCode, kMsgWrongCode);
-            case CodeCheck::Expired:
-              return refuse(kCodeExpired, kMsgCodeExpired);
-            case CodeCheck::TriesUsed:
-              return refuse(kCodeTriesUsed, kMsgCodeTriesUsed);
+          int code = 0;
+          const char* message = nullptr;
+          if (CodeRefusal(CheckCode(tx, r.手机号, 1, r.验证码, now), code, message)) {
+            return refuse(code, message);
           }
         });
       })) {
@@ -425,15 +437,10 @@ void AccountService::ResetPassword(const wire::RetrievePswSend& r, const std::st
           if (tx.Query("SELECT id FROM accounts WHERE phone = ?", {r.手机号}).empty()) {
             return refuse(kPhoneUnknown, kMsgPhoneUnknown);
           }
-          switch (CheckCode(tx, r.手机号, 2, r.验证码, now)) {
-            case CodeCheck::Ok:
-              break;
-            case CodeCheck::Wrong:
-              return refuse(kWrongCode, kMsgWrongCode);
-            case CodeCheck::Expired:
-              return refuse(kCodeExpired, kMsgCodeExpired);
-            case CodeCheck::TriesUsed:
-              return refuse(kCodeTriesUsed, kMsgCodeTriesUsed);
+          int code = 0;
+          const char* message = nullptr;
+          if (CodeRefusal(CheckCode(tx, r.手机号, 2, r.验证码, now), code, message)) {
+            return refuse(code, message);
           }
         });
       })) {

@@ -98,6 +98,8 @@ class AccountService {
 
  private:
   enum class CodeCheck { Ok, Wrong, Expired, TriesUsed };
+  // The refusal a failed code check answers with; false when the code was right.
+  static bool CodeRefusal(CodeCheck check, int& code, const char*& message);
   CodeCheck CheckCode(DbTransaction& tx, const std::string& phone, int purpose,
                       const std::string& code, std::int64_t now);
   bool AddressOverLimit(DbTransaction& tx, const std::string& kind, const std::string& address,
