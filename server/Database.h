@@ -49,6 +49,9 @@ class Database {
  protected:
   // The column type of an auto-numbered primary key in this backend's dialect.
   virtual std::string AutoIdColumn() const = 0;
+  // What follows the column list of a table looked up only by its text primary key, so that
+  // one index lookup finds the whole row where the backend allows it.
+  virtual std::string KeyedTableSuffix() const = 0;
   virtual void LockForMigration(DbTransaction& tx) = 0;
 };
 

@@ -271,6 +271,19 @@ class Session : public SessionControl {
       return SendSimple(http::status::bad_request, false);
     }
     if (ec) return Self().Close();
+    // The body usually came in the same read as the header: parse it from the buffer at once
+    // rather than start another read that would only find it there.
+    while (!parser_->is_done() && buffer_.size() > 0) {
+      const std::size_t used = parser_->put(buffer_.data(), ec);
+      buffer_.consume(used);
+      if (ec == http::error::need_more) {
+        ec = {};
+        break;
+      }
+      if (ec) return OnBody(ec, 0);
+      if (used == 0) break;
+    }
+    if (parser_->is_done()) return OnBody({}, 0);
     ExpiresAfter(std::chrono::seconds(server_.config_.bodyTimeoutSeconds));
     http::async_read(Self().Stream(), buffer_, *parser_,
                      beast::bind_front_handler(&Session::OnBody, Self().shared_from_this()));

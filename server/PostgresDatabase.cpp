@@ -126,6 +126,7 @@ class PostgresDatabase : public Database {
 
  protected:
   std::string AutoIdColumn() const override { return "BIGSERIAL PRIMARY KEY"; }
+  std::string KeyedTableSuffix() const override { return ""; }
   void LockForMigration(DbTransaction& tx) override {
     tx.Query("SELECT pg_advisory_xact_lock(730117)", {});
   }

@@ -19,7 +19,8 @@ std::string AsText(const DbValue& v) {
 
 namespace {
 
-// Each migration is a list of statements; "{ID}" is the backend's auto-numbered key column.
+// Each migration is a list of statements; "{ID}" is the backend's auto-numbered key column and
+// "{KEYED}" the backend's suffix for a table kept in the order of its text key.
 // Versions are applied in order and never edited once released: add a new one instead.
 const std::vector<std::vector<std::string>>& Migrations() {
   static const std::vector<std::vector<std::string>> migrations = {
@@ -43,13 +44,25 @@ const std::vector<std::vector<std::string>>& Migrations() {
           "NULL)",
           "CREATE INDEX rate_events_key ON rate_events(kind, subject, at)",
       },
+      {
+          // Sessions are found by their token on every heartbeat: kept in the order of the key
+          // itself, a lookup is one search instead of an index search and a row search.
+          "CREATE TABLE sessions_keyed (token_hash TEXT PRIMARY KEY, user_id BIGINT NOT NULL "
+          "REFERENCES accounts(id) ON DELETE CASCADE, device_id TEXT NOT NULL, created_at BIGINT "
+          "NOT NULL, last_seen BIGINT NOT NULL){KEYED}",
+          "INSERT INTO sessions_keyed (token_hash, user_id, device_id, created_at, last_seen) "
+          "SELECT token_hash, user_id, device_id, created_at, last_seen FROM sessions",
+          "DROP TABLE sessions",
+          "ALTER TABLE sessions_keyed RENAME TO sessions",
+          "CREATE INDEX sessions_user ON sessions(user_id)",
+      },
   };
   return migrations;
 }
 
-std::string Expand(std::string sql, const std::string& id) {
-  for (auto pos = sql.find("{ID}"); pos != std::string::npos; pos = sql.find("{ID}")) {
-    sql.replace(pos, 4, id);
+std::string Expand(std::string sql, const std::string& name, const std::string& value) {
+  for (auto pos = sql.find(name); pos != std::string::npos; pos = sql.find(name)) {
+    sql.replace(pos, name.size(), value);
   }
   return sql;
 }
@@ -73,7 +86,10 @@ void Database::Migrate() {
                     std::to_string(version) + ")");
     }
     for (auto v = static_cast<std::size_t>(version); v < all.size(); ++v) {
-      for (const auto& statement : all[v]) tx.Exec(Expand(statement, AutoIdColumn()), {});
+      for (const auto& statement : all[v]) {
+        tx.Exec(Expand(Expand(statement, "{ID}", AutoIdColumn()), "{KEYED}", KeyedTableSuffix()),
+                {});
+      }
     }
     tx.Exec("UPDATE schema_version SET version = ?", {static_cast<std::int64_t>(all.size())});
   });

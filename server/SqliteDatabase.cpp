@@ -1,5 +1,7 @@
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -12,9 +14,9 @@
 namespace server {
 namespace {
 
-// One connection per thread that is using the database at the moment (network threads read
-// side by side, as WAL allows), each with its statements prepared once and reused. Writers wait
-// for one another on the file lock, as other processes' writers do.
+// One connection per thread that uses the database (network threads read side by side, as WAL
+// allows, and take no lock of ours to find their connection), each with its statements prepared
+// once and reused. Writers wait for one another on the file lock, as other processes' writers do.
 class SqliteConnection : public DbTransaction {
  public:
   explicit SqliteConnection(const std::string& path) {
@@ -32,10 +34,11 @@ class SqliteConnection : public DbTransaction {
     Run("PRAGMA journal_mode=WAL");
     Run("PRAGMA synchronous=NORMAL");
     Run("PRAGMA foreign_keys=ON");
-    // Reads come from a memory map of the file rather than a read call per page; the page cache
-    // keeps the session index (about 2 MB per 10,000 sessions) in memory.
-    Run("PRAGMA mmap_size=268435456");
-    Run("PRAGMA cache_size=-32768");
+    // Pages are read into each connection's own small cache; the rest stays in the system's file
+    // cache, shared by every connection and process. (A memory map per connection would count
+    // the whole file once per thread in the resident size.)
+    Run("PRAGMA mmap_size=0");
+    Run("PRAGMA cache_size=-4096");
     // Checkpoints (which wait for the disk) run on a thread of their own with its own
     // connection, never inside a request's statement.
     Run("PRAGMA wal_autocheckpoint=0");
@@ -135,12 +138,16 @@ class SqliteConnection : public DbTransaction {
 
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
+
+ public:
+  bool busy = false;   // a lease holds it
+  bool spare = false;  // lent for a nested use rather than owned by a thread
 };
 
 class SqliteDatabase : public Database {
  public:
   explicit SqliteDatabase(const std::string& path) : path_(path) {
-    idle_.push_back(std::make_unique<SqliteConnection>(path_));  // opening errors show at start
+    first_ = std::make_unique<SqliteConnection>(path_);
     checkpointer_ = std::thread([this] { Checkpoints(); });
   }
 
@@ -174,35 +181,94 @@ class SqliteDatabase : public Database {
 
  protected:
   std::string AutoIdColumn() const override { return "INTEGER PRIMARY KEY AUTOINCREMENT"; }
+  std::string KeyedTableSuffix() const override { return " WITHOUT ROWID"; }
   void LockForMigration(DbTransaction&) override {}  // BEGIN IMMEDIATE already locks the file
 
  private:
-  // A connection no other thread uses until it is handed back.
+  // The calling thread's own connection, found without a lock after its first use; a nested or
+  // re-entered use on the same thread gets a connection of its own from the spare list.
   class Lease {
    public:
     explicit Lease(SqliteDatabase& owner) : owner_(owner) {
-      {
-        std::lock_guard lock(owner_.idleMutex_);
-        if (!owner_.idle_.empty()) {
-          connection_ = std::move(owner_.idle_.back());
-          owner_.idle_.pop_back();
-        }
+      ThreadSlot& slot = CurrentSlot();
+      if (slot.owner == owner_.id_ && !slot.connection->busy) {
+        connection_ = slot.connection;
+      } else if (slot.owner != owner_.id_) {
+        connection_ = owner_.Adopt(slot);
       }
-      if (!connection_) connection_ = std::make_unique<SqliteConnection>(owner_.path_);
+      if (!connection_ || connection_->busy) connection_ = owner_.Spare();
+      connection_->busy = true;
     }
     ~Lease() {
-      std::lock_guard lock(owner_.idleMutex_);
-      owner_.idle_.push_back(std::move(connection_));
+      connection_->busy = false;
+      if (connection_->spare) owner_.ReturnSpare(connection_);
     }
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
-    SqliteConnection* operator->() { return connection_.get(); }
+    SqliteConnection* operator->() { return connection_; }
     SqliteConnection& operator*() { return *connection_; }
 
    private:
     SqliteDatabase& owner_;
-    std::unique_ptr<SqliteConnection> connection_;
+    SqliteConnection* connection_ = nullptr;
   };
+
+  // Which database (by its number, never reused) the thread's cached connection belongs to.
+  struct ThreadSlot {
+    std::uint64_t owner = 0;
+    SqliteConnection* connection = nullptr;
+  };
+
+  static ThreadSlot& CurrentSlot() {
+    thread_local ThreadSlot slot;
+    return slot;
+  }
+
+  static std::uint64_t NextId() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1);
+  }
+
+  // Gives the thread a connection of this database, opened once and kept (closed with the
+  // database) for the life of the thread.
+  SqliteConnection* Adopt(ThreadSlot& slot) {
+    std::lock_guard lock(connectionsMutex_);
+    auto& owned = byThread_[std::this_thread::get_id()];
+    if (!owned) {
+      if (!first_) {
+        owned = std::make_unique<SqliteConnection>(path_);
+      } else {
+        owned = std::move(first_);
+      }
+    }
+    slot.owner = id_;
+    slot.connection = owned.get();
+    return owned.get();
+  }
+
+  SqliteConnection* Spare() {
+    std::unique_ptr<SqliteConnection> connection;
+    {
+      std::lock_guard lock(connectionsMutex_);
+      if (!spares_.empty()) {
+        connection = std::move(spares_.back());
+        spares_.pop_back();
+      }
+    }
+    if (!connection) connection = std::make_unique<SqliteConnection>(path_);
+    connection->spare = true;
+    std::lock_guard lock(connectionsMutex_);
+    lent_.push_back(std::move(connection));
+    return lent_.back().get();
+  }
+
+  void ReturnSpare(SqliteConnection* connection) {
+    std::lock_guard lock(connectionsMutex_);
+    auto it = std::find_if(lent_.begin(), lent_.end(),
+                           [&](const auto& c) { return c.get() == connection; });
+    spares_.push_back(std::move(*it));
+    lent_.erase(it);
+  }
 
   void Checkpoints() {
     sqlite3* db = nullptr;
@@ -225,8 +291,12 @@ class SqliteDatabase : public Database {
   }
 
   const std::string path_;
-  std::mutex idleMutex_;
-  std::vector<std::unique_ptr<SqliteConnection>> idle_;
+  const std::uint64_t id_ = NextId();
+  std::mutex connectionsMutex_;
+  std::unique_ptr<SqliteConnection> first_;  // opened at start, so opening errors show there
+  std::unordered_map<std::thread::id, std::unique_ptr<SqliteConnection>> byThread_;
+  std::vector<std::unique_ptr<SqliteConnection>> spares_;
+  std::vector<std::unique_ptr<SqliteConnection>> lent_;
   std::thread checkpointer_;
   std::mutex checkpointMutex_;
   std::condition_variable checkpointWake_;
@@ -236,6 +306,13 @@ class SqliteDatabase : public Database {
 }  // namespace
 
 std::unique_ptr<Database> OpenSqlite(const std::string& path) {
+  // Connections are used from one thread at a time: SQLite's memory statistics would put a
+  // process-wide lock around every allocation of every connection.
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)configured;
   return std::make_unique<SqliteDatabase>(path);
 }
 

@@ -55,6 +55,7 @@ class CountingDatabase : public server::Database {
 
  protected:
   std::string AutoIdColumn() const override { return ""; }
+  std::string KeyedTableSuffix() const override { return ""; }
   void LockForMigration(server::DbTransaction&) override {}
 
  private:

@@ -6,6 +6,8 @@
 #include <future>
 #include <thread>
 
+#include <unistd.h>
+
 #include "ServerHarness.h"
 #include "server/Crypto.h"
 #include "server/PasswordHasher.h"
@@ -83,6 +85,71 @@ TEST(ServerShutdown, FinishesTheRequestInFlight) {
   EXPECT_EQ(h.sms.Count(), 1);
   auto late = h.Client();
   EXPECT_THROW(late.Post(std::string(wire::kPathHeartBeat), {0x01}), std::exception);
+}
+
+// A database left by the first schema keeps its accounts and sessions through the upgrade, and a
+// statement run inside another one on the same thread gets a connection of its own.
+TEST(ServerSchema, UpgradeKeepsSessionsAndNestedUseWorks) {
+  crypto::Init();
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("ovisel-schema-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "accounts.db").string();
+  const std::string token(64, 'c');
+  {
+    auto old = server::OpenSqlite(path);
+    old->Transact("", [&](server::DbTransaction& tx) {
+      for (const char* sql : {
+               "CREATE TABLE schema_version (version BIGINT NOT NULL)",
+               "INSERT INTO schema_version (version) VALUES (1)",
+               "CREATE TABLE accounts (id INTEGER PRIMARY KEY AUTOINCREMENT, phone TEXT NOT NULL "
+               "UNIQUE, password_hash TEXT NOT NULL, created_at BIGINT NOT NULL, name TEXT NOT "
+               "NULL DEFAULT '', gender BIGINT NOT NULL DEFAULT 0, birth BIGINT NOT NULL DEFAULT "
+               "0, school TEXT NOT NULL DEFAULT '', class_name TEXT NOT NULL DEFAULT '', contact "
+               "TEXT NOT NULL DEFAULT '', teacher_name TEXT NOT NULL DEFAULT '', teacher_contact "
+               "TEXT NOT NULL DEFAULT '', child_lock BIGINT NOT NULL DEFAULT 0, failed_logins "
+               "BIGINT NOT NULL DEFAULT 0, last_failed_at BIGINT NOT NULL DEFAULT 0)",
+               "CREATE TABLE sessions (token_hash TEXT PRIMARY KEY, user_id BIGINT NOT NULL "
+               "REFERENCES accounts(id) ON DELETE CASCADE, device_id TEXT NOT NULL, created_at "
+               "BIGINT NOT NULL, last_seen BIGINT NOT NULL)",
+               "CREATE INDEX sessions_user ON sessions(user_id)",
+               "CREATE TABLE sms_codes (id INTEGER PRIMARY KEY AUTOINCREMENT, phone TEXT NOT NULL, "
+               "purpose BIGINT NOT NULL, code_mac TEXT NOT NULL, created_at BIGINT NOT NULL, "
+               "expires_at BIGINT NOT NULL, tries BIGINT NOT NULL DEFAULT 0, state BIGINT NOT "
+               "NULL DEFAULT 0)",
+               "CREATE TABLE rate_events (kind TEXT NOT NULL, subject TEXT NOT NULL, at BIGINT "
+               "NOT NULL)",
+           }) {
+        tx.Exec(sql, {});
+      }
+      tx.Exec(
+          "INSERT INTO accounts (phone, password_hash, created_at) VALUES ('13100000000', "
+          "'x', ?)",
+          {kStart});
+      tx.Exec("INSERT INTO sessions VALUES (?, 1, 'd', ?, ?)",
+              {crypto::Sha256Hex(token), kStart, kStart});
+    });
+  }
+  auto db = server::OpenSqlite(path);
+  db->Migrate();
+  server::ManualClock clock(kStart + 60);
+  RecordingSender sms;
+  server::AccountService accounts(*db, clock, sms, server::AccountOptions{"test-code-secret"});
+  EXPECT_EQ(accounts.HeartBeat(wire::PingPongSend{"1", token}).code, 200);
+  EXPECT_NE(accounts.HeartBeat(wire::PingPongSend{"2", token}).code, 200);
+
+  db->Run([&](server::DbTransaction& outer) {
+    auto rows = outer.Query("SELECT sql FROM sqlite_master WHERE name = 'sessions'", {});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NE(server::AsText(rows[0][0]).find("WITHOUT ROWID"), std::string::npos);
+    db->Transact("", [&](server::DbTransaction& inner) {
+      inner.Exec("DELETE FROM accounts WHERE id = 1", {});  // ends its sessions with it
+    });
+    EXPECT_EQ(server::AsInt(outer.Query("SELECT COUNT(*) FROM sessions", {})[0][0]), 0);
+    EXPECT_EQ(server::AsInt(outer.Query("SELECT version FROM schema_version", {})[0][0]), 2);
+  });
+  db.reset();
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ServerPasswords, HashProcessHashesAndVerifiesInAChild) {
