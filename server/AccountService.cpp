@@ -105,7 +105,7 @@ Reply AccountService::Handle(std::string_view path, std::span<const std::uint8_t
 
 void AccountService::Handle(std::string_view path, std::span<const std::uint8_t> body,
                             std::uint8_t mask, const std::string& address, const Offload& offload,
-                            Done done, bool* known) {
+                            Done done, bool* known, HeartBeatBatch* beats) {
   if (known) *known = true;
   if (path == wire::kPathGetPhoneSmsCode) {
     auto r = wire::DecodeGetVerificationCode(body, mask);
@@ -129,7 +129,9 @@ void AccountService::Handle(std::string_view path, std::span<const std::uint8_t>
   }
   if (path == wire::kPathHeartBeat) {
     auto r = wire::DecodePingPong(body, mask);
-    return done(r ? HeartBeat(*r) : Fail(kMalformed, kMsgMalformed));
+    if (!r) return done(Fail(kMalformed, kMsgMalformed));
+    if (beats) return beats->Add(*r, std::move(done));
+    return done(HeartBeat(*r));
   }
   if (known) *known = false;
   done(Fail(kMalformed, kMsgMalformed));
@@ -575,35 +577,96 @@ void AccountService::Login(const wire::UserPhoneLoginSend& r, const std::string&
 }
 
 Reply AccountService::HeartBeat(const wire::PingPongSend& r) {
-  if (!IsDecimal(r.用户id) || !IsHex(r.用户令牌, 64)) {
-    return Fail(kSessionInvalid, kMsgSessionInvalid);
+  return HeartBeats(std::span(&r, 1)).front();
+}
+
+std::vector<Reply> AccountService::HeartBeats(std::span<const wire::PingPongSend> beats) {
+  const std::int64_t now = clock_.Now();
+  enum class Next { Reply, Refresh, Expire };
+  struct Beat {
+    std::string tokenHash;
+    std::int64_t userId = 0;
+    Next next = Next::Reply;
+  };
+  std::vector<Reply> replies(beats.size(), Reply{kOk, "成功", nlohmann::json::array({now})});
+  std::vector<Beat> checked(beats.size());
+  bool anyLookup = false;
+  for (std::size_t i = 0; i < beats.size(); ++i) {
+    const auto& r = beats[i];
+    if (!IsDecimal(r.用户id) || !IsHex(r.用户令牌, 64)) {
+      replies[i] = Fail(kSessionInvalid, kMsgSessionInvalid);
+      continue;
+    }
+    checked[i].userId = std::stoll(r.用户id);
+    checked[i].tokenHash = crypto::Sha256Hex(r.用户令牌);
+    anyLookup = true;
   }
-  return Guarded("heartbeat", [&]() -> Reply {
-    const std::int64_t now = clock_.Now();
-    const std::int64_t userId = std::stoll(r.用户id);
-    Reply reply{kOk, "成功", nlohmann::json::array({now})};
-    const std::string tokenHash = crypto::Sha256Hex(r.用户令牌);
-    db_.Run([&](DbTransaction& tx) {
-      auto rows = tx.Query(
-          "SELECT user_id, created_at, last_seen FROM sessions WHERE token_hash = ?", {tokenHash});
-      if (rows.empty() || AsInt(rows[0][0]) != userId) {
-        reply = Fail(kSessionInvalid, kMsgSessionInvalid);
-        return;
-      }
-      const std::int64_t lastSeen = AsInt(rows[0][2]);
-      if (now - lastSeen >= kSessionIdle || now - AsInt(rows[0][1]) >= kSessionLifetime) {
-        tx.Exec("DELETE FROM sessions WHERE token_hash = ?", {tokenHash});
-        reply = Fail(kSessionExpired, kMsgSessionExpired);
-        return;
-      }
-      if (now - lastSeen >= kSessionRefreshStep) {
-        // Another process may refresh the same session at the same moment: the later time wins.
-        tx.Exec("UPDATE sessions SET last_seen = ? WHERE token_hash = ? AND last_seen < ?",
-                {now, tokenHash, now});
+  if (!anyLookup) return replies;
+  // One snapshot for every lookup; the writes a few of them need follow on their own.
+  try {
+    db_.Read([&](DbTransaction& tx) {
+      for (std::size_t i = 0; i < beats.size(); ++i) {
+        Beat& beat = checked[i];
+        if (beat.tokenHash.empty()) continue;
+        auto rows =
+            tx.Query("SELECT user_id, created_at, last_seen FROM sessions WHERE token_hash = ?",
+                     {beat.tokenHash});
+        if (rows.empty() || AsInt(rows[0][0]) != beat.userId) {
+          replies[i] = Fail(kSessionInvalid, kMsgSessionInvalid);
+          continue;
+        }
+        const std::int64_t lastSeen = AsInt(rows[0][2]);
+        if (now - lastSeen >= kSessionIdle || now - AsInt(rows[0][1]) >= kSessionLifetime) {
+          replies[i] = Fail(kSessionExpired, kMsgSessionExpired);
+          beat.next = Next::Expire;
+        } else if (now - lastSeen >= kSessionRefreshStep) {
+          beat.next = Next::Refresh;
+        }
       }
     });
-    return reply;
-  });
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("heartbeat failed: ") + e.what());
+    std::fill(replies.begin(), replies.end(), Fail(kServerBusy, kMsgBusy));
+    return replies;
+  }
+  for (std::size_t i = 0; i < beats.size(); ++i) {
+    const Beat& beat = checked[i];
+    if (beat.next == Next::Reply) continue;
+    const Reply answer = replies[i];
+    replies[i] = Guarded("heartbeat", [&]() -> Reply {
+      db_.Run([&](DbTransaction& tx) {
+        if (beat.next == Next::Expire) {
+          tx.Exec("DELETE FROM sessions WHERE token_hash = ?", {beat.tokenHash});
+        } else {
+          // Another process may refresh the same session at the same moment: the later time
+          // wins.
+          tx.Exec("UPDATE sessions SET last_seen = ? WHERE token_hash = ? AND last_seen < ?",
+                  {now, beat.tokenHash, now});
+        }
+      });
+      return answer;
+    });
+  }
+  return replies;
+}
+
+HeartBeatBatch::HeartBeatBatch(AccountService& accounts, Schedule schedule)
+    : accounts_(accounts), schedule_(std::move(schedule)) {}
+
+void HeartBeatBatch::Add(const wire::PingPongSend& beat, AccountService::Done done) {
+  beats_.push_back(beat);
+  dones_.push_back(std::move(done));
+  if (beats_.size() == 1) schedule_([this] { Flush(); });
+}
+
+void HeartBeatBatch::Flush() {
+  std::vector<wire::PingPongSend> beats;
+  std::vector<AccountService::Done> dones;
+  beats.swap(beats_);
+  dones.swap(dones_);
+  if (beats.empty()) return;
+  auto replies = accounts_.HeartBeats(beats);
+  for (std::size_t i = 0; i < dones.size(); ++i) dones[i](std::move(replies[i]));
 }
 
 void AccountService::Purge() {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "account/wire/Wire.h"
 #include "server/Clock.h"
@@ -72,8 +73,10 @@ class AccountService {
   // Decodes a body for one of the five paths and answers it through `done`; a body that is not
   // the path's record gets kMalformed without touching the database. `known` is false for any
   // other path.
+  // Heartbeats join `beats` when one is given.
   void Handle(std::string_view path, std::span<const std::uint8_t> body, std::uint8_t mask,
-              const std::string& address, const Offload& offload, Done done, bool* known = nullptr);
+              const std::string& address, const Offload& offload, Done done, bool* known = nullptr,
+              class HeartBeatBatch* beats = nullptr);
   Reply Handle(std::string_view path, std::span<const std::uint8_t> body, std::uint8_t mask,
                const std::string& address, bool* known = nullptr);
   // Paths whose work includes password hashing (run them off the network threads).
@@ -92,6 +95,8 @@ class AccountService {
              Done done);
   Reply Login(const wire::UserPhoneLoginSend& r, const std::string& address);
   Reply HeartBeat(const wire::PingPongSend& r);
+  // Checks several heartbeats against one snapshot of the sessions; the replies are in order.
+  std::vector<Reply> HeartBeats(std::span<const wire::PingPongSend> beats);
 
   // Deletes rate records, codes and sessions that can no longer matter.
   void Purge();
@@ -119,6 +124,27 @@ class AccountService {
   AccountOptions options_;
   InProcessHasher inProcess_;
   PasswordHasher* hasher_;
+};
+
+// Heartbeats that arrive together on one network thread, checked with one read of the database:
+// the first one schedules the check to run after the requests already waiting on that thread.
+// Used by one thread only.
+class HeartBeatBatch {
+ public:
+  using Schedule = std::function<void(std::function<void()>)>;
+  HeartBeatBatch(AccountService& accounts, Schedule schedule);
+  HeartBeatBatch(const HeartBeatBatch&) = delete;
+  HeartBeatBatch& operator=(const HeartBeatBatch&) = delete;
+
+  void Add(const wire::PingPongSend& beat, AccountService::Done done);
+  // Answers every heartbeat added since the last check.
+  void Flush();
+
+ private:
+  AccountService& accounts_;
+  Schedule schedule_;
+  std::vector<wire::PingPongSend> beats_;
+  std::vector<AccountService::Done> dones_;
 };
 
 }  // namespace server

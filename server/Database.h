@@ -42,6 +42,9 @@ class Database {
   // Runs `work` with each statement committed on its own: for reads and single-statement
   // writes that need no transaction around them (cheaper, and it takes no lock key).
   virtual void Run(const std::function<void(DbTransaction&)>& work) = 0;
+  // Runs `work`, which only reads, against one snapshot: several lookups pay for one start of a
+  // read. A backend where that costs nothing runs each statement on its own, as Run does.
+  virtual void Read(const std::function<void(DbTransaction&)>& work) { Run(work); }
   // Brings the schema to the newest version (every process may call it at start).
   void Migrate();
   virtual std::string Kind() const = 0;
@@ -55,8 +58,9 @@ class Database {
   virtual void LockForMigration(DbTransaction& tx) = 0;
 };
 
-// SQLite: `path` is the database file (WAL, foreign keys on).
-std::unique_ptr<Database> OpenSqlite(const std::string& path);
+// SQLite: `path` is the database file (WAL, foreign keys on). `threads` is how many threads use
+// it side by side: their connections share one page-cache budget.
+std::unique_ptr<Database> OpenSqlite(const std::string& path, int threads = 1);
 // PostgreSQL: `url` is a libpq connection URL; `schema`, when given, is created and used (tests
 // give each run its own). Up to `poolSize` connections are opened as they are needed.
 std::unique_ptr<Database> OpenPostgres(const std::string& url, const std::string& schema,

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -142,7 +143,17 @@ class HttpServer::Impl {
         contexts_(MakeContexts(config_.ioThreads)),
         tls_(ssl::context::tls_server),
         pool_(config_.workThreads),
-        purgeTimer_(*contexts_.front()) {}
+        purgeTimer_(*contexts_.front()) {
+    for (auto& context : contexts_) {
+      beats_.emplace(context.get(),
+                     std::make_unique<HeartBeatBatch>(accounts_, [io = context.get()](auto check) {
+                       net::post(*io, std::move(check));
+                     }));
+    }
+  }
+
+  // The heartbeat batch of the network thread that runs `context`.
+  HeartBeatBatch& BeatsOf(net::io_context& context) { return *beats_.at(&context); }
 
   static std::vector<std::unique_ptr<net::io_context>> MakeContexts(int threads) {
     std::vector<std::unique_ptr<net::io_context>> out;
@@ -161,6 +172,7 @@ class HttpServer::Impl {
   AccountService& accounts_;
   const Clock& clock_;
   std::vector<std::unique_ptr<net::io_context>> contexts_;
+  std::unordered_map<net::io_context*, std::unique_ptr<HeartBeatBatch>> beats_;
   std::size_t nextContext_ = 0;
   ssl::context tls_;
   WorkPool pool_;
@@ -349,7 +361,8 @@ class Session : public SessionControl {
     };
     server_.accounts_.Handle(
         path, bytes, server_.config_.mask, ClientAddress(), offload,
-        [self = Self().shared_from_this()](Reply reply) { self->SendReply(reply); });
+        [self = Self().shared_from_this()](Reply reply) { self->SendReply(reply); }, nullptr,
+        &server_.BeatsOf(Lowest().get_executor().context()));
   }
 
   // Every account reply has the same three header fields, so it is written as one buffer the

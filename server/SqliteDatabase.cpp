@@ -19,7 +19,7 @@ namespace {
 // once and reused. Writers wait for one another on the file lock, as other processes' writers do.
 class SqliteConnection : public DbTransaction {
  public:
-  explicit SqliteConnection(const std::string& path) {
+  SqliteConnection(const std::string& path, int cacheKiB) {
     if (sqlite3_open_v2(path.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -34,11 +34,11 @@ class SqliteConnection : public DbTransaction {
     Run("PRAGMA journal_mode=WAL");
     Run("PRAGMA synchronous=NORMAL");
     Run("PRAGMA foreign_keys=ON");
-    // Pages are read into each connection's own small cache; the rest stays in the system's file
-    // cache, shared by every connection and process. (A memory map per connection would count
-    // the whole file once per thread in the resident size.)
+    // Pages are read into each connection's own cache (its share of the process's budget); the
+    // rest stays in the system's file cache, shared by every connection and process. (A memory
+    // map per connection would count the whole file once per thread in the resident size.)
     Run("PRAGMA mmap_size=0");
-    Run("PRAGMA cache_size=-4096");
+    Run(("PRAGMA cache_size=-" + std::to_string(cacheKiB)).c_str());
     // Checkpoints (which wait for the disk) run on a thread of their own with its own
     // connection, never inside a request's statement.
     Run("PRAGMA wal_autocheckpoint=0");
@@ -146,8 +146,9 @@ class SqliteConnection : public DbTransaction {
 
 class SqliteDatabase : public Database {
  public:
-  explicit SqliteDatabase(const std::string& path) : path_(path) {
-    first_ = std::make_unique<SqliteConnection>(path_);
+  SqliteDatabase(const std::string& path, int threads)
+      : path_(path), cacheKiB_(std::clamp(kCacheBudgetKiB / std::max(1, threads), 1024, 8192)) {
+    first_ = std::make_unique<SqliteConnection>(path_, cacheKiB_);
     checkpointer_ = std::thread([this] { Checkpoints(); });
   }
 
@@ -175,6 +176,18 @@ class SqliteDatabase : public Database {
   void Run(const std::function<void(DbTransaction&)>& work) override {
     Lease lease(*this);
     work(*lease);
+  }
+
+  void Read(const std::function<void(DbTransaction&)>& work) override {
+    Lease lease(*this);
+    lease->Run("BEGIN");
+    try {
+      work(*lease);
+      lease->Run("COMMIT");
+    } catch (...) {
+      lease->Rollback();
+      throw;
+    }
   }
 
   std::string Kind() const override { return "sqlite"; }
@@ -236,7 +249,7 @@ class SqliteDatabase : public Database {
     auto& owned = byThread_[std::this_thread::get_id()];
     if (!owned) {
       if (!first_) {
-        owned = std::make_unique<SqliteConnection>(path_);
+        owned = std::make_unique<SqliteConnection>(path_, cacheKiB_);
       } else {
         owned = std::move(first_);
       }
@@ -255,7 +268,7 @@ class SqliteDatabase : public Database {
         spares_.pop_back();
       }
     }
-    if (!connection) connection = std::make_unique<SqliteConnection>(path_);
+    if (!connection) connection = std::make_unique<SqliteConnection>(path_, cacheKiB_);
     connection->spare = true;
     std::lock_guard lock(connectionsMutex_);
     lent_.push_back(std::move(connection));
@@ -290,7 +303,10 @@ class SqliteDatabase : public Database {
     sqlite3_close(db);
   }
 
+  // Page cache of all the threads' connections together.
+  static constexpr int kCacheBudgetKiB = 16 * 1024;
   const std::string path_;
+  const int cacheKiB_;
   const std::uint64_t id_ = NextId();
   std::mutex connectionsMutex_;
   std::unique_ptr<SqliteConnection> first_;  // opened at start, so opening errors show there
@@ -305,7 +321,7 @@ class SqliteDatabase : public Database {
 
 }  // namespace
 
-std::unique_ptr<Database> OpenSqlite(const std::string& path) {
+std::unique_ptr<Database> OpenSqlite(const std::string& path, int threads) {
   // Connections are used from one thread at a time: SQLite's memory statistics would put a
   // process-wide lock around every allocation of every connection.
   static const bool configured = [] {
@@ -313,7 +329,7 @@ std::unique_ptr<Database> OpenSqlite(const std::string& path) {
     return true;
   }();
   (void)configured;
-  return std::make_unique<SqliteDatabase>(path);
+  return std::make_unique<SqliteDatabase>(path, threads);
 }
 
 }  // namespace server

@@ -55,9 +55,9 @@ int RunProcess(const ServerSettings& s, const NetConfig& net, int hashThreads,
   try {
     // Forked first, while this process has a single thread.
     std::unique_ptr<HashProcess> hasher = HashProcess::Start(hashThreads);
-    std::unique_ptr<Database> db = s.dbUrl.empty()
-                                       ? OpenSqlite((fs::path(s.dataDir) / "accounts.db").string())
-                                       : OpenPostgres(s.dbUrl, "", net.ioThreads + net.workThreads);
+    std::unique_ptr<Database> db =
+        s.dbUrl.empty() ? OpenSqlite((fs::path(s.dataDir) / "accounts.db").string(), net.ioThreads)
+                        : OpenPostgres(s.dbUrl, "", net.ioThreads + net.workThreads);
     db->Migrate();
     std::unique_ptr<SmsSender> sms;
     if (s.smsSender == "webhook") {

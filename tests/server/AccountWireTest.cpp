@@ -2,6 +2,7 @@
 // request records, SQLite and (when a cluster is given) PostgreSQL behind the server.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "ServerHarness.h"
@@ -250,6 +251,41 @@ TEST_P(AccountWire, SessionRules) {
   }
   h->clock.Set(loggedIn + server::AccountService::kSessionLifetime);
   EXPECT_EQ(servertest::Code(Beat(c, fresh->用户id, fresh->用户令牌)), server::kSessionExpired);
+}
+
+// Heartbeats that arrive together are checked in one go, and each still gets its own answer:
+// one stays, one is refreshed, one is refused and one has expired and ends.
+TEST_P(AccountWire, HeartbeatsCheckedTogetherKeepTheirOwnAnswers) {
+  auto c = h->Client();
+  auto a = wire::ReadLoginCallBack(h->RegisterAccount(c, "13600000011", "password-a")[2]);
+  auto b = wire::ReadLoginCallBack(h->RegisterAccount(c, "13600000012", "password-b")[2]);
+  ASSERT_TRUE(a && b);
+  h->clock.Advance(1000);
+  ASSERT_EQ(servertest::Code(Beat(c, a->用户id, a->用户令牌)), 200);
+  h->clock.Advance(900);  // a was seen 900 s ago, b 1,900 s ago
+
+  std::vector<std::function<void()>> scheduled;
+  server::HeartBeatBatch batch(*h->accounts, [&](auto check) { scheduled.push_back(check); });
+  std::vector<int> codes;
+  auto add = [&](const std::string& id, const std::string& token) {
+    batch.Add(wire::PingPongSend{id, token}, [&](server::Reply r) { codes.push_back(r.code); });
+  };
+  add(a->用户id, a->用户令牌);
+  add(a->用户id, b->用户令牌);
+  add(b->用户id, "not a token");
+  add(b->用户id, b->用户令牌);
+  ASSERT_EQ(scheduled.size(), 1u);
+  EXPECT_TRUE(codes.empty());
+  scheduled[0]();
+  EXPECT_EQ(codes, (std::vector<int>{200, server::kSessionInvalid, server::kSessionInvalid,
+                                     server::kSessionExpired}));
+
+  add(b->用户id, b->用户令牌);
+  ASSERT_EQ(scheduled.size(), 2u);
+  scheduled[1]();
+  EXPECT_EQ(codes.back(), server::kSessionInvalid);  // the expired session was ended
+  h->clock.Advance(1700);  // within 30 minutes of the refresh, not of the login
+  EXPECT_EQ(servertest::Code(Beat(c, a->用户id, a->用户令牌)), 200);
 }
 
 TEST_P(AccountWire, PasswordFailuresSlowDownLogins) {

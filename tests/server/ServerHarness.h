@@ -50,6 +50,10 @@ class CountingDatabase : public server::Database {
     ++count;
     inner_->Run(work);
   }
+  void Read(const std::function<void(server::DbTransaction&)>& work) override {
+    ++count;
+    inner_->Read(work);
+  }
   std::string Kind() const override { return inner_->Kind(); }
   std::atomic<int> count{0};
 
