@@ -140,8 +140,7 @@ class SqliteConnection : public DbTransaction {
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
 
  public:
-  bool busy = false;   // a lease holds it
-  bool spare = false;  // lent for a nested use rather than owned by a thread
+  bool busy = false;  // a lease holds it
 };
 
 class SqliteDatabase : public Database {
@@ -199,22 +198,23 @@ class SqliteDatabase : public Database {
 
  private:
   // The calling thread's own connection, found without a lock after its first use; a nested or
-  // re-entered use on the same thread gets a connection of its own from the spare list.
+  // re-entered use on the same thread borrows a spare connection instead.
   class Lease {
    public:
     explicit Lease(SqliteDatabase& owner) : owner_(owner) {
       ThreadSlot& slot = CurrentSlot();
-      if (slot.owner == owner_.id_ && !slot.connection->busy) {
-        connection_ = slot.connection;
-      } else if (slot.owner != owner_.id_) {
-        connection_ = owner_.Adopt(slot);
+      SqliteConnection* own = slot.owner == owner_.id_ ? slot.connection : owner_.Adopt(slot);
+      if (own->busy) {
+        spare_ = owner_.TakeSpare();
+        connection_ = spare_.get();
+      } else {
+        connection_ = own;
       }
-      if (!connection_ || connection_->busy) connection_ = owner_.Spare();
       connection_->busy = true;
     }
     ~Lease() {
       connection_->busy = false;
-      if (connection_->spare) owner_.ReturnSpare(connection_);
+      if (spare_) owner_.ReturnSpare(std::move(spare_));
     }
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
@@ -223,6 +223,7 @@ class SqliteDatabase : public Database {
 
    private:
     SqliteDatabase& owner_;
+    std::unique_ptr<SqliteConnection> spare_;
     SqliteConnection* connection_ = nullptr;
   };
 
@@ -248,39 +249,28 @@ class SqliteDatabase : public Database {
     std::lock_guard lock(connectionsMutex_);
     auto& owned = byThread_[std::this_thread::get_id()];
     if (!owned) {
-      if (!first_) {
-        owned = std::make_unique<SqliteConnection>(path_, cacheKiB_);
-      } else {
-        owned = std::move(first_);
-      }
+      owned = first_ ? std::move(first_) : std::make_unique<SqliteConnection>(path_, cacheKiB_);
     }
     slot.owner = id_;
     slot.connection = owned.get();
     return owned.get();
   }
 
-  SqliteConnection* Spare() {
-    std::unique_ptr<SqliteConnection> connection;
+  std::unique_ptr<SqliteConnection> TakeSpare() {
     {
       std::lock_guard lock(connectionsMutex_);
       if (!spares_.empty()) {
-        connection = std::move(spares_.back());
+        auto connection = std::move(spares_.back());
         spares_.pop_back();
+        return connection;
       }
     }
-    if (!connection) connection = std::make_unique<SqliteConnection>(path_, cacheKiB_);
-    connection->spare = true;
-    std::lock_guard lock(connectionsMutex_);
-    lent_.push_back(std::move(connection));
-    return lent_.back().get();
+    return std::make_unique<SqliteConnection>(path_, cacheKiB_);
   }
 
-  void ReturnSpare(SqliteConnection* connection) {
+  void ReturnSpare(std::unique_ptr<SqliteConnection> connection) {
     std::lock_guard lock(connectionsMutex_);
-    auto it = std::find_if(lent_.begin(), lent_.end(),
-                           [&](const auto& c) { return c.get() == connection; });
-    spares_.push_back(std::move(*it));
-    lent_.erase(it);
+    spares_.push_back(std::move(connection));
   }
 
   void Checkpoints() {
@@ -312,7 +302,6 @@ class SqliteDatabase : public Database {
   std::unique_ptr<SqliteConnection> first_;  // opened at start, so opening errors show there
   std::unordered_map<std::thread::id, std::unique_ptr<SqliteConnection>> byThread_;
   std::vector<std::unique_ptr<SqliteConnection>> spares_;
-  std::vector<std::unique_ptr<SqliteConnection>> lent_;
   std::thread checkpointer_;
   std::mutex checkpointMutex_;
   std::condition_variable checkpointWake_;
