@@ -25,12 +25,34 @@ Http2::AccountSettings AccountSettingsFrom(const Settings& settings) {
 }
 #endif
 
+bool OpenScreen(const std::string& name, std::string& error) {
+  if (!ui::CtrlManager::GetCtrl<ui::MainCtrl>(name)) {
+    std::string known;
+    for (const auto& [registered, ctrl] : ui::CtrlManager::ctrlList) {
+      if (ctrl) known += (known.empty() ? "" : ", ") + registered;
+    }
+    error = "no screen is registered as " + name +
+            "; registered: " + (known.empty() ? std::string("none") : known);
+    return false;
+  }
+  if (ui::CtrlManager::HasPanel(name)) {
+    error = name + " is open already";
+    return false;
+  }
+  if (!ui::CtrlManager::ShowPanel(nullptr, name) || !ui::CtrlManager::HasPanel(name)) {
+    error = name + " did not open";
+    return false;
+  }
+  return true;
+}
+
 void ConnectApplication(DesktopHost& host, const Settings& settings) {
 #if OVISEL_DESKTOP_ACCOUNT
   Http2::AccountSettings::Use(AccountSettingsFrom(settings));
 #endif
   bridge::PhoneEventScript::siteAddress = settings.webSite;
   host.Gui().screens = [] { return ui::CtrlManager::panelList; };
+  host.openScreen = OpenScreen;
   host.onOpen = [] {
     engine::Log::Info("starting the application");
 #if OVISEL_DESKTOP_ACCOUNT_SCREENS

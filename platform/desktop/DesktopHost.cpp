@@ -55,7 +55,35 @@ int EngineKey(SDL_Keycode key) {
       return engine::KeyCode::LeftArrow;
     case SDLK_BACKSPACE:
       return engine::KeyCode::Backspace;
+    case SDLK_TAB:
+      return engine::KeyCode::Tab;
+    case SDLK_SPACE:
+      return engine::KeyCode::Space;
+    case SDLK_DELETE:
+      return engine::KeyCode::Delete;
+    case SDLK_HOME:
+      return engine::KeyCode::Home;
+    case SDLK_END:
+      return engine::KeyCode::End;
+    case SDLK_PAGEUP:
+      return engine::KeyCode::PageUp;
+    case SDLK_PAGEDOWN:
+      return engine::KeyCode::PageDown;
+    case SDLK_LSHIFT:
+      return engine::KeyCode::LeftShift;
+    case SDLK_RSHIFT:
+      return engine::KeyCode::RightShift;
+    case SDLK_LCTRL:
+      return engine::KeyCode::LeftControl;
+    case SDLK_RCTRL:
+      return engine::KeyCode::RightControl;
+    case SDLK_LALT:
+      return engine::KeyCode::LeftAlt;
+    case SDLK_RALT:
+      return engine::KeyCode::RightAlt;
     default:
+      // Letters and digits: SDL's key codes are their lower-case ASCII, as the engine's are.
+      if ((key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9)) return key;
       return 0;
   }
 }
@@ -207,6 +235,11 @@ void DesktopHost::SetLocalNow(const LocalDateTime& now) {
   local.second = now.second;
   // The machine's time zone gives the offset, as the wall clock of a real device would.
   engine::Runtime::Get().clock().SetLocalNow(local);
+}
+
+bool DesktopHost::OpenScreen(const std::string& name, std::string& error) {
+  if (!openScreen) return DriverHost::OpenScreen(name, error);
+  return openScreen(name, error);
 }
 
 void DesktopHost::Pointer(double x, double y, bool down) {

@@ -51,6 +51,8 @@ class DesktopHost : public DriverHost {
   // after the script's size and dpi and with the renderer's facts known.
   std::function<void()> onOpen;
   GuiScene& Gui() { return *scene_; }
+  // Opens a main screen by name (set by the application link); the driver's `open`.
+  std::function<bool(const std::string& name, std::string& error)> openScreen;
   std::shared_ptr<gui::GRoot> Root() const { return root_; }
 
   // DriverHost
@@ -66,6 +68,7 @@ class DesktopHost : public DriverHost {
   int WindowWidth() const override { return facts_.width; }
   int WindowHeight() const override { return facts_.height; }
   SceneQuery& Scene() override { return *scene_; }
+  bool OpenScreen(const std::string& name, std::string& error) override;
   bool QuitRequested() const override;
 
  private:

@@ -1,9 +1,14 @@
 #include "desktop/GuiScene.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "gui/Controller.h"
+#include "gui/GButton.h"
 #include "gui/GComponent.h"
+#include "gui/GGraph.h"
+#include "gui/GList.h"
+#include "gui/GLoader.h"
 #include "gui/GRoot.h"
 #include "gui/GTextField.h"
 #include "gui/UIPackage.h"
@@ -11,6 +16,32 @@
 namespace desktop {
 
 namespace {
+
+std::string Hex(gui::Color c) {
+  char out[10];
+  std::snprintf(out, sizeof out, "#%08x", static_cast<unsigned>(c));
+  return out;
+}
+
+const char* ModeName(gui::ButtonMode mode) {
+  switch (mode) {
+    case gui::ButtonMode::Check:
+      return "check";
+    case gui::ButtonMode::Radio:
+      return "radio";
+    default:
+      return "common";
+  }
+}
+
+// A label or button whose title is a text input shows what was typed into it, not the title it
+// was given.
+const gui::GTextInput* TitleInput(const gui::GObject& o) {
+  const gui::GObject* title = nullptr;
+  if (auto* b = dynamic_cast<const gui::GButton*>(&o)) title = b->GetTextField();
+  if (auto* l = dynamic_cast<const gui::GLabel*>(&o)) title = l->GetTextField();
+  return dynamic_cast<const gui::GTextInput*>(title);
+}
 
 SceneNode Describe(const gui::GObject& o, const gui::GRoot& root) {
   SceneNode n;
@@ -47,6 +78,21 @@ SceneNode Describe(const gui::GObject& o, const gui::GRoot& root) {
     default:
       if (!text.empty()) n.text = text;
   }
+  if (const gui::GTextInput* input = TitleInput(o)) n.text = input->text();
+  if (auto* b = dynamic_cast<const gui::GButton*>(&o)) {
+    n.selected = b->selected();
+    n.mode = ModeName(b->mode());
+  }
+  if (auto* l = dynamic_cast<const gui::GList*>(&o)) {
+    gui::Vec2 pos = l->scrollPos();
+    n.list = ListState{l->numItems(), l->selectedIndex(), pos.x, pos.y, l->scrollPercent()};
+  }
+  if (auto* input = dynamic_cast<const gui::GTextInput*>(&o)) {
+    n.input = InputState{input->promptText(), input->password(), input->maxLength(),
+                         input->displayText()};
+  }
+  if (auto* g = dynamic_cast<const gui::GGraph*>(&o)) n.fill = Hex(g->color());
+  if (auto* loader = dynamic_cast<const gui::GLoader*>(&o)) n.rotation += loader->pictureRotation();
   std::string icon = o.icon();
   if (!icon.empty() || o.Type() == gui::ObjectType::Loader) n.icon = icon;
   if (auto* c = dynamic_cast<const gui::GComponent*>(&o)) {

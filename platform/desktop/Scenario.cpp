@@ -1,5 +1,6 @@
 #include "desktop/Scenario.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <map>
 
 #include "desktop/CommandLine.h"
+#include "engine/Input.h"
 
 namespace desktop {
 
@@ -87,16 +89,72 @@ const std::map<std::string_view, Direction>& Directions() {
 }
 
 const std::map<std::string_view, int>& Keys() {
-  static const std::map<std::string_view, int> keys = {
-      {"enter", 13}, {"esc", 27}, {"up", 273}, {"down", 274}, {"right", 275}, {"left", 276},
-  };
+  namespace K = engine::KeyCode;
+  static const std::map<std::string_view, int> keys = [] {
+    std::map<std::string_view, int> m = {
+        {"enter", K::Return},     {"esc", K::Escape},          {"up", K::UpArrow},
+        {"down", K::DownArrow},   {"right", K::RightArrow},    {"left", K::LeftArrow},
+        {"space", K::Space},      {"backspace", K::Backspace}, {"tab", K::Tab},
+        {"delete", K::Delete},    {"home", K::Home},           {"end", K::End},
+        {"pageup", K::PageUp},    {"pagedown", K::PageDown},   {"shift", K::LeftShift},
+        {"ctrl", K::LeftControl}, {"alt", K::LeftAlt},
+    };
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (const char& c : std::string_view(letters)) m.emplace(std::string_view(&c, 1), c);
+    return m;
+  }();
   return keys;
+}
+
+bool IsModifier(int code) {
+  return code == engine::KeyCode::LeftShift || code == engine::KeyCode::LeftControl ||
+         code == engine::KeyCode::LeftAlt;
+}
+
+// "shift+left": modifiers joined by '+' before one key. Empty `why` on success.
+std::vector<int> ParseChord(std::string_view text, std::string& why) {
+  std::vector<int> codes;
+  if (text.empty()) {
+    why = "expects a key NAME";
+    return codes;
+  }
+  size_t start = 0;
+  while (true) {
+    size_t plus = text.find('+', start);
+    std::string_view name = text.substr(start, plus == text.npos ? text.npos : plus - start);
+    int code = KeyCodeOf(std::string(name));
+    if (code == 0) {
+      why =
+          "expects enter, esc, up, down, left, right, space, backspace, tab, delete, home, end, "
+          "pageup, pagedown, shift, ctrl, alt, a-z or 0-9, modifiers joined by '+' as in "
+          "shift+left; got '" +
+          std::string(name) + "'";
+      return {};
+    }
+    codes.push_back(code);
+    if (plus == text.npos) break;
+    start = plus + 1;
+  }
+  for (size_t i = 0; i + 1 < codes.size(); ++i) {
+    if (!IsModifier(codes[i])) {
+      why = "only shift, ctrl and alt may come before '+', got '" + std::string(text) + "'";
+      return {};
+    }
+  }
+  for (size_t i = 0; i < codes.size(); ++i) {
+    if (std::count(codes.begin(), codes.end(), codes[i]) > 1) {
+      why = "names a key twice: '" + std::string(text) + "'";
+      return {};
+    }
+  }
+  return codes;
 }
 
 std::string CheckPath(std::string_view path) {
   if (path.empty()) return "expects a PATH";
   if (!SplitPath(std::string(path)))
-    return "malformed PATH '" + std::string(path) + "' (empty name)";
+    return "malformed PATH '" + std::string(path) +
+           "' (an empty name, or '#' without a child index)";
   return "";
 }
 
@@ -105,6 +163,19 @@ std::string CheckPath(std::string_view path) {
 bool ScenarioCommand::BeforeFirstFrame() const {
   return kind == CommandKind::Size || kind == CommandKind::Dpi || kind == CommandKind::Channel ||
          kind == CommandKind::Now;
+}
+
+int ChildIndexName(const std::string& name) {
+  if (name.size() < 2 || name.front() != '#') return -1;
+  int index = 0;
+  auto [end, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), index);
+  if (ec != std::errc() || end != name.data() + name.size() || index < 0) return -1;
+  return index;
+}
+
+int KeyCodeOf(const std::string& name) {
+  auto it = Keys().find(name);
+  return it == Keys().end() ? 0 : it->second;
 }
 
 std::optional<std::vector<std::string>> SplitPath(const std::string& path) {
@@ -118,6 +189,7 @@ std::optional<std::vector<std::string>> SplitPath(const std::string& path) {
     std::string_view name =
         p.substr(start, slash == std::string_view::npos ? p.npos : slash - start);
     if (name.empty()) return std::nullopt;
+    if (name.front() == '#' && ChildIndexName(std::string(name)) < 0) return std::nullopt;
     names.emplace_back(name);
     if (slash == std::string_view::npos) break;
     start = slash + 1;
@@ -213,13 +285,28 @@ ParsedLine ParseScenarioLine(const std::string& raw, int lineNumber) {
     }
     c.dx = it->second.dx * static_cast<int>(length);
     c.dy = it->second.dy * static_cast<int>(length);
-  } else if (word == "key") {
-    c.kind = CommandKind::Key;
-    auto it = Keys().find(rest);
-    if (it == Keys().end()) {
-      return fail("expects enter, esc, up, down, left or right, got '" + std::string(rest) + "'");
+  } else if (word == "key" || word == "key-down" || word == "key-up") {
+    c.kind = word == "key"        ? CommandKind::Key
+             : word == "key-down" ? CommandKind::KeyDown
+                                  : CommandKind::KeyUp;
+    std::string why;
+    c.keys = ParseChord(rest, why);
+    if (!why.empty()) return fail(why);
+    c.keyCode = c.keys.back();
+    c.text = std::string(rest);
+  } else if (word == "tap-at") {
+    c.kind = CommandKind::TapAt;
+    std::string_view second;
+    std::string_view first = FirstWord(rest, second);
+    if (!ParseNumber(first, c.atX) || !ParseNumber(second, c.atY) || c.atX < 0 || c.atY < 0) {
+      return fail("expects window pixels X Y (from the top left), got '" + std::string(rest) + "'");
     }
-    c.keyCode = it->second;
+  } else if (word == "open") {
+    c.kind = CommandKind::Open;
+    if (rest.empty() || rest.find_first_of(" \t") != std::string_view::npos) {
+      return fail("expects one screen NAME, got '" + std::string(rest) + "'");
+    }
+    c.text = std::string(rest);
   } else if (word == "shot") {
     c.kind = CommandKind::Shot;
     if (rest.empty()) return fail("expects a FILE");

@@ -88,6 +88,41 @@ void ScenarioDriver::TapAt(double x, double y) {
   Frames(1);
 }
 
+CommandResult ScenarioDriver::Keys(const ScenarioCommand& c) {
+  // Modifiers go down first and come up last, as fingers press them.
+  if (c.kind == CommandKind::KeyDown) {
+    if (std::all_of(c.keys.begin(), c.keys.end(), [&](int k) { return held_.count(k) != 0; })) {
+      return Fail(c.text + " is held already");
+    }
+    for (int k : c.keys) {
+      if (held_.insert(k).second) host_.Key(k, true);
+    }
+    Frames(1);
+    return {};
+  }
+  if (c.kind == CommandKind::KeyUp) {
+    for (int k : c.keys) {
+      if (!held_.count(k)) return Fail(c.text + " is not held (key-down presses a key)");
+    }
+    for (auto k = c.keys.rbegin(); k != c.keys.rend(); ++k) {
+      host_.Key(*k, false);
+      held_.erase(*k);
+    }
+    Frames(1);
+    return {};
+  }
+  // A press and release; a key held by key-down stays held.
+  for (int k : c.keys) {
+    if (!held_.count(k)) host_.Key(k, true);
+  }
+  Frames(1);
+  for (auto k = c.keys.rbegin(); k != c.keys.rend(); ++k) {
+    if (!held_.count(*k)) host_.Key(*k, false);
+  }
+  Frames(1);
+  return {};
+}
+
 CommandResult ScenarioDriver::Fail(std::string error, int exitCode) {
   CommandResult r;
   r.ok = false;
@@ -196,9 +231,20 @@ CommandResult ScenarioDriver::Execute(const ScenarioCommand& c) {
       break;
     }
     case CommandKind::Key:
-      host_.Key(c.keyCode, true);
-      Frames(1);
-      host_.Key(c.keyCode, false);
+    case CommandKind::KeyDown:
+    case CommandKind::KeyUp:
+      return Keys(c);
+    case CommandKind::TapAt:
+      if (c.atX >= host_.WindowWidth() || c.atY >= host_.WindowHeight()) {
+        std::ostringstream s;
+        s << c.atX << "," << c.atY << " lies outside the " << host_.WindowWidth() << "x"
+          << host_.WindowHeight() << " window";
+        return Fail(s.str());
+      }
+      TapAt(c.atX, c.atY);
+      break;
+    case CommandKind::Open:
+      if (!host_.OpenScreen(c.text, error)) return Fail(error);
       Frames(1);
       break;
     case CommandKind::Get: {

@@ -35,6 +35,12 @@ class DriverHost {
   virtual int WindowWidth() const = 0;
   virtual int WindowHeight() const = 0;
   virtual SceneQuery& Scene() = 0;
+  // Opens a registered main screen by name, as the application's own buttons do. False with
+  // `error` set when there is no such screen, it is open already, or it did not open.
+  virtual bool OpenScreen(const std::string& name, std::string& error) {
+    error = "this program has no screens to open (" + name + ")";
+    return false;
+  }
   // The program asked to end (Application quit, the window closed).
   virtual bool QuitRequested() const = 0;
 };
@@ -78,6 +84,7 @@ class ScenarioDriver {
                           std::string& error);
   void Frames(int count);
   void TapAt(double x, double y);
+  CommandResult Keys(const ScenarioCommand& command);
 
   DriverHost& host_;
   bool started_ = false;
@@ -87,6 +94,8 @@ class ScenarioDriver {
   // Every toast that has shown, in order, until an expect-toast takes it.
   std::vector<std::string> toastsSeen_;
   std::set<uint64_t> toastIds_;
+  // Keys pressed by key-down and not yet released.
+  std::set<int> held_;
 };
 
 // Splits UTF-8 text into its characters (one string each), as keys are typed.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "desktop/Scenario.h"
+
 namespace desktop {
 
 namespace {
@@ -29,6 +31,11 @@ void Match(const SceneNode& node, const std::vector<std::string>& names, size_t 
   if (name == "**") {
     Match(node, names, i + 1, out);  // the empty run
     for (const auto& child : node.children) Match(child, names, i, out);
+    return;
+  }
+  if (int index = ChildIndexName(name); index >= 0) {
+    if (static_cast<size_t>(index) < node.children.size())
+      Match(node.children[index], names, i + 1, out);
     return;
   }
   for (const auto& child : node.children) {
@@ -112,6 +119,22 @@ nlohmann::ordered_json Properties(const SceneNode& n) {
   nlohmann::ordered_json controllers = nlohmann::ordered_json::object();
   for (const auto& [name, page] : n.controllers) controllers[name] = page;
   j["controllers"] = controllers;
+  if (n.selected) j["selected"] = *n.selected;
+  if (n.mode) j["mode"] = *n.mode;
+  if (n.list) {
+    j["itemCount"] = n.list->itemCount;
+    j["selectedIndex"] = n.list->selectedIndex;
+    j["scrollX"] = n.list->scrollX;
+    j["scrollY"] = n.list->scrollY;
+    j["scrollPercent"] = n.list->scrollPercent;
+  }
+  if (n.input) {
+    j["prompt"] = n.input->prompt;
+    j["password"] = n.input->password;
+    j["maxLength"] = n.input->maxLength;
+    j["shown"] = n.input->shown;
+  }
+  if (n.fill) j["fill"] = *n.fill;
   return j;
 }
 

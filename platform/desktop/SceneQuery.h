@@ -16,18 +16,40 @@ struct WindowRect {
   double x = 0, y = 0, width = 0, height = 0;  // window pixels, origin top left, y down
 };
 
+// What a list shows: how many items (a virtual list's too, not only the ones made), which one is
+// selected (-1 none) and how far it has scrolled (content units; percent 0..1 along its direction).
+struct ListState {
+  int itemCount = 0;
+  int selectedIndex = -1;
+  double scrollX = 0, scrollY = 0, scrollPercent = 0;
+};
+
+// A text input's set-up and what it draws (a password's dots, the prompt while empty).
+struct InputState {
+  std::string prompt;
+  bool password = false;
+  int maxLength = 0;  // 0: no limit
+  std::string shown;
+};
+
 struct SceneNode {
   uint64_t id = 0;  // the query's own handle for the object (Focus uses it)
   std::string kind;
   std::string name;
   double x = 0, y = 0, width = 0, height = 0;  // in the parent, root units
   WindowRect global;                           // bounding box on the window
+  // rotation: degrees clockwise; a loader's adds the turn drawn into its picture.
   double scaleX = 1, scaleY = 1, rotation = 0, alpha = 1;
   bool visible = true;  // the object's own flag
   bool textInput = false;
   std::optional<std::string> text;
   std::optional<std::string> icon;
   std::vector<std::pair<std::string, std::string>> controllers;  // name, selected page
+  std::optional<bool> selected;                                  // buttons
+  std::optional<std::string> mode;  // buttons: "common", "check", "radio"
+  std::optional<ListState> list;    // lists
+  std::optional<InputState> input;  // text inputs
+  std::optional<std::string> fill;  // graphs: "#rrggbbaa"
   std::vector<SceneNode> children;
 };
 
@@ -54,7 +76,8 @@ struct Found {
   bool visible = false;
 };
 
-// Resolves names from the root ("*" one name, "**" any run of names, none included). The first
+// Resolves names from the root ("*" one name, "**" any run of names, none included, "#N" the child
+// at index N). The first
 // visible match in tree order wins; else the first match. Empty when nothing matches.
 std::optional<Found> Resolve(const SceneNode& root, const std::vector<std::string>& names);
 

@@ -18,6 +18,19 @@ constexpr int RightArrow = 275;
 constexpr int LeftArrow = 276;
 constexpr int Backspace = 8;
 constexpr int Tab = 9;
+constexpr int Space = 32;
+constexpr int Delete = 127;
+constexpr int Home = 278;
+constexpr int End = 279;
+constexpr int PageUp = 280;
+constexpr int PageDown = 281;
+constexpr int RightShift = 303;
+constexpr int LeftShift = 304;
+constexpr int RightControl = 305;
+constexpr int LeftControl = 306;
+constexpr int RightAlt = 307;
+constexpr int LeftAlt = 308;
+// Letters and digits are their lower-case ASCII codes ('a' = 97, '0' = 48).
 }  // namespace KeyCode
 
 struct PointerPosition {

@@ -26,6 +26,11 @@ class GLoader : public GObject {
   Color color() const override { return color_; }
   void SetColor(Color c) override { color_ = c; }
 
+  // A picture made already turned (the turn drawn into it, the loader itself upright) records
+  // its angle here, degrees clockwise, so that readers of the screen see the turn it shows.
+  double pictureRotation() const { return pictureRotation_; }
+  void SetPictureRotation(double degrees) { pictureRotation_ = degrees; }
+
   // The resolved picture: an image item, or a file (empty when there is none).
   const PackageItem* contentItem() const { return item_; }
   const std::string& contentFile() const { return file_; }
@@ -44,6 +49,7 @@ class GLoader : public GObject {
   AlignType align_ = AlignType::Left;
   VertAlignType vAlign_ = VertAlignType::Top;
   Color color_ = kWhite;
+  double pictureRotation_ = 0;
 };
 
 }  // namespace gui

@@ -267,6 +267,31 @@ TEST_F(Program, StartUpRunsToItsFirstScreenWithTheHostsAnswers) {
 }
 #endif
 
+#if OVISEL_PROGRAM_RUNS_APP
+TEST_F(Program, OpenShowsARegisteredScreenThroughTheRegistry) {
+  ProgramRun r =
+      Run({"--script", "-"},
+          "size 960x540\nwait 3\nopen Hall\nwait 1\nexpect-visible Hall/panel/Btn_SelfTest\n"
+          "screens\nopen Hall\nopen Nowhere\nscreens\nkey-down shift\nkey left\nkey-up shift\n"
+          "key space\nkey ctrl+a\nquit\n");
+  std::istringstream lines(r.out);
+  std::vector<nlohmann::json> replies;
+  for (std::string line; std::getline(lines, line);) replies.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(replies.size(), 15u) << r.out;
+  EXPECT_EQ(r.exitCode, 1) << "the two refused opens";
+  EXPECT_EQ(replies[2]["ok"], true) << replies[2];
+  EXPECT_EQ(replies[4]["ok"], true) << replies[4];
+  const auto& open = replies[5]["result"];
+  EXPECT_NE(std::find(open.begin(), open.end(), "Hall"), open.end()) << open;
+  EXPECT_EQ(replies[6]["error"], "Hall is open already");
+  const std::string unknown = replies[7]["error"];
+  EXPECT_EQ(unknown.rfind("no screen is registered as Nowhere; registered: ", 0), 0u) << unknown;
+  EXPECT_NE(unknown.find("Hall"), std::string::npos) << unknown;
+  EXPECT_EQ(replies[8]["result"], open) << "a refused open records no screen";
+  for (size_t i = 9; i < 15; ++i) EXPECT_EQ(replies[i]["ok"], true) << replies[i];
+}
+#endif
+
 #if OVISEL_PROGRAM_HAS_LOGIN
 TEST_F(Program, ALoginReachesTheNetworkAndNeitherPasswordNorKeysAreLogged) {
   // Nothing listens on the discard port: the request is sent and fails, and the user is told.

@@ -11,6 +11,8 @@
 #include "engine/Runtime.h"
 #include "gui/GButton.h"
 #include "gui/GGraph.h"
+#include "gui/GList.h"
+#include "gui/GLoader.h"
 #include "gui/GRoot.h"
 #include "gui/GTextField.h"
 #include "gui/UIPackage.h"
@@ -199,4 +201,103 @@ TEST_F(HeadlessHost, ToastsAreSeenWhileTheyShowAndRememberedAfterwards) {
   EXPECT_EQ(again.exitCode, 1);
   EXPECT_FALSE(run("expect-toast 不是提示").ok);
   gui::UIPackage::RemovePackage("Toast");
+}
+
+TEST_F(HeadlessHost, TapAtAndChildIndexesReachObjectsThroughHitTesting) {
+  std::string err;
+  // Btn_Go spans units (300, 100) .. (500, 200): window pixels (150, 50) .. (250, 100).
+  EXPECT_EQ(Play("tap-at 200 75\ntap-at 249 99\n", nullptr, &err), 0) << err;
+  EXPECT_EQ(clicks_, 2);
+  EXPECT_EQ(Play("tap-at 251 75\ntap-at 200 101\n", nullptr, &err), 0) << err;
+  EXPECT_EQ(clicks_, 2) << "a pixel beside the button is not the button";
+  // Btn_Go is the panel's first child.
+  EXPECT_EQ(Play("tap panel/#0\nexpect-text #0/#0 开始\n", nullptr, &err), 0) << err;
+  EXPECT_EQ(clicks_, 3);
+}
+
+TEST_F(HeadlessHost, GetReadsChoicesListsInputsGraphsAndTurnedPictures) {
+  auto list = std::make_shared<gui::GList>();
+  list->name = "Lst_Box";
+  list->SetXY(1300, 100);
+  list->SetSize(300, 200);
+  list->SetOverflow(gui::OverflowType::Scroll);
+  for (int i = 0; i < 6; ++i) {
+    auto item = std::make_shared<gui::GButton>();
+    item->name = "item";
+    item->SetMode(gui::ButtonMode::Radio);
+    item->SetSize(300, 100);
+    item->SetTitle("第" + std::to_string(i) + "项");
+    list->AddChild(item);
+  }
+  list->Relayout();
+  host_->Root()->AddChild(list);
+  auto check = std::make_shared<gui::GButton>();
+  check->name = "Switch_True";
+  check->SetMode(gui::ButtonMode::Check);
+  check->SetXY(100, 700);
+  check->SetSize(100, 100);
+  host_->Root()->AddChild(check);
+  input_->SetPassword(true);
+  input_->SetMaxLength(16);
+  auto loader = std::make_shared<gui::GLoader>();
+  loader->name = "Ld_Test";
+  loader->SetSize(100, 100);
+  loader->SetRotation(45);
+  host_->Root()->AddChild(loader);
+
+  std::string out, err;
+  ASSERT_EQ(Play("tap Switch_True\ntap Lst_Box/#1\ntype panel/input_Phone ab1\n"
+                 "get Switch_True\nget Lst_Box\nget Lst_Box/#1\nget panel/input_Phone\n"
+                 "get panel/block\nget Ld_Test\n",
+                 &out, &err),
+            0)
+      << err;
+  std::istringstream lines(out);
+  std::vector<nlohmann::json> got;
+  for (std::string line; std::getline(lines, line);) got.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(got.size(), 6u) << out;
+  EXPECT_EQ(got[0]["selected"], true);
+  EXPECT_EQ(got[0]["mode"], "check");
+  EXPECT_EQ(got[1]["itemCount"], 6);
+  EXPECT_EQ(got[1]["selectedIndex"], 1);
+  EXPECT_EQ(got[1]["scrollY"], 0);
+  EXPECT_EQ(got[2]["selected"], true);
+  EXPECT_EQ(got[2]["text"], "第1项");
+  EXPECT_EQ(got[3]["text"], "ab1");
+  EXPECT_EQ(got[3]["password"], true);
+  EXPECT_EQ(got[3]["maxLength"], 16);
+  EXPECT_NE(got[3]["shown"], "ab1") << "a password is not drawn as typed";
+  EXPECT_EQ(got[4]["fill"], "#ff0000ff");
+  EXPECT_EQ(got[5]["rotation"], 45);
+
+  // Scrolled by 150 of its 400 scrollable units; the turn drawn into the picture adds to the
+  // loader's own.
+  list->SetScrollPos({0, 150});
+  loader->SetRotation(0);
+  loader->SetPictureRotation(270);
+  ASSERT_EQ(Play("get Lst_Box\nget Ld_Test\nget Lst_Box/#0\n", &out, &err), 0) << err;
+  lines = std::istringstream(out);
+  got.clear();
+  for (std::string line; std::getline(lines, line);) got.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(got.size(), 3u) << out;
+  EXPECT_EQ(got[0]["scrollY"], 150);
+  EXPECT_DOUBLE_EQ(got[0]["scrollPercent"].get<double>(), 0.375);
+  EXPECT_EQ(got[1]["rotation"], 270);
+  EXPECT_EQ(got[2]["selected"], false) << "radio items: choosing one clears the other";
+}
+
+TEST_F(HeadlessHost, ALabelWhoseTitleIsAnInputReportsWhatWasTyped) {
+  const char* description = R"({"name": "Form", "id": "fm01", "items": [
+    {"id": "c1", "name": "Field", "type": "component", "size": [600, 100], "extension": "label",
+     "children": [{"type": "input", "name": "title", "text": "", "size": [600, 100]}]}]})";
+  ASSERT_NE(gui::UIPackage::AddPackage(description, std::nullopt, "form-test"), nullptr);
+  auto field = gui::UIPackage::CreateObject("Form", "Field");
+  ASSERT_NE(field, nullptr);
+  field->name = "Lb_Name";
+  field->SetXY(100, 600);
+  host_->Root()->AddChild(field);
+  std::string out, err;
+  ASSERT_EQ(Play("type Lb_Name/title 13800138000\nget Lb_Name\n", &out, &err), 0) << err;
+  EXPECT_EQ(nlohmann::json::parse(out)["text"], "13800138000");
+  gui::UIPackage::RemovePackage("Form");
 }

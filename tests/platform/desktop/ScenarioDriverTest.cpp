@@ -92,6 +92,14 @@ class FakeHost : public DriverHost {
   int WindowHeight() const override { return 1080; }
   SceneQuery& Scene() override { return scene; }
   bool QuitRequested() const override { return false; }
+  bool OpenScreen(const std::string& name, std::string& error) override {
+    if (name != "VisionFile") {
+      error = "no screen is registered as " + name;
+      return false;
+    }
+    pending += (pending.empty() ? "" : ";") + ("open " + name + "@" + std::to_string(frames));
+    return true;
+  }
 
   FakeScene scene;
   int frames = 0;
@@ -221,4 +229,62 @@ TEST(ScenarioDriver, InteractiveAnswersEveryCommandWithOneJsonLine) {
   EXPECT_EQ(replies[3]["ok"], false);
   EXPECT_NE(replies[3]["error"].get<std::string>().find("nearest existing"), std::string::npos);
   EXPECT_EQ(replies[4]["command"], "quit");
+}
+
+TEST(ScenarioDriver, KeysChordsAndHeldKeysGoDownAndUpInFingerOrder) {
+  struct Case {
+    const char* script;
+    std::vector<std::string> events;  // what each frame after the first received
+  };
+  const Case cases[] = {
+      {"key space\n", {"key+32", "key-32"}},
+      // The modifier goes down first and comes up last.
+      {"key shift+left\n", {"key+304;key+276", "key-276;key-304"}},
+      // Held across frames: the wait's frames see no new key events.
+      {"key-down right\nwait 0.1\nkey-up right\n", {"key+275", "key-275"}},
+      // A key while a modifier is held: the modifier is neither pressed nor released again.
+      {"key-down shift\nkey tab\nkey-up shift\n", {"key+304", "key+9", "key-9", "key-304"}},
+      {"key-down ctrl+a\nkey-up ctrl+a\n", {"key+306;key+97", "key-97;key-306"}},
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    Played r = PlayFile(host, c.script);
+    EXPECT_EQ(r.code, 0) << c.script << r.err;
+    EXPECT_EQ(host.events, c.events) << c.script;
+  }
+
+  const std::pair<const char*, const char*> refused[] = {
+      {"key-up esc\n", "s.txt:1: key-up esc: esc is not held (key-down presses a key)"},
+      {"key-down esc\nkey-down esc\n", "s.txt:2: key-down esc: esc is held already"},
+      {"key-down shift\nkey-up shift+left\n", "shift+left is not held"},
+  };
+  for (auto [script, error] : refused) {
+    FakeHost host;
+    Played r = PlayFile(host, script);
+    EXPECT_EQ(r.code, 1) << script;
+    EXPECT_NE(r.err.find(error), std::string::npos) << script << " -> " << r.err;
+  }
+}
+
+TEST(ScenarioDriver, TapAtPressesAWindowPixelAndOpenAsksTheHost) {
+  FakeHost host;
+  Played r = PlayFile(host, "tap-at 0 1079.5\nopen VisionFile\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::vector<std::string> expected = {"down 0,1079.5@1", "up 0,1079.5@2",
+                                             "open VisionFile@3"};
+  EXPECT_EQ(host.events, expected);
+  EXPECT_EQ(host.frames, 4) << "open runs a frame for the screen to appear";
+
+  const std::pair<const char*, const char*> refused[] = {
+      {"tap-at 1920 10\n", "1920,10 lies outside the 1920x1080 window"},
+      {"tap-at 5 1080\n", "5,1080 lies outside the 1920x1080 window"},
+      {"open Nowhere\n", "s.txt:1: open Nowhere: no screen is registered as Nowhere"},
+  };
+  for (auto [script, error] : refused) {
+    FakeHost other;
+    r = PlayFile(other, script);
+    EXPECT_EQ(r.code, 1) << script;
+    EXPECT_NE(r.err.find(error), std::string::npos) << script << " -> " << r.err;
+    EXPECT_TRUE(other.events.empty()) << script;
+  }
 }

@@ -23,6 +23,10 @@ TEST(ScenarioParse, CommandsAndTheirArguments) {
       {"shot /tmp/a b.png", CommandKind::Shot, "", "/tmp/a b.png"},
       {"tree", CommandKind::Tree, "", ""},
       {"tree */panel", CommandKind::Tree, "*/panel", ""},
+      {"get Lst_Box/#3/title", CommandKind::Get, "Lst_Box/#3/title", ""},
+      {"open VisionFile", CommandKind::Open, "", "VisionFile"},
+      {"key-down shift", CommandKind::KeyDown, "", "shift"},
+      {"key-up space", CommandKind::KeyUp, "", "space"},
       {"screens", CommandKind::Screens, "", ""},
       {"quit", CommandKind::Quit, "", ""},
   };
@@ -53,6 +57,24 @@ TEST(ScenarioParse, NumbersDirectionsKeysAndClock) {
     ASSERT_TRUE(k) << name;
     EXPECT_EQ(k->keyCode, code) << name;
   }
+
+  // Modifiers first, then the key; letters and digits are their ASCII codes.
+  const std::pair<const char*, std::vector<int>> chords[] = {
+      {"key space", {32}}, {"key shift+left", {304, 276}}, {"key-down ctrl+alt+x", {306, 308, 120}},
+      {"key-up 7", {55}},  {"key backspace", {8}},         {"key shift+tab", {304, 9}},
+  };
+  for (const auto& [line, codes] : chords) {
+    auto k = ParseScenarioLine(line, 1).command;
+    ASSERT_TRUE(k) << line;
+    EXPECT_EQ(k->keys, codes) << line;
+    EXPECT_EQ(k->keyCode, codes.back()) << line;
+  }
+
+  auto at = ParseScenarioLine("tap-at 12.5 700", 1).command;
+  ASSERT_TRUE(at);
+  EXPECT_EQ(at->kind, CommandKind::TapAt);
+  EXPECT_DOUBLE_EQ(at->atX, 12.5);
+  EXPECT_DOUBLE_EQ(at->atY, 700);
 
   auto size = ParseScenarioLine("size 1280x720", 1).command;
   ASSERT_TRUE(size);
@@ -92,7 +114,19 @@ TEST(ScenarioParse, MalformedLinesSayWhy) {
       {"swipe sideways", "swipe: expects a direction"},
       {"swipe up 0", "swipe: expects PIXELS"},
       {"swipe up ten", "swipe: expects PIXELS"},
-      {"key space", "key: expects enter, esc"},
+      {"key f1", "key: expects enter, esc"},
+      {"key shift+", "key: expects enter, esc"},
+      {"key-down", "key-down: expects a key NAME"},
+      {"key left+shift", "key: only shift, ctrl and alt may come before '+'"},
+      {"key-up shift+shift", "key-up: names a key twice"},
+      {"tap-at 10", "tap-at: expects window pixels X Y"},
+      {"tap-at -1 5", "tap-at: expects window pixels X Y"},
+      {"tap-at 1 2 3", "tap-at: expects window pixels X Y"},
+      {"open", "open: expects one screen NAME"},
+      {"open Hall Login", "open: expects one screen NAME"},
+      {"tap Lst_Box/#x", "malformed PATH 'Lst_Box/#x'"},
+      {"get Lst_Box/#-1", "malformed PATH"},
+      {"get #", "malformed PATH"},
       {"size 1920", "size: expects WxH"},
       {"size 0x100", "size: expects WxH"},
       {"dpi 0", "dpi: expects a positive number"},

@@ -96,3 +96,67 @@ TEST(SceneQueryResolve, TextFindsVisibleButtonsBeforeLabels) {
   EXPECT_EQ(next->node->name, "Btn_Next");
   EXPECT_FALSE(FindByText(root, "下一"));
 }
+
+TEST(SceneQueryResolve, HashNumberNamesTheChildAtThatIndex) {
+  SceneNode root = Fixture();
+  struct Case {
+    const char* path;
+    const char* expectName;  // "" = nothing
+  };
+  const Case cases[] = {
+      {"Hall/#1", "list"},           {"Hall/#1/#0", "Btn_Next"},
+      {"#1/panel/#1", "Text_Title"}, {"Hall/#2", ""},  // past the last child
+      {"Hall/panel/#0/#0", ""},      {"**/list/#0", "Btn_Next"},
+      {"*/#0/#0", "Lb_Next"},  // the first visible match, not the hidden login button
+  };
+  for (const Case& c : cases) {
+    auto found = Resolve(root, Names(c.path));
+    if (!*c.expectName) {
+      EXPECT_FALSE(found) << c.path;
+      continue;
+    }
+    ASSERT_TRUE(found) << c.path;
+    EXPECT_EQ(found->node->name, c.expectName) << c.path;
+  }
+  EXPECT_EQ(NearestPrefix(root, Names("Hall/#1/#4")), "Hall/#1");
+}
+
+TEST(SceneQueryProperties, StateFieldsAppearOnlyForTheKindsThatHaveThem) {
+  SceneNode check = Node("button", "Btn_Remember");
+  check.selected = true;
+  check.mode = "check";
+  SceneNode list = Node("list", "Lst_Box");
+  list.list = ListState{42, 3, 0, 250.5, 0.25};
+  SceneNode input = Node("textinput", "input_Psw");
+  input.text = "abc";
+  input.input = InputState{"请输入密码", true, 16, "***"};
+  SceneNode graph = Node("graph", "bg");
+  graph.fill = "#ff0000ff";
+
+  auto j = Properties(check);
+  EXPECT_EQ(j["selected"], true);
+  EXPECT_EQ(j["mode"], "check");
+  EXPECT_FALSE(j.contains("itemCount"));
+  j = Properties(list);
+  EXPECT_EQ(j["itemCount"], 42);
+  EXPECT_EQ(j["selectedIndex"], 3);
+  EXPECT_EQ(j["scrollY"], 250.5);
+  EXPECT_EQ(j["scrollPercent"], 0.25);
+  EXPECT_FALSE(j.contains("selected"));
+  j = Properties(input);
+  EXPECT_EQ(j["text"], "abc");
+  EXPECT_EQ(j["password"], true);
+  EXPECT_EQ(j["maxLength"], 16);
+  EXPECT_EQ(j["shown"], "***");
+  EXPECT_EQ(j["prompt"], "请输入密码");
+  j = Properties(graph);
+  EXPECT_EQ(j["fill"], "#ff0000ff");
+  EXPECT_FALSE(j.contains("password"));
+  // The fields every object had keep their place at the front.
+  std::vector<std::string> keys;
+  for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+  const std::vector<std::string> front = {"kind",   "name",     "x",      "y",
+                                          "width",  "height",   "global", "scaleX",
+                                          "scaleY", "rotation", "alpha",  "visible"};
+  EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + front.size()), front);
+}
