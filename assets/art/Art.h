@@ -59,6 +59,7 @@ void AddLoading(std::vector<Picture>& out);
 void AddLoad(std::vector<Picture>& out);
 void AddToast(std::vector<Picture>& out);
 void AddVisionTest(std::vector<Picture>& out);
+void AddInfo(std::vector<Picture>& out);
 
 // Renders a picture into a PNG file; false (with a message on stderr) when cairo fails.
 bool WritePng(const Picture& picture, const std::string& path);

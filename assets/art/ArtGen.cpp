@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   art::AddLoad(pictures);
   art::AddToast(pictures);
   art::AddVisionTest(pictures);
+  art::AddInfo(pictures);
   const std::filesystem::path out = argv[1];
   int failures = 0;
   for (const art::Picture& picture : pictures) {

@@ -137,6 +137,62 @@ void* Fonts::Handle(const std::string& font, int size, bool bold) {
   return f;
 }
 
+namespace {
+
+// Decodes the character that starts at `at`.
+char32_t CodePointAt(const std::string& s, size_t at) {
+  const auto c = static_cast<unsigned char>(s[at]);
+  const size_t n = Utf8CharLen(c);
+  char32_t cp = n == 1 ? c : c & (0xFF >> (n + 1));
+  for (size_t i = 1; i < n && at + i < s.size(); ++i) {
+    cp = (cp << 6) | (static_cast<unsigned char>(s[at + i]) & 0x3F);
+  }
+  return cp;
+}
+
+// Start of the character before `at`.
+size_t PreviousChar(const std::string& s, size_t at) {
+  size_t i = at;
+  do {
+    --i;
+  } while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80);
+  return i;
+}
+
+// Punctuation that never starts a line (closing marks, commas and stops).
+bool NeverStartsLine(char32_t c) {
+  static const std::u32string marks = U"，。、；：？！）》」』】〉”’…—·,.;:?!)]}%";
+  return marks.find(c) != std::u32string::npos;
+}
+
+// Punctuation that never ends a line (opening marks).
+bool NeverEndsLine(char32_t c) {
+  static const std::u32string marks = U"（《「『【〈“‘([{";
+  return marks.find(c) != std::u32string::npos;
+}
+
+}  // namespace
+
+// Moves a break between two characters of Chinese text so that the next line does not start
+// with a closing mark, this line does not end with an opening one, and the paragraph's last line
+// is not one lone character: characters move down to the next line, never up past the width.
+size_t Fonts::KeepLineBreakRules(const std::string& rest, size_t bytes) {
+  size_t at = bytes;
+  // A lone character left for the last line takes one more with it.
+  if (at + Utf8CharLen(static_cast<unsigned char>(rest[at])) >= rest.size() && at > 0) {
+    at = PreviousChar(rest, at);
+  }
+  for (int moved = 0; moved < 3 && at > 0; ++moved) {
+    const size_t prev = PreviousChar(rest, at);
+    if (NeverStartsLine(CodePointAt(rest, at)) || NeverEndsLine(CodePointAt(rest, prev))) {
+      at = prev;
+    } else {
+      break;
+    }
+  }
+  return at > 0 ? at : bytes;
+}
+
 TextLayout Fonts::Layout(const std::string& text, const std::string& font, int size, bool bold,
                          double wrapWidth) {
   TextLayout out;
@@ -166,7 +222,11 @@ TextLayout Fonts::Layout(const std::string& text, const std::string& font, int s
         if (bytes == 0) bytes = Utf8CharLen(static_cast<unsigned char>(rest[0]));
         if (bytes < rest.size()) {
           size_t space = rest.rfind(' ', bytes);
-          if (space != std::string::npos && space > 0 && rest[bytes] != ' ') bytes = space + 1;
+          if (space != std::string::npos && space > 0 && rest[bytes] != ' ') {
+            bytes = space + 1;
+          } else {
+            bytes = KeepLineBreakRules(rest, bytes);
+          }
         }
         std::string line = rest.substr(0, std::min(bytes, rest.size()));
         out.lines.push_back(line);

@@ -191,5 +191,35 @@ TEST_F(GuiTest, ChildrenWithRelationsFollowTheirResizedParent) {
   check("gear page 1 after SetSize", {{"foot", {20, 120, 50, 10}}});
 }
 
+// Chinese text wraps between any two characters, but a line never starts with a comma or a
+// closing mark, never ends with an opening one, and a paragraph does not end on one lone
+// character.
+TEST_F(GuiTest, WrappedChineseKeepsPunctuationAndLastCharacterCompany) {
+  if (gui::Fonts::FileOf("Source").empty()) GTEST_SKIP() << "no CJK font";
+  const double w = gui::Fonts::Layout("字", "Source", 40, false, 0).width;
+  ASSERT_GT(w, 0);
+  const double width = w * 10 + w / 2;  // ten full-width characters fit on a line
+  auto lines = [&](const std::string& text) {
+    return gui::Fonts::Layout(text, "Source", 40, false, width).lines;
+  };
+  const std::string nine = "一二三四五六七八九";
+  struct Case {
+    std::string text;
+    std::vector<std::string> expected;
+  };
+  for (const Case& c : {
+           // The naive break would start the second line with "，".
+           Case{nine + "十，后面还有几个字", {nine, "十，后面还有几个字"}},
+           // "（" would end the first line.
+           Case{nine + "（十）后面还有几个字", {nine, "（十）后面还有几个字"}},
+           // Eleven characters would leave "看" alone.
+           Case{nine + "十看", {nine, "十看"}},
+           // Text that fits stays on one line.
+           Case{nine + "十", {nine + "十"}},
+       }) {
+    EXPECT_EQ(lines(c.text), c.expected) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace guitest
