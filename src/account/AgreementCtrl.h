@@ -2,20 +2,17 @@
 // The account screens open the web page instead; the panel is there for hosts without a browser.
 #pragma once
 
-#include "ui/ChildCtrl.h"
+#include "ui/CtrlNames.h"
+#include "ui/LoginBinder.h"
+#include "ui/Panel.h"
 
 namespace Http2 {
 
-class AgreementCtrl : public ui::ChildCtrl {
+class AgreementCtrl : public ui::Panel<AgreementCtrl, pkg::Login::UI_Agreement> {
  public:
-  static AgreementCtrl* inst;
-
-  static AgreementCtrl* Instantiate(ui::ParentCtrl* p);
-
-  void Init() override;
-  void Back() override;
-  void Close(bool b) override;
-  using ui::ChildCtrl::Close;
+  static constexpr ui::PanelSpec kPanel{.package = "Login",
+                                        .component = ui::ChildNames::Agreement,
+                                        .animType = ui::AnimType::SizeInSizeAlphaOut};
 };
 
 }  // namespace Http2

@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "account/AccountRequests.h"
+#include "account/ReplyReading.h"
 #include "gui/GButton.h"
+#include "gui/GTextField.h"
 #include "ui/ChildCtrl.h"
 #include "ui/Gfgui.h"
 
@@ -19,6 +22,19 @@ engine::Task Dotime(ui::ChildCtrl& panel, gui::GButton& button) {
   if (ui::Gfgui::FisNil(panel.view().get())) co_return;
   button.SetTouchable(true);
   button.SetTitle(std::string(kGetCodeTitle));
+}
+
+void RequestCode(ui::ChildCtrl& panel, const gui::GTextInput& phone, gui::GButton& button,
+                 int purpose) {
+  GetVerificationCodeScript::Request(
+      {phone.text(), purpose},
+      [&panel, weak = button.weak_from_this(), alive = panel.Lifetime()](int code) {
+        if (alive.expired() || code != kReplyOk) return;
+        auto held = std::dynamic_pointer_cast<gui::GButton>(weak.lock());
+        if (!held || held->IsDisposed()) return;
+        panel.StopTask("Dotime");
+        panel.StartTask("Dotime", Dotime(panel, *held));
+      });
 }
 
 }  // namespace Http2

@@ -4,45 +4,25 @@
 #include "account/RetrieveCtrl.h"
 #include "account/SignUpCtrl.h"
 #include "account/WebPages.h"
-#include "app/LoadingCtrl.h"
 #include "data/MD5.h"
 #include "data/PrivateMod.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "ui/CtrlManager.h"
 #include "ui/CtrlNames.h"
-#include "ui/LoginBinder.h"
+#include "ui/ScreenRegistry.h"
 #include "ui/ToastSink.h"
 
 namespace Http2 {
-namespace {
 
-pkg::Login::UI_panel* Panel(const std::shared_ptr<gui::GComponent>& view) {
-  auto* login = dynamic_cast<pkg::Login::UI_Login*>(view.get());
-  return login ? login->m_panel : nullptr;
-}
-
-}  // namespace
+OVISEL_SCREEN(LoginCtrl, Login);
 
 LoginCtrl::LoginCtrl()
     : heartbeat_([] { ui::CtrlManager::ShowPanel(nullptr, ui::CtrlNames::Login); }) {}
 
-void LoginCtrl::Instantiate(const std::string& name) {
-  ui::MainCtrl::Instantiate(name);
-  auto* loading = app::LoadingCtrl::getCtrl(100);
-  AddBtn();
-  if (loading) loading->onLoad(30, -1);
-  Init();
-  if (loading) loading->Close();
-}
-
 void LoginCtrl::AddBtn() {
   ui::MainCtrl::AddBtn();
-  auto* p = Panel(view_);
-  if (!p) {
-    engine::Log::Error("Login: the view is not the package's Login component");
-    return;
-  }
+  auto* p = binding()->m_panel;
   AddOnClick(p->m_Btn_Login, [this](gui::EventContext& c) { Btn_Login(c); });
   AddOnClick(p->m_Btn_SignUp, [this](gui::EventContext&) { SignUpCtrl::Instantiate(this); });
   AddOnClick(p->m_Btn_Retrieve, [this](gui::EventContext&) { RetrieveCtrl::Instantiate(this); });
@@ -56,21 +36,12 @@ void LoginCtrl::Init() {
   // Showing the login screen ends any session still beating.
   heartbeat_.StopPingPong();
   ui::MainCtrl::Init();
-  auto* p = Panel(view_);
-  if (!p) return;
+  auto* p = binding()->m_panel;
   if (auto remembered = data::RememberedLogin::Load()) {
     p->m_Lb_Name->m_title->SetText(remembered->Name);
     p->m_Lb_Psw->m_title->SetText(remembered->Pass.value_or(""));
   }
   if (data::PrivateMod::ShowPrivate()) PrivateAutoCtrl::Instantiate(this);
-}
-
-void LoginCtrl::Close() {
-  // A closing main screen leaves its child panels to it: they would outlive their view.
-  if (SignUpCtrl::inst) SignUpCtrl::inst->Close(false);
-  if (RetrieveCtrl::inst) RetrieveCtrl::inst->Close(false);
-  if (PrivateAutoCtrl::inst) PrivateAutoCtrl::inst->Close(false);
-  ui::MainCtrl::Close();
 }
 
 void LoginCtrl::LbClick(gui::EventContext& context) {
@@ -79,8 +50,7 @@ void LoginCtrl::LbClick(gui::EventContext& context) {
 }
 
 void LoginCtrl::Btn_Login(gui::EventContext&) {
-  auto* p = Panel(view_);
-  if (!p) return;
+  auto* p = binding()->m_panel;
   if (!p->m_Switch_True->selected()) {
     ui::ToastSink::Toast(std::string(kAgreeFirst));
     return;

@@ -1,6 +1,6 @@
 // The login screen "Login": phone number and password with the remembered login, the agreement
 // switch and its two pages, the ways to the sign-up and reset forms; it carries the session
-// heartbeat for the whole run.
+// heartbeat for the whole run. Closing it closes the account panels open over it.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -10,7 +10,8 @@
 #include "account/AccountRequests.h"
 #include "account/SessionHeartbeat.h"
 #include "data/RememberedLogin.h"
-#include "ui/MainCtrl.h"
+#include "ui/LoginBinder.h"
+#include "ui/Screen.h"
 
 namespace gui {
 class EventContext;
@@ -18,19 +19,17 @@ class EventContext;
 
 namespace Http2 {
 
-class LoginCtrl : public ui::MainCtrl {
+class LoginCtrl : public ui::Screen<LoginCtrl, pkg::Login::UI_Login> {
  public:
+  static constexpr ui::ScreenSpec kScreen{.underLoadingPanel = true};
   // The preference key of the remembered phone number.
   static constexpr std::string_view key = data::RememberedLogin::key;
   static constexpr std::string_view kAgreeFirst = "请同意隐私协议";
 
   LoginCtrl();
 
-  void Instantiate(const std::string& name) override;
   void AddBtn() override;
   void Init() override;
-  // Closes the account panels open over the screen with it.
-  void Close() override;
 
   void Btn_Login(gui::EventContext& context);
   // Gives the typing focus to the clicked label's text input.

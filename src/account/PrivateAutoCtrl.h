@@ -3,21 +3,19 @@
 // next visit to the login screen.
 #pragma once
 
-#include "ui/ChildCtrl.h"
+#include "ui/CtrlNames.h"
+#include "ui/LoginBinder.h"
+#include "ui/Panel.h"
 
 namespace Http2 {
 
-class PrivateAutoCtrl : public ui::ChildCtrl {
+class PrivateAutoCtrl : public ui::Panel<PrivateAutoCtrl, pkg::Login::UI_PrivateAuto> {
  public:
-  static PrivateAutoCtrl* inst;
-
-  static PrivateAutoCtrl* Instantiate(ui::ParentCtrl* p);
+  static constexpr ui::PanelSpec kPanel{.package = "Login",
+                                        .component = ui::ChildNames::PrivateAuto,
+                                        .animType = ui::AnimType::SizeInSizeAlphaOut};
 
   void AddBtn() override;
-  void Init() override;
-  void Back() override;
-  void Close(bool b) override;
-  using ui::ChildCtrl::Close;
 
   // Accepts the notice: the panel closes and is not shown again.
   void Btn_Close();

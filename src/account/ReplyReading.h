@@ -11,6 +11,9 @@
 
 namespace Http2 {
 
+// The reply code of a request the server carried out.
+inline constexpr int kReplyOk = 200;
+
 struct ReplyHead {
   int code = 0;
   std::string message;

@@ -2,7 +2,9 @@
 // countdown and the new password twice; it closes once the server accepts the new password.
 #pragma once
 
-#include "ui/ChildCtrl.h"
+#include "ui/CtrlNames.h"
+#include "ui/LoginBinder.h"
+#include "ui/Panel.h"
 
 namespace gui {
 class EventContext;
@@ -10,18 +12,15 @@ class EventContext;
 
 namespace Http2 {
 
-class RetrieveCtrl : public ui::ChildCtrl {
+class RetrieveCtrl : public ui::Panel<RetrieveCtrl, pkg::Login::UI_Retrieve> {
  public:
-  static RetrieveCtrl* inst;
-
-  static RetrieveCtrl* Instantiate(ui::ParentCtrl* p);
+  static constexpr ui::PanelSpec kPanel{.package = "Login",
+                                        .component = ui::ChildNames::Retrieve,
+                                        .animType = ui::AnimType::SizeInSizeAlphaOut};
 
   void AddBtn() override;
-  void Init() override;
-  void Back() override;
-  void Close(bool b) override;
-  using ui::ChildCtrl::Close;
 
+  // Asks for a reset code; the shared countdown follows (account/Dotime.h).
   void Btn_Get(gui::EventContext& context);
   void Btn_Ok(gui::EventContext& context);
 };

@@ -4,79 +4,30 @@
 #include "account/Dotime.h"
 #include "account/LoginCtrl.h"
 #include "account/PasswordRule.h"
+#include "account/ReplyReading.h"
 #include "account/WebPages.h"
 #include "engine/Device.h"
-#include "engine/Log.h"
-#include "ui/AnimType.h"
 #include "ui/CtrlManager.h"
-#include "ui/CtrlNames.h"
-#include "ui/LoginBinder.h"
 #include "ui/ToastSink.h"
 
 namespace Http2 {
-namespace {
-
-pkg::Login::UI_SignUpPanel* Panel(const std::shared_ptr<gui::GComponent>& view) {
-  auto* signUp = dynamic_cast<pkg::Login::UI_SignUp*>(view.get());
-  return signUp ? signUp->m_panel : nullptr;
-}
-
-}  // namespace
-
-SignUpCtrl* SignUpCtrl::inst = nullptr;
-
-SignUpCtrl* SignUpCtrl::Instantiate(ui::ParentCtrl* p) {
-  auto* panel = ui::ChildCtrl::Instantiate<SignUpCtrl>(p, "Login", ui::ChildNames::SignUp, true);
-  inst = panel;
-  panel->AddBtn();
-  panel->Init();
-  return panel;
-}
 
 void SignUpCtrl::AddBtn() {
   ui::ChildCtrl::AddBtn();
-  auto* p = Panel(view_);
-  if (!p) {
-    engine::Log::Error("SignUp: the view is not the package's SignUp component");
-    return;
-  }
+  auto* p = binding()->m_panel;
   AddOnClick(p->m_Btn_Get, [this](gui::EventContext& c) { Btn_Get(c); });
   AddOnClick(p->m_Btn_SignUp, [this](gui::EventContext& c) { Btn_SignUp(c); });
   AddOnClick(p->m_Btn_Agreement, [](gui::EventContext&) { WebPages::OpenAgreement(); });
   AddOnClick(p->m_Btn_Private, [](gui::EventContext&) { WebPages::OpenPrivacy(); });
 }
 
-void SignUpCtrl::Init() {
-  animType = ui::AnimType::SizeStart | ui::AnimType::SizeEnd | ui::AnimType::AlphaEnd;
-  ui::ChildCtrl::Init();
-}
-
-void SignUpCtrl::Back() {
-  AnimClose(true);
-}
-
-void SignUpCtrl::Close(bool b) {
-  if (inst == this) inst = nullptr;
-  ui::ChildCtrl::Close(b);
-}
-
 void SignUpCtrl::Btn_Get(gui::EventContext&) {
-  auto* p = Panel(view_);
-  if (!p) return;
-  GetVerificationCodeScript::Request(
-      {p->m_input_phone->text(), GetVerificationCodeScript::kRegistration},
-      [this, alive = Lifetime()](int code) {
-        if (alive.expired() || code != 200) return;
-        auto* panel = Panel(view_);
-        if (!panel) return;
-        StopTask("Dotime");
-        StartTask("Dotime", Dotime(*this, *panel->m_Btn_Get));
-      });
+  auto* p = binding()->m_panel;
+  RequestCode(*this, *p->m_input_phone, *p->m_Btn_Get, GetVerificationCodeScript::kRegistration);
 }
 
 void SignUpCtrl::Btn_SignUp(gui::EventContext&) {
-  auto* p = Panel(view_);
-  if (!p) return;
+  auto* p = binding()->m_panel;
   if (!p->m_Switch_True->selected()) {
     ui::ToastSink::Toast(kAgreeFirst);
     return;
@@ -90,7 +41,7 @@ void SignUpCtrl::Btn_SignUp(gui::EventContext&) {
   SignUpScript::Request(
       {phone, p->m_input_code->text(), password, engine::Device::UniqueIdentifier()},
       [alive = Lifetime(), phone, password](int code, const nlohmann::json& reply) {
-        if (alive.expired() || code != 200) return;
+        if (alive.expired() || code != kReplyOk) return;
         auto info = UserPhoneLoginRequestScript::ReadCallBack(reply);
         auto* login = ui::CtrlManager::GetCtrl<LoginCtrl>(ui::CtrlNames::Login);
         if (!info || !login) return;

@@ -3,7 +3,9 @@
 // session like a login.
 #pragma once
 
-#include "ui/ChildCtrl.h"
+#include "ui/CtrlNames.h"
+#include "ui/LoginBinder.h"
+#include "ui/Panel.h"
 
 namespace gui {
 class EventContext;
@@ -11,19 +13,16 @@ class EventContext;
 
 namespace Http2 {
 
-class SignUpCtrl : public ui::ChildCtrl {
+class SignUpCtrl : public ui::Panel<SignUpCtrl, pkg::Login::UI_SignUp> {
  public:
+  static constexpr ui::PanelSpec kPanel{.package = "Login",
+                                        .component = ui::ChildNames::SignUp,
+                                        .animType = ui::AnimType::SizeInSizeAlphaOut};
   static constexpr const char* kAgreeFirst = "请先同意隐私协议";
-  static SignUpCtrl* inst;
-
-  static SignUpCtrl* Instantiate(ui::ParentCtrl* p);
 
   void AddBtn() override;
-  void Init() override;
-  void Back() override;
-  void Close(bool b) override;
-  using ui::ChildCtrl::Close;
 
+  // Asks for a registration code; the shared countdown follows (account/Dotime.h).
   void Btn_Get(gui::EventContext& context);
   void Btn_SignUp(gui::EventContext& context);
 };

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "acuity/TestingInfo.h"
-#include "ui/ChildCtrl.h"
+#include "ui/CtrlNames.h"
+#include "ui/Panel.h"
+#include "ui/VisionTestBinder.h"
 
 namespace gui {
 class EventContext;
@@ -10,21 +12,16 @@ class EventContext;
 
 namespace acuity {
 
-class GlassesCtrl : public ui::ChildCtrl {
+class GlassesCtrl : public ui::Panel<GlassesCtrl, pkg::VisionTest::UI_Glasses> {
  public:
-  static GlassesCtrl* inst;
-  // A panel ended without closing (the run is over) leaves no dangling inst.
-  ~GlassesCtrl() override;
-  // The chart chosen on the panel before.
+  static constexpr ui::PanelSpec kPanel{.package = ui::CtrlNames::VisionTest,
+                                        .component = ui::ChildNames::Glasses,
+                                        .animType = ui::AnimType::SizeInSizeAlphaOut};
+  // Carries the chart chosen on the panel before.
+  explicit GlassesCtrl(modeE mode) : mode(mode) {}
   modeE mode = modeE::E;
 
-  static GlassesCtrl* Instantiate(ui::ParentCtrl* parent, modeE mode);
-
   void AddBtn() override;
-  void Init() override;
-  void Back() override { AnimClose(true); }
-  using ui::ChildCtrl::Close;
-  void Close(bool b) override;
 
   // Opens the distance panel with the chart and the glasses answer.
   void Btn_Next(gui::EventContext& context);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "acuity/TestingInfo.h"
-#include "ui/ChildCtrl.h"
+#include "ui/CtrlNames.h"
+#include "ui/Panel.h"
+#include "ui/VisionTestBinder.h"
 
 namespace gui {
 class EventContext;
@@ -11,22 +13,19 @@ class EventContext;
 
 namespace acuity {
 
-class OtherSettingCtrl : public ui::ChildCtrl {
+class OtherSettingCtrl : public ui::Panel<OtherSettingCtrl, pkg::VisionTest::UI_OtherSetting> {
  public:
-  static OtherSettingCtrl* inst;
-  // A panel ended without closing (the run is over) leaves no dangling inst.
-  ~OtherSettingCtrl() override;
+  static constexpr ui::PanelSpec kPanel{.package = ui::CtrlNames::VisionTest,
+                                        .component = ui::ChildNames::OtherSetting,
+                                        .animType = ui::AnimType::SizeInSizeAlphaOut};
+  // Carries the answers of the panels before.
+  OtherSettingCtrl(modeE mode, glassesE glasses) : mode(mode), glasses(glasses) {}
   modeE mode = modeE::E;
   glassesE glasses = glassesE::Y;
-
-  static OtherSettingCtrl* Instantiate(ui::ParentCtrl* parent, modeE mode, glassesE glasses);
 
   void AddBtn() override;
   // Also names this device in Text_Device.
   void Init() override;
-  void Back() override { AnimClose(true); }
-  using ui::ChildCtrl::Close;
-  void Close(bool b) override;
 
   void Btn_Next(gui::EventContext& context);
   int DistancePage() const;

@@ -2,7 +2,9 @@
 // the test opened above it.
 #pragma once
 
-#include "ui/ChildCtrl.h"
+#include "ui/CtrlNames.h"
+#include "ui/Panel.h"
+#include "ui/VisionTestBinder.h"
 
 namespace gui {
 class EventContext;
@@ -10,19 +12,13 @@ class EventContext;
 
 namespace acuity {
 
-class SelectTypeCtrl : public ui::ChildCtrl {
+class SelectTypeCtrl : public ui::Panel<SelectTypeCtrl, pkg::VisionTest::UI_SelectType> {
  public:
-  static SelectTypeCtrl* inst;
-  // A panel ended without closing (the run is over) leaves no dangling inst.
-  ~SelectTypeCtrl() override;
-
-  static SelectTypeCtrl* Instantiate(ui::ParentCtrl* parent);
+  static constexpr ui::PanelSpec kPanel{.package = ui::CtrlNames::VisionTest,
+                                        .component = ui::ChildNames::SelectType,
+                                        .animType = ui::AnimType::SizeInSizeAlphaOut};
 
   void AddBtn() override;
-  void Init() override;
-  void Back() override { AnimClose(true); }
-  using ui::ChildCtrl::Close;
-  void Close(bool b) override;
 
   // Opens the glasses panel with the chart chosen here.
   void Btn_Next(gui::EventContext& context);

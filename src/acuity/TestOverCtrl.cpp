@@ -15,15 +15,9 @@
 #include "ui/CtrlNames.h"
 #include "ui/ToastSink.h"
 #include "ui/Tools/GetTime.h"
-#include "ui/VisionTestBinder.h"
 
 namespace acuity {
 namespace {
-
-pkg::VisionTest::UI_panel6* Panel(const std::shared_ptr<gui::GComponent>& view) {
-  auto* panel = dynamic_cast<pkg::VisionTest::UI_TestOver*>(view.get());
-  return panel ? panel->m_panel : nullptr;
-}
 
 void SetCounts(gui::GTextField* text, std::int32_t success, std::int32_t error) {
   text->SetVar("success", std::to_string(success))
@@ -33,34 +27,16 @@ void SetCounts(gui::GTextField* text, std::int32_t success, std::int32_t error) 
 
 }  // namespace
 
-TestOverCtrl* TestOverCtrl::inst = nullptr;
-
-TestOverCtrl::~TestOverCtrl() {
-  if (inst == this) inst = nullptr;
-}
-
-TestOverCtrl* TestOverCtrl::Instantiate(ui::ParentCtrl* parent, const TestOverInfo& info) {
-  auto* panel = ui::ChildCtrl::Instantiate<TestOverCtrl>(parent, ui::CtrlNames::VisionTest,
-                                                         ui::ChildNames::TestOver, true);
-  inst = panel;
-  panel->info = info;
-  panel->AddBtn();
-  panel->Init();
-  return panel;
-}
-
 void TestOverCtrl::AddBtn() {
   ui::ChildCtrl::AddBtn();
-  auto* p = Panel(view_);
-  if (!p) return;
+  auto* p = binding()->m_panel;
   AddOnClick(p->m_Btn_Again, [this](gui::EventContext& c) { Btn_Again(c); });
   AddOnClick(p->m_Btn_More, [this](gui::EventContext& c) { Btn_More(c); });
 }
 
 void TestOverCtrl::Init() {
-  animType = ui::AnimType::SizeStart | ui::AnimType::SizeEnd | ui::AnimType::AlphaEnd;  // 35
   ui::ChildCtrl::Init();
-  if (auto* p = Panel(view_)) {
+  if (auto* p = binding()->m_panel) {
     p->m_Text_Left->SetText(E::GetNore(info.info.left));
     p->m_Text_Right->SetText(E::GetNore(info.info.right));
     SetCounts(p->m_Text_RightTips, info.correctRightNum, info.errorRightNum);
@@ -87,11 +63,6 @@ void TestOverCtrl::Back() {
   } catch (const std::exception& e) {
     engine::Log::Warning(std::string("TestOver: ") + e.what());
   }
-}
-
-void TestOverCtrl::Close(bool b) {
-  if (inst == this) inst = nullptr;
-  ui::ChildCtrl::Close(b);
 }
 
 void TestOverCtrl::Btn_More(gui::EventContext&) {

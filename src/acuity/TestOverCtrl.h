@@ -3,7 +3,9 @@
 #pragma once
 
 #include "acuity/TestingInfo.h"
-#include "ui/ChildCtrl.h"
+#include "ui/CtrlNames.h"
+#include "ui/Panel.h"
+#include "ui/VisionTestBinder.h"
 
 namespace gui {
 class EventContext;
@@ -11,22 +13,20 @@ class EventContext;
 
 namespace acuity {
 
-class TestOverCtrl : public ui::ChildCtrl {
+class TestOverCtrl : public ui::Panel<TestOverCtrl, pkg::VisionTest::UI_TestOver> {
  public:
-  static TestOverCtrl* inst;
-  // A panel ended without closing (the run is over) leaves no dangling inst.
-  ~TestOverCtrl() override;
+  static constexpr ui::PanelSpec kPanel{.package = ui::CtrlNames::VisionTest,
+                                        .component = ui::ChildNames::TestOver,
+                                        .animType = ui::AnimType::SizeInSizeAlphaOut};
+  // Carries the finished test.
+  explicit TestOverCtrl(const TestOverInfo& info) : info(info) {}
   TestOverInfo info;
-
-  static TestOverCtrl* Instantiate(ui::ParentCtrl* parent, const TestOverInfo& info);
 
   void AddBtn() override;
   // Shows the results and stores the test.
   void Init() override;
   // Closes the whole test back to the entry screen, ready for another test.
   void Back() override;
-  using ui::ChildCtrl::Close;
-  void Close(bool b) override;
 
   // Leaves the test: the entry screen's BackAction.
   void Btn_More(gui::EventContext& context);

@@ -6,22 +6,16 @@
 #include "acuity/E.h"
 #include "acuity/OptotypeSize.h"
 #include "acuity/TestOverCtrl.h"
-#include "app/Config.h"
 #include "engine/Log.h"
 #include "gui/GRoot.h"
 #include "gui/GTextField.h"
+#include "ui/Config.h"
 #include "ui/CtrlNames.h"
 #include "ui/ToastSink.h"
 #include "ui/Tools/Screen.h"
-#include "ui/VisionTestBinder.h"
 
 namespace acuity {
 namespace {
-
-pkg::VisionTest::UI_panel5* Panel(const std::shared_ptr<gui::GComponent>& view) {
-  auto* panel = dynamic_cast<pkg::VisionTest::UI_Testing*>(view.get());
-  return panel ? panel->m_panel : nullptr;
-}
 
 // The screen facts in effect; before the host has answered, the record's defaults.
 const ui::Tools::Screen& ScreenFacts() {
@@ -39,35 +33,22 @@ float RootScale() {
 
 }  // namespace
 
-TestingCtrl* TestingCtrl::inst = nullptr;
-
-TestingCtrl::~TestingCtrl() {
-  if (inst == this) inst = nullptr;
-}
 DirectionRandom TestingCtrl::random = EngineRandom();
 
-TestingCtrl* TestingCtrl::Instantiate(ui::ParentCtrl* parent, const TestingInfo& info) {
-  auto* panel = ui::ChildCtrl::Instantiate<TestingCtrl>(parent, ui::CtrlNames::VisionTest,
-                                                        ui::ChildNames::Testing, true);
-  inst = panel;
-  panel->procedure_.emplace(info, random ? random : EngineRandom());
-  panel->AddBtn();
-  panel->Init();
-  return panel;
+TestingCtrl::TestingCtrl(const TestingInfo& info) {
+  procedure_.emplace(info, random ? random : EngineRandom());
 }
 
 void TestingCtrl::AddBtn() {
   ui::ChildCtrl::AddBtn();
-  auto* p = Panel(view_);
-  if (!p) return;
+  auto* p = binding()->m_panel;
   AddOnClick(p->m_Btn_Ok, [this](gui::EventContext& c) { Btn_Ok(c); });
   AddOnClick(p->m_Btn_CantSee, [this](gui::EventContext& c) { Btn_CantSee(c); });
 }
 
 void TestingCtrl::Init() {
-  animType = ui::AnimType::SizeStart | ui::AnimType::SizeEnd | ui::AnimType::AlphaEnd;  // 35
   ui::ChildCtrl::Init();
-  if (auto* p = Panel(view_)) {
+  if (auto* p = binding()->m_panel) {
     const TestingInfo& i = procedure_->Info();
     const std::string distance = procedure_->DistanceText();
     p->m_Text_DistanceTips->SetVar("distance", distance)->FlushVars();
@@ -81,7 +62,7 @@ void TestingCtrl::Init() {
   }
   ShowProgress();
   // Once the opening animation is over the panel covers the whole window.
-  Invoke(0.5, [this] { CoverBelow(); });
+  Invoke(kOpenSeconds, [this] { CoverBelow(); });
   GH.Add([this](input::GestureState state) {
     if (auto direction = DirectionOfGesture(static_cast<std::int32_t>(state)))
       CheckVisionTest(*direction);
@@ -95,8 +76,7 @@ void TestingCtrl::AnimClose(bool b) {
 
 void TestingCtrl::Close(bool b) {
   UncoverBelow();
-  if (inst == this) inst = nullptr;
-  ui::ChildCtrl::Close(b);
+  Panel::Close(b);
 }
 
 void TestingCtrl::CoverBelow() {
@@ -128,7 +108,7 @@ void TestingCtrl::Btn_Ok(gui::EventContext&) {
     ShowProgress();
     ShowLine();
   }
-  if (app::Config::IsVRorBox()) ui::ToastSink::Toast("如果看不清点击确认按钮");
+  if (ui::Config::IsVRorBox()) ui::ToastSink::Toast("如果看不清点击确认按钮");
 }
 
 void TestingCtrl::Btn_CantSee(gui::EventContext&) {
@@ -147,7 +127,7 @@ void TestingCtrl::CheckVisionTest(int direction) {
 }
 
 void TestingCtrl::ShowLine() {
-  auto* p = Panel(view_);
+  auto* p = binding()->m_panel;
   if (!p || !procedure_->EyeUnderTest()) return;
   const float side = OptotypeSide(ScreenFacts(), procedure_->TestVision(),
                                   procedure_->Info().magnification, RootScale());
@@ -157,7 +137,7 @@ void TestingCtrl::ShowLine() {
 }
 
 void TestingCtrl::ShowProgress() {
-  auto* p = Panel(view_);
+  auto* p = binding()->m_panel;
   if (!p) return;
   if (p->m_process) p->m_process->SetSelectedIndex(std::min(procedure_->Page(), 4));
   const TipsCounts tips = procedure_->Tips();

@@ -9,7 +9,9 @@
 
 #include "acuity/TestingInfo.h"
 #include "acuity/TestingProcedure.h"
-#include "ui/ChildCtrl.h"
+#include "ui/CtrlNames.h"
+#include "ui/Panel.h"
+#include "ui/VisionTestBinder.h"
 
 namespace gui {
 class EventContext;
@@ -18,24 +20,24 @@ class GObject;
 
 namespace acuity {
 
-class TestingCtrl : public ui::ChildCtrl {
+class TestingCtrl : public ui::Panel<TestingCtrl, pkg::VisionTest::UI_Testing> {
  public:
-  static TestingCtrl* inst;
-  // A panel ended without closing (the run is over) leaves no dangling inst.
-  ~TestingCtrl() override;
+  static constexpr ui::PanelSpec kPanel{.package = ui::CtrlNames::VisionTest,
+                                        .component = ui::ChildNames::Testing,
+                                        .animType = ui::AnimType::SizeInSizeAlphaOut};
   // Where the optotypes' directions come from (the program's generator; tests seed their own).
   static DirectionRandom random;
 
-  static TestingCtrl* Instantiate(ui::ParentCtrl* parent, const TestingInfo& info);
+  // Carries the set-up answers.
+  explicit TestingCtrl(const TestingInfo& info);
 
   // Btn_Ok and Btn_CantSee.
   void AddBtn() override;
   // Texts of the set-up answers, the optotype picture, the swipe handler.
   void Init() override;
-  void Back() override { AnimClose(true); }
   // Shows again what the panel covered before the closing animation starts.
   void AnimClose(bool b) override;
-  using ui::ChildCtrl::Close;
+  using Panel::Close;
   void Close(bool b) override;
   // Looks for a swipe every frame while the panel is switched on.
   void Update() override;

@@ -8,32 +8,16 @@
 #include "engine/Log.h"
 #include "ui/CtrlManager.h"
 #include "ui/CtrlNames.h"
+#include "ui/ScreenRegistry.h"
 #include "ui/ToastSink.h"
-#include "ui/VisionTestBinder.h"
 
 namespace acuity {
-namespace {
 
-pkg::VisionTest::UI_panel* Panel(const std::shared_ptr<gui::GComponent>& view) {
-  auto* screen = dynamic_cast<pkg::VisionTest::UI_VisionTest*>(view.get());
-  return screen ? screen->m_panel : nullptr;
-}
-
-}  // namespace
-
-void VisionTestCtrl::Instantiate(const std::string& name) {
-  ui::MainCtrl::Instantiate(name);
-  AddBtn();
-  Init();
-}
+OVISEL_SCREEN(VisionTestCtrl, VisionTest);
 
 void VisionTestCtrl::AddBtn() {
   ui::MainCtrl::AddBtn();
-  auto* p = Panel(view_);
-  if (!p) {
-    engine::Log::Error("VisionTest: the view is not the package's VisionTest component");
-    return;
-  }
+  auto* p = binding()->m_panel;
   auto test = [this](gui::EventContext& c) { Btn_Test(c); };
   AddOnClick(p->m_Btn_Test, test);
   AddOnClick(p->m_Btn_Warning, test);
@@ -41,8 +25,6 @@ void VisionTestCtrl::AddBtn() {
 }
 
 void VisionTestCtrl::Init() {
-  animType = ui::AnimType::SizeStart | ui::AnimType::SizeEnd | ui::AnimType::AlphaEnd |
-             ui::AnimType::ToTopEnd;  // 99
   ui::MainCtrl::Init();
   UpdateInfo();
   if (upper) {
@@ -54,7 +36,7 @@ void VisionTestCtrl::Init() {
 
 void VisionTestCtrl::UpdateInfo() {
   ui::MainCtrl::UpdateInfo();
-  auto* p = Panel(view_);
+  auto* p = binding() ? binding()->m_panel : nullptr;
   if (!p) return;
   auto latest = LatestResultTexts(data::UserInfoMod::userInfoList());
   if (!latest) return;  // the package's placeholders stay
@@ -87,12 +69,6 @@ void VisionTestCtrl::BackAction() {
   }
   ctrlNames.clear();
   AnimClose(true);
-}
-
-void VisionTestCtrl::Close() {
-  // The test panels live inside this screen's view: they go with it.
-  if (SelectTypeCtrl::inst) SelectTypeCtrl::inst->Close(false);
-  ui::MainCtrl::Close();
 }
 
 }  // namespace acuity

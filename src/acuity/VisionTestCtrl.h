@@ -1,12 +1,13 @@
 // The acuity test's entry screen "VisionTest": shows the current vision user's latest result,
 // starts a test (chart, glasses and distance panels, then the testing panel) and, when left,
-// returns to the screen that opened it.
+// returns to the screen that opened it. Closing it closes the test panels open over it.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "ui/MainCtrl.h"
+#include "ui/Screen.h"
+#include "ui/VisionTestBinder.h"
 
 namespace gui {
 class EventContext;
@@ -14,20 +15,19 @@ class EventContext;
 
 namespace acuity {
 
-class VisionTestCtrl : public ui::MainCtrl {
+class VisionTestCtrl : public ui::Screen<VisionTestCtrl, pkg::VisionTest::UI_VisionTest> {
  public:
+  static constexpr ui::ScreenSpec kScreen{.animType = ui::AnimType::SizeInSizeAlphaOut |
+                                                      ui::AnimType::ToTopEnd};  // 99
   // The screens that opened this one; the first decides where leaving goes.
   std::vector<std::string> ctrlNames;
 
-  void Instantiate(const std::string& name) override;
   // Btn_Test, Btn_Warning and Btn_TestAgain all start a test.
   void AddBtn() override;
   void Init() override;
   // The latest result of the current user, when there is one.
   void UpdateInfo() override;
   void Back() override { BackAction(); }
-  // Closes the test panels still open over the screen with it.
-  void Close() override;
 
   // Starts a test, or shows "需要先添加资料" when there is no current vision user.
   void Btn_Test(gui::EventContext& context);

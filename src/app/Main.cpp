@@ -2,10 +2,6 @@
 
 #include <string>
 
-#include "app/Config.h"
-#include "app/LoadCtrl.h"
-#include "app/LoadingCtrl.h"
-#include "app/ScreenTable.h"
 #include "app/Startup.h"
 #include "bridge/EventDelegate.h"
 #include "bridge/PhoneEventScript.h"
@@ -19,12 +15,12 @@
 #include "gui/UIPackage.h"
 #include "input/KeyboardEvent.h"
 #include "ui/AudioHelper.h"
+#include "ui/Config.h"
 #include "ui/CtrlManager.h"
+#include "ui/FrameworkReset.h"
 #include "ui/Gfgui.h"
-#include "ui/ToastCtrl.h"
-#include "ui/ToastSink.h"
+#include "ui/LoadingCtrl.h"
 #include "ui/Tools/Screen.h"
-#include "ui/Tools/Timer.h"
 
 namespace app {
 namespace {
@@ -39,7 +35,7 @@ class KeyPump : public engine::Behaviour {
 };
 
 void Progress(std::int32_t value) {
-  if (LoadingCtrl::loading) LoadingCtrl::loading->onLoad(value, -1);
+  if (ui::LoadingCtrl::loading) ui::LoadingCtrl::loading->onLoad(value, -1);
 }
 
 std::unique_ptr<Main>& Instance() {
@@ -77,14 +73,14 @@ void Main::Run(const std::function<void()>& sceneObjects) {
   phoneEventScript_ = std::make_unique<bridge::PhoneEventScript>();
   audioHelper_ = std::make_unique<ui::AudioHelper>();
   keyboardEvent_ = std::make_unique<input::KeyboardEvent>();
-  keyboardEvent_->isVRorBox = [] { return Config::IsVRorBox(); };
+  keyboardEvent_->isVRorBox = [] { return ui::Config::IsVRorBox(); };
   keyPump_ = engine::Runtime::Get().Create<KeyPump>();
   keyPumpAlive_ = keyPump_->Lifetime();
   if (sceneObjects) sceneObjects();
 
-  Config::Init();
-  ui::CtrlManager::Init(RegisterScreens);
-  LoadingCtrl::getCtrl(100);
+  ui::Config::Init();
+  ui::CtrlManager::Init();
+  ui::LoadingCtrl::getCtrl(100);
   ui::Gfgui::Init([this] { OnFileList(); });
 }
 
@@ -102,21 +98,21 @@ void Main::OnHostFacts(const nlohmann::ordered_json& answer) {
     engine::Log::Error("start-up stops: the host's answer carries no decimal channel");
     return;
   }
-  Config::channel = *channel;
-  if (Config::IsVRorBox()) {
+  ui::Config::channel = *channel;
+  if (ui::Config::IsVRorBox()) {
     // The remote-control mode; switched off on every channel.
     engine::Log::Info("touchScreen:False");
   }
-  engine::Log::Info(std::to_string(Config::channel));
+  engine::Log::Info(std::to_string(ui::Config::channel));
   Progress(15);
   data::SaveData::Init();
   Progress(20);
-  Config::SetQuality();
+  ui::Config::SetQuality();
   Progress(30);
   ui::Gfgui::PreloadingPackage();
   Progress(40);
   auto& blur = engine::BlurEffect::Main();
-  blur.radius = 800;
+  blur.radius = ui::TelecontrolCtrl::kFullBlurRadius;
   blur.fastFilter = 5;
   ui::CtrlManager::ShowPanel(nullptr, ui::CtrlNames::Login);
   engine::Log::Info("Init Over");
@@ -124,16 +120,8 @@ void Main::OnHostFacts(const nlohmann::ordered_json& answer) {
 
 void Main::Shutdown() {
   Instance().reset();
-  ui::CtrlManager::Reset();
-  ui::Gfgui::Reset();
-  ui::ToastSink::Install(nullptr);
-  ui::ToastCtrl::inst = nullptr;
-  ui::Tools::Timer::Manager().Clear();
-  ui::Tools::Screen::inst.reset();
+  ui::ResetFramework();
   bridge::EventDelegate::EventActionList.clear();
-  LoadingCtrl::loading = nullptr;
-  LoadCtrl::Load = nullptr;
-  Config::Reset();
   Startup::Reset();
   gui::GTween::KillAll();
   gui::UIPackage::RemoveAllPackages();

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "ui/MainCtrl.h"
+#include "ui/HallBinder.h"
+#include "ui/Screen.h"
 
 namespace gui {
 class EventContext;
@@ -12,13 +13,12 @@ class EventContext;
 
 namespace menus {
 
-class HallCtrl : public ui::MainCtrl {
+class HallCtrl : public ui::Screen<HallCtrl, pkg::Hall::UI_Hall> {
  public:
-  // Shows the view under the loading panel: 0 while the buttons are bound, 30 before the set-up,
-  // closed at the end.
-  void Instantiate(const std::string& name) override;
+  // Built under the loading panel.
+  static constexpr ui::ScreenSpec kScreen{.underLoadingPanel = true};
+
   void AddBtn() override;
-  void Init() override;
 
   void Btn_Videos(gui::EventContext& context);
   void Btn_Game(gui::EventContext& context);

@@ -1,33 +1,16 @@
 #include "screening/SelfTestCtrl.h"
 
-#include "engine/Log.h"
 #include "ui/CtrlManager.h"
 #include "ui/CtrlNames.h"
-#include "ui/SelfTestBinder.h"
+#include "ui/ScreenRegistry.h"
 
 namespace screening {
-namespace {
 
-pkg::SelfTest::UI_panel* Panel(const std::shared_ptr<gui::GComponent>& view) {
-  auto* menu = dynamic_cast<pkg::SelfTest::UI_SelfTest*>(view.get());
-  return menu ? menu->m_panel : nullptr;
-}
-
-}  // namespace
-
-void SelfTestCtrl::Instantiate(const std::string& name) {
-  ui::MainCtrl::Instantiate(name);
-  AddBtn();
-  Init();
-}
+OVISEL_SCREEN(SelfTestCtrl, SelfTest);
 
 void SelfTestCtrl::AddBtn() {
   ui::MainCtrl::AddBtn();
-  auto* p = Panel(view_);
-  if (!p) {
-    engine::Log::Error("SelfTest: the view is not the package's SelfTest component");
-    return;
-  }
+  auto* p = binding()->m_panel;
   AddOnClick(p->m_Btn_Vision, [this](gui::EventContext& c) { Btn_Vision(c); });
   AddOnClick(p->m_Btn_Health, [this](gui::EventContext& c) { Btn_Health(c); });
   AddOnClick(p->m_Btn_ColorBlindness, [this](gui::EventContext& c) { Btn_ColorBlindness(c); });
@@ -36,9 +19,8 @@ void SelfTestCtrl::AddBtn() {
 }
 
 void SelfTestCtrl::Init() {
-  if (view_) view_->SetOpaque(false);
-  if (auto* p = Panel(view_)) p->SetOpaque(false);
-  animType = ui::AnimType::None;
+  view_->SetOpaque(false);
+  if (binding()->m_panel) binding()->m_panel->SetOpaque(false);
   ui::MainCtrl::Init();
 }
 

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "ui/MainCtrl.h"
+#include "ui/Screen.h"
+#include "ui/SelfTestBinder.h"
 
 namespace gui {
 class EventContext;
@@ -12,9 +13,10 @@ class EventContext;
 
 namespace screening {
 
-class SelfTestCtrl : public ui::MainCtrl {
+class SelfTestCtrl : public ui::Screen<SelfTestCtrl, pkg::SelfTest::UI_SelfTest> {
  public:
-  void Instantiate(const std::string& name) override;
+  static constexpr ui::ScreenSpec kScreen{.animType = ui::AnimType::None};
+
   void AddBtn() override;
   void Init() override;
   // Closes the menu and opens the hall.

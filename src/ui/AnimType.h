@@ -14,7 +14,9 @@ struct AnimType {
   static constexpr std::int32_t AlphaStart = 16;
   static constexpr std::int32_t AlphaEnd = 32;
   static constexpr std::int32_t ToTopEnd = 64;
-  static constexpr std::int32_t allStart = SizeStart | GaussianBlurStart | AlphaStart;     // 21
+  static constexpr std::int32_t allStart = SizeStart | GaussianBlurStart | AlphaStart;  // 21
+  // Grows in; shrinks and fades out (35: most panels).
+  static constexpr std::int32_t SizeInSizeAlphaOut = SizeStart | SizeEnd | AlphaEnd;
   static constexpr std::int32_t allEnd = SizeEnd | GaussianBlurEnd | AlphaEnd | ToTopEnd;  // 106
 };
 

@@ -1,19 +1,9 @@
 #include "ui/AutoCtrl.h"
 
+#include "ui/ScreenRegistry.h"
+
 namespace ui {
 
-void AutoCtrl::Instantiate(const std::string& name) {
-  MainCtrl::Instantiate(name);
-  AddBtn();
-  Init();
-}
-
-void AutoCtrl::AddBtn() {
-  MainCtrl::AddBtn();
-}
-
-void AutoCtrl::Back() {
-  Close();
-}
+OVISEL_SCREEN(AutoCtrl, Auto);
 
 }  // namespace ui

@@ -1,16 +1,15 @@
 // The screen "Auto": registered but opened by no screen; it registers no buttons and leaving it
-// simply closes it.
+// simply closes it. Its package has no bindings: its view is a plain component.
 #pragma once
 
-#include "ui/MainCtrl.h"
+#include "gui/GComponent.h"
+#include "ui/Screen.h"
 
 namespace ui {
 
-class AutoCtrl : public MainCtrl {
+class AutoCtrl : public Screen<AutoCtrl, gui::GComponent> {
  public:
-  void Instantiate(const std::string& name) override;
-  void AddBtn() override;
-  void Back() override;
+  void Back() override { Close(); }
 };
 
 }  // namespace ui

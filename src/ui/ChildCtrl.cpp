@@ -25,8 +25,12 @@ std::shared_ptr<gui::GComponent> ChildCtrl::MakeView(ParentCtrl* p, const std::s
   return view;
 }
 
+void ChildCtrl::DiscardView(const std::shared_ptr<gui::GComponent>& view) {
+  if (!Gfgui::FisNil(view.get())) Gfgui::ClosePackage(view.get(), false);
+}
+
 void ChildCtrl::Attach(ParentCtrl* p, const std::string& package, const std::string& name,
-                       std::shared_ptr<gui::GComponent> v) {
+                       std::shared_ptr<gui::GComponent> v, PanelOwner owner) {
   objectName = name;
   pkg = package;
   self = this;
@@ -35,6 +39,10 @@ void ChildCtrl::Attach(ParentCtrl* p, const std::string& package, const std::str
   upper = p;
   if (p) {
     p->child = this;
+    if (owner == PanelOwner::Opener) {
+      std::erase_if(p->opened, [](const CtrlRef& ref) { return !ref; });
+      p->opened.emplace_back(this);
+    }
     p->SetEnable(false);
   }
 }
@@ -43,7 +51,7 @@ void ChildCtrl::AnimClose(bool b) {
   TelecontrolCtrl::AnimClose(false);
   if (!b) return;
   if ((animType & AnimType::allEnd) != 0) {
-    Invoke(0.45, [this] { Close(true); });
+    Invoke(kCloseSeconds, [this] { Close(true); });
   } else {
     Close(true);
   }
@@ -61,6 +69,7 @@ void ChildCtrl::Close(bool b) {
       inner->Close();
     }
   }
+  CloseOpenedPanels();
   if (!Gfgui::FisNil(view_.get())) Gfgui::ClosePackage(view_.get(), false);
   if (self) self->Destroy();
 }

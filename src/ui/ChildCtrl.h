@@ -1,13 +1,20 @@
 // The base of every child panel: made on demand inside (or over) a parent's view with a controller
-// of its own, and destroyed when it closes, closing every panel opened from it on the way.
+// of its own, and destroyed when it closes, closing every panel opened from it on the way. Panels
+// derive from the typed base ui::Panel (ui/Panel.h).
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/Runtime.h"
 #include "ui/TelecontrolCtrl.h"
 
 namespace ui {
+
+// Who closes a panel. A panel belongs to its opener (the usual case): a main screen's Close
+// closes the panels it opened. A panel that outlives its opener on purpose belongs to the UI
+// root and closes itself.
+enum class PanelOwner { Opener, UiRoot };
 
 class ChildCtrl : public TelecontrolCtrl {
  public:
@@ -20,7 +27,7 @@ class ChildCtrl : public TelecontrolCtrl {
   CtrlRef upper;
 
   // Creates a child panel of `p`: component `ctrlName` of package `pkg`, inside p's view when
-  // `com`, else full-screen on the UI root. The panel's own Instantiate then calls AddBtn and Init.
+  // `com`, else full-screen on the UI root. The caller then runs AddBtn and Init.
   template <class T>
   static T* Instantiate(ParentCtrl* p, const std::string& pkg, const std::string& ctrlName,
                         bool com);
@@ -36,12 +43,16 @@ class ChildCtrl : public TelecontrolCtrl {
   // Closes the opener and this panel, then opens the hall.
   void Back() override;
 
- private:
+ protected:
   // Steps 1-3 of Instantiate shared by every panel type: logs and makes the view.
   static std::shared_ptr<gui::GComponent> MakeView(ParentCtrl* p, const std::string& pkg,
                                                    const std::string& ctrlName, bool com);
+  // Closes a view no panel was made for.
+  static void DiscardView(const std::shared_ptr<gui::GComponent>& view);
   void Attach(ParentCtrl* p, const std::string& pkg, const std::string& ctrlName,
-              std::shared_ptr<gui::GComponent> view);
+              std::shared_ptr<gui::GComponent> view, PanelOwner owner = PanelOwner::Opener);
+
+ private:
   bool closed_ = false;
 };
 

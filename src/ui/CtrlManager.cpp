@@ -4,6 +4,7 @@
 
 #include "gui/GComponent.h"
 #include "ui/Gfgui.h"
+#include "ui/ScreenRegistry.h"
 #include "ui/ToastCtrl.h"
 
 namespace ui {
@@ -11,9 +12,9 @@ namespace ui {
 std::map<std::string, MainCtrl*> CtrlManager::ctrlList;
 std::vector<std::string> CtrlManager::panelList;
 
-void CtrlManager::Init(const std::function<void()>& registerScreens) {
+void CtrlManager::Init() {
   BindScreenPackages();
-  if (registerScreens) registerScreens();
+  ScreenRegistry::AddAll();
   BindLatePackages();
   AddParent<ToastCtrl>(ChildNames::Toast);
   engine::Log::Info("AddCtrl Over");
@@ -25,16 +26,23 @@ MainCtrl* CtrlManager::ShowPanel(ParentCtrl* upper, const std::string& ctrlName)
     engine::Log::Warning("请勿重复实例化同一个panel 已含有panel" + ctrlName);
     return nullptr;
   }
-  AddPanel(ctrlName);
+  // Checked before anything is recorded: a missing screen must not stay listed as open.
   auto it = ctrlList.find(ctrlName);
   if (it == ctrlList.end() || !it->second) {
     engine::Log::Error(ctrlName + " is nil !!!!!!!!!!!!!!!!");
     return nullptr;
   }
+  AddPanel(ctrlName);
   MainCtrl* ctrl = it->second;
   ctrl->enabled = true;
   ctrl->ParentCtrl::upper = upper;
   ctrl->Instantiate(ctrlName);
+  if (!ctrl->view()) {
+    // No view (its package or binding is wrong, said above): the screen did not open.
+    ctrl->enabled = false;
+    ClearPanel(ctrlName);
+    return nullptr;
+  }
   if (upper) upper->child = ctrl;
   engine::Log::Info("Awake is over " + ctrlName);
   return ctrl;

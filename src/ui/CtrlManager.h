@@ -2,7 +2,6 @@
 // the whole run, opened and closed by name; panelList holds the screens that are open.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,12 +20,13 @@ class CtrlManager {
   // The scene object every controller is placed under.
   static constexpr const char* ctrlManager = "CtrlManager";
 
-  // Binds every UI package in start-up order, runs `registerScreens` (the application's table
-  // of main screens, AddCtrl in order), binds the late packages and makes the toast panel.
-  static void Init(const std::function<void()>& registerScreens);
+  // Binds every UI package in start-up order, creates the registered main screens in the
+  // registry's order (ui/ScreenRegistry.h), binds the late packages and makes the toast panel.
+  static void Init();
 
   // Opens a main screen; none (with a warning) when it is open already, none (with an error)
-  // when no controller is registered under the name.
+  // when no controller is registered under the name or its view cannot be made. Only a screen
+  // that opened is recorded in panelList.
   static MainCtrl* ShowPanel(ParentCtrl* upper, const std::string& ctrlName);
   static void ClosePanel(const std::string& ctrlName);
 

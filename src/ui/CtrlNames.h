@@ -2,6 +2,9 @@
 // panels' components are found in their packages (ChildNames). Each constant equals its name.
 #pragma once
 
+#include <array>
+#include <string_view>
+
 namespace ui {
 
 struct CtrlNames {
@@ -33,6 +36,41 @@ struct CtrlNames {
   static constexpr const char* Basics = "Basics";
   static constexpr const char* Load = "Load";
 };
+
+// The registry's order: main screens are registered in this order (start-up and tests rely on
+// it), whichever of them this build has.
+inline constexpr std::array<std::string_view, 25> kScreenTable = {CtrlNames::Auto,
+                                                                  CtrlNames::Loading,
+                                                                  CtrlNames::Login,
+                                                                  CtrlNames::Hall,
+                                                                  CtrlNames::HallAllinOne,
+                                                                  CtrlNames::Setting,
+                                                                  CtrlNames::More,
+                                                                  CtrlNames::Info,
+                                                                  CtrlNames::SelfTest,
+                                                                  CtrlNames::Game,
+                                                                  CtrlNames::Video,
+                                                                  CtrlNames::VRPanel,
+                                                                  CtrlNames::VisionTest,
+                                                                  CtrlNames::VisionFile,
+                                                                  CtrlNames::ColorTest,
+                                                                  CtrlNames::DistinguishTest,
+                                                                  CtrlNames::Training,
+                                                                  CtrlNames::EyeHealth,
+                                                                  CtrlNames::ColorBlindness,
+                                                                  CtrlNames::AstigmatismTest,
+                                                                  CtrlNames::ContrastTest,
+                                                                  CtrlNames::GaborTest,
+                                                                  CtrlNames::NotMyopiaChallenge,
+                                                                  CtrlNames::ImproveEyesight,
+                                                                  CtrlNames::Load};
+
+// The position of a screen in kScreenTable; -1 for a name that is not a registered screen.
+constexpr int ScreenOrder(std::string_view name) {
+  for (std::size_t i = 0; i < kScreenTable.size(); ++i)
+    if (kScreenTable[i] == name) return static_cast<int>(i);
+  return -1;
+}
 
 struct ChildNames {
   static constexpr const char* AddVisionUser = "AddVisionUser";

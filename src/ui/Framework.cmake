@@ -1,5 +1,5 @@
-# The screen framework: the controller chain, the screen registry, package loading and the view
-# registry, toasts and sounds. Included from src/ui/CMakeLists.txt.
+# The screen framework: the controller chain and its typed bases, the screen registry, package
+# loading and the view registry, toasts and sounds, the loading panels and the UI configuration. Included from src/ui/CMakeLists.txt.
 #
 # Every package's bindings are bound at start-up in a fixed order. Packages arrive one screen at a
 # time, so the binding routine is generated from the packages the asset sources hold; a package
@@ -50,19 +50,40 @@ void BindLatePackages() {
 }  // namespace ui
 " @ONLY)
 
-add_library(ovisel_ui_framework STATIC
+# A library that holds main screens: `ovisel_screen_library(NAME sources...)` makes the archive
+# NAME_code and NAME, which links it whole, so that no screen's registration line (OVISEL_SCREEN)
+# is left out by the linker. Link NAME, never NAME_code; give NAME_code its own dependencies.
+# Every such library joins the program through src/CMakeLists.txt (global property
+# OVISEL_SCREEN_LIBRARIES); nothing else needs to name it.
+function(ovisel_screen_library name)
+  add_library(${name}_code STATIC ${ARGN})
+  target_include_directories(${name}_code PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_code>")
+  set_property(GLOBAL APPEND PROPERTY OVISEL_SCREEN_LIBRARIES ${name})
+endfunction()
+
+# The framework itself, with its own screens: Auto and the two loading panels.
+ovisel_screen_library(ovisel_ui_framework
   ${CMAKE_CURRENT_SOURCE_DIR}/AudioHelper.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/AutoCtrl.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/Binding.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ButtonMonitor.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ChildCtrl.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/Config.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/CtrlManager.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/FrameworkReset.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/Gfgui.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/InstRef.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/LoadCtrl.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/LoadingCtrl.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/MainCtrl.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ParentCtrl.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/Screen.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/ScreenRegistry.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/TelecontrolCtrl.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ToastCtrl.cpp
   ${binders_source}
 )
-target_include_directories(ovisel_ui_framework PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(ovisel_ui_framework
-  PUBLIC ovisel_ui_tools ovisel_input ovisel_gui ovisel_ui_bindings ovisel_engine)
+target_link_libraries(ovisel_ui_framework_code
+  PUBLIC ovisel_ui_tools ovisel_input ovisel_gui ovisel_ui_bindings ovisel_data ovisel_engine)

@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "gui/GComponent.h"
 #include "gui/GRoot.h"
+#include "ui/ChildCtrl.h"
 #include "ui/CtrlManager.h"
 
 namespace ui {
@@ -32,6 +33,15 @@ void ParentCtrl::UpdateInfo() {
 
 void ParentCtrl::SetEnable(bool b) {
   enabled = b;
+}
+
+void ParentCtrl::CloseOpenedPanels() {
+  // A closing panel may open or close others: work on the list as it was.
+  std::vector<CtrlRef> panels;
+  panels.swap(opened);
+  for (const CtrlRef& ref : panels) {
+    if (auto* panel = dynamic_cast<ChildCtrl*>(ref.get())) panel->Close(false);
+  }
 }
 
 void ParentCtrl::ToTop() {

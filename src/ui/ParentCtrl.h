@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/ButtonMonitor.h"
 
@@ -38,6 +39,8 @@ class ParentCtrl : public ButtonMonitor {
   // The component that holds the view; none means the UI root.
   gui::GComponent* ParentCom = nullptr;
   std::string ctrlName;
+  // The child panels opened from this controller that belong to it: they close when it closes.
+  std::vector<CtrlRef> opened;
 
   const std::shared_ptr<gui::GComponent>& view() const { return view_; }
   void SetView(std::shared_ptr<gui::GComponent> v) { view_ = std::move(v); }
@@ -50,6 +53,9 @@ class ParentCtrl : public ButtonMonitor {
   virtual void UpdateInfo();
   // Switches the per-frame updates; the view stays as it is.
   virtual void SetEnable(bool b);
+
+  // Closes the panels in `opened` that are still open (with Close(false)) and forgets them.
+  void CloseOpenedPanels();
 
   // Re-adds the view to its holder, above its siblings.
   void ToTop();

@@ -12,10 +12,6 @@
 namespace ui {
 namespace {
 
-constexpr double kOpenSeconds = 0.5;
-constexpr double kCloseSeconds = 0.45;
-constexpr float kFullBlurRadius = 800;
-
 // Tween steps hold the object weakly: a view closed by someone else mid-animation is left alone.
 std::function<void(gui::GTweener&)> ScaleSetter(gui::GObject* object) {
   return [weak = object->weak_from_this()](gui::GTweener& t) {

@@ -19,6 +19,12 @@ namespace ui {
 
 class TelecontrolCtrl : public ParentCtrl {
  public:
+  // The opening animations and the opening lock last this long; the closing animations this.
+  static constexpr double kOpenSeconds = 0.5;
+  static constexpr double kCloseSeconds = 0.45;
+  // The blur radius the blur reduction starts from (and the start-up sets).
+  static constexpr float kFullBlurRadius = 800;
+
   // Opening and closing animations, AnimType flags. Screens set theirs in Init before the
   // common set-up.
   std::int32_t animType = AnimType::SizeStart | AnimType::SizeEnd;

@@ -10,10 +10,10 @@
 
 namespace ui {
 
-ToastCtrl* ToastCtrl::inst = nullptr;
-
 ToastCtrl::ToastCtrl() {
-  inst = this;
+  inst.Set(this);
+  // The entry stays installed (it checks the panel's lifetime): a panel may end while the
+  // program exits, after the entry's own storage is gone.
   ToastSink::Install([alive = Lifetime()](const std::string& msg, std::int32_t milliseconds) {
     if (alive.expired() || !inst) {
       engine::Log::Warning("toast not shown, the toast panel is gone: \"" + msg + "\"");
@@ -21,12 +21,6 @@ ToastCtrl::ToastCtrl() {
     }
     inst->Instantiate(msg, milliseconds);
   });
-}
-
-// The entry stays installed (it checks the panel's lifetime): a panel may end while the program
-// exits, after the entry's own storage is gone.
-ToastCtrl::~ToastCtrl() {
-  if (inst == this) inst = nullptr;
 }
 
 void ToastCtrl::Instantiate(const std::string& msg, std::int32_t toastEnum) {

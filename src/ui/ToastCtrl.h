@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/InstRef.h"
 #include "ui/ParentCtrl.h"
 #include "ui/ToastSink.h"
 
@@ -15,9 +16,9 @@ class ToastCtrl : public ParentCtrl {
  public:
   // Becomes `inst` and the application's toast entry (ToastSink).
   ToastCtrl();
-  ~ToastCtrl() override;
 
-  static ToastCtrl* inst;
+  // The toast panel while it lives.
+  static inline InstRef<ToastCtrl> inst;
 
   // Shows `msg` for `toastEnum` milliseconds.
   void Instantiate(const std::string& msg, std::int32_t toastEnum);

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/LoadingCtrl.h"
 #include "app/Main.h"
 #include "data/SettingMod.h"
 #include "engine/Device.h"
@@ -15,6 +14,7 @@
 #include "gui/EngineLink.h"
 #include "gui/GRoot.h"
 #include "ui/CtrlManager.h"
+#include "ui/LoadingCtrl.h"
 #include "ui/ToastCtrl.h"
 
 namespace testing_support {
@@ -212,7 +212,7 @@ int AppHarness::LogIndex(const std::string& fragment, int from) const {
 }
 
 double AppHarness::LoadingValue() const {
-  return app::LoadingCtrl::loading ? app::LoadingCtrl::loading->value() : -1;
+  return ui::LoadingCtrl::loading ? ui::LoadingCtrl::loading->value() : -1;
 }
 
 }  // namespace testing_support

@@ -14,7 +14,6 @@
 #include "acuity/SelectTypeCtrl.h"
 #include "acuity/TestingCtrl.h"
 #include "acuity/VisionTestCtrl.h"
-#include "app/LoadingCtrl.h"
 #include "app/Main.h"
 #include "data/UserInfoMod.h"
 #include "engine/HostActivity.h"
@@ -27,6 +26,7 @@
 #include "gui/GRoot.h"
 #include "gui/Renderer.h"
 #include "ui/CtrlManager.h"
+#include "ui/LoadingCtrl.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ class TestingPanel {
     app::Main::Start();
     for (int frame = 0; frame < 600 && !ui::CtrlManager::HasPanel("Login"); ++frame) Step();
     if (!ui::CtrlManager::HasPanel("Login")) return false;
-    if (app::LoadingCtrl::loading) app::LoadingCtrl::loading->Close();
+    if (ui::LoadingCtrl::loading) ui::LoadingCtrl::loading->Close();
     ui::CtrlManager::ClosePanel("Login");
     data::UserInfoLst users;
     users.index = 0;

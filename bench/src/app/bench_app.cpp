@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/LoadingCtrl.h"
 #include "app/Main.h"
 #include "engine/HostActivity.h"
 #include "engine/Log.h"
@@ -20,6 +19,7 @@
 #include "gui/UIPackage.h"
 #include "ui/CtrlManager.h"
 #include "ui/Gfgui.h"
+#include "ui/LoadingCtrl.h"
 #include "ui/MainCtrl.h"
 
 namespace {
@@ -71,7 +71,7 @@ void BM_StartupToInitOver(benchmark::State& state) {
       state.SkipWithError("start-up did not reach Init Over");
       return;
     }
-    benchmark::DoNotOptimize(app::LoadingCtrl::loading);
+    benchmark::DoNotOptimize(ui::LoadingCtrl::loading);
   }
 }
 BENCHMARK(BM_StartupToInitOver)->Unit(benchmark::kMillisecond);

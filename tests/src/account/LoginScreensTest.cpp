@@ -8,19 +8,22 @@
 #include "AccountFixture.h"
 #include "AppHarness.h"
 #include "account/AccountStartup.h"
+#include "account/AgreementCtrl.h"
 #include "account/LoginCtrl.h"
 #include "account/PrivateAutoCtrl.h"
+#include "account/PrivateCtrl.h"
 #include "account/RetrieveCtrl.h"
 #include "account/SignUpCtrl.h"
-#include "app/LoadingCtrl.h"
 #include "data/MD5.h"
 #include "data/PrivateMod.h"
 #include "data/RememberedLogin.h"
 #include "engine/Application.h"
 #include "engine/CredentialStore.h"
 #include "engine/Device.h"
+#include "engine/Runtime.h"
 #include "ui/CtrlManager.h"
 #include "ui/Gfgui.h"
+#include "ui/LoadingCtrl.h"
 #include "ui/LoginBinder.h"
 
 namespace accounttest {
@@ -95,7 +98,7 @@ class LoginScreensTest : public ::testing::Test {
     login = ui::CtrlManager::GetCtrl<LoginCtrl>(ui::CtrlNames::Login);
     ASSERT_NE(login, nullptr) << "the screen table registers the login screen";
     ASSERT_TRUE(ui::CtrlManager::HasPanel(ui::CtrlNames::Login)) << "start-up opens it";
-    EXPECT_EQ(app::LoadingCtrl::loading, nullptr) << "and it closes the loading panel";
+    EXPECT_EQ(ui::LoadingCtrl::loading, nullptr) << "and it closes the loading panel";
     app->RunFor(0.6);
   }
 
@@ -382,6 +385,51 @@ TEST_F(LoginScreensTest, ResetFormHasNoAgreementCheckAndClosesOnSuccess) {
   app->RunFor(0.5);
   EXPECT_EQ(RetrieveCtrl::inst, nullptr);
   EXPECT_EQ(data::RememberedLogin::Load()->Pass, "before") << "a reset remembers nothing";
+}
+
+// A runtime reset (the end of a run, or of a test) ends the panels without closing them: their
+// class-wide reference must not outlive them, or the next login screen follows it.
+TEST_F(LoginScreensTest, AccountPanelsLeaveNoInstBehindARuntimeReset) {
+  struct Case {
+    const char* panel;
+    std::function<bool()> open;     // opens it over the login screen; whether inst refers to it
+    std::function<bool()> anyInst;  // whether its inst still reads as a panel
+  };
+  const Case cases[] = {
+      {"SignUp", [this] { return SignUpCtrl::Instantiate(login) == SignUpCtrl::inst; },
+       [] { return SignUpCtrl::inst != nullptr; }},
+      {"Retrieve", [this] { return RetrieveCtrl::Instantiate(login) == RetrieveCtrl::inst; },
+       [] { return RetrieveCtrl::inst != nullptr; }},
+      {"PrivateAuto",
+       [this] { return PrivateAutoCtrl::Instantiate(login) == PrivateAutoCtrl::inst; },
+       [] { return PrivateAutoCtrl::inst != nullptr; }},
+      {"Agreement", [this] { return AgreementCtrl::Instantiate(login) == AgreementCtrl::inst; },
+       [] { return AgreementCtrl::inst != nullptr; }},
+      {"Private", [this] { return PrivateCtrl::Instantiate(login) == PrivateCtrl::inst; },
+       [] { return PrivateCtrl::inst != nullptr; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    ASSERT_TRUE(c.open());
+    ASSERT_TRUE(c.anyInst());
+    engine::Runtime::Reset();
+    EXPECT_FALSE(c.anyInst());
+    // A new run: its login screen closes and reopens without reaching the ended panel.
+    app.reset();
+    app = std::make_unique<AppHarness>();
+    AccountStartup::Prepare();
+    ASSERT_TRUE(app->BootToInitOver(5, AccountStartup::MakeSceneObjects));
+    engine::WebRequest::SetTransport(transport);
+    login = ui::CtrlManager::GetCtrl<LoginCtrl>(ui::CtrlNames::Login);
+    ASSERT_NE(login, nullptr);
+    app->RunFor(0.6);
+    ReopenLogin();
+    EXPECT_TRUE(ui::CtrlManager::HasPanel(ui::CtrlNames::Login));
+    // Only the consent panel comes back by itself, as a new panel.
+    if (std::string(c.panel) != "PrivateAuto") {
+      EXPECT_FALSE(c.anyInst());
+    }
+  }
 }
 
 TEST_F(LoginScreensTest, CodeCountdownRunsSixtySecondsAndEndsWithItsPanel) {

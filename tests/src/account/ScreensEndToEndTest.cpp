@@ -14,12 +14,12 @@
 #include "account/PrivateAutoCtrl.h"
 #include "account/SignUpCtrl.h"
 #include "account/WWW.h"
-#include "app/LoadingCtrl.h"
 #include "data/MD5.h"
 #include "engine/Application.h"
 #include "engine/CredentialStore.h"
 #include "engine/WebRequest.h"
 #include "ui/CtrlManager.h"
+#include "ui/LoadingCtrl.h"
 #include "ui/LoginBinder.h"
 
 namespace accounttest {
@@ -60,7 +60,7 @@ class ScreensEndToEndTest : public ::testing::Test {
     login_ = ui::CtrlManager::GetCtrl<LoginCtrl>(ui::CtrlNames::Login);
     ASSERT_NE(login_, nullptr) << "the screen table registers the login screen";
     ASSERT_TRUE(ui::CtrlManager::HasPanel(ui::CtrlNames::Login)) << "start-up opens it";
-    EXPECT_EQ(app::LoadingCtrl::loading, nullptr) << "and it closes the loading panel";
+    EXPECT_EQ(ui::LoadingCtrl::loading, nullptr) << "and it closes the loading panel";
     app_->RunFor(0.6);
     if (PrivateAutoCtrl::inst) {
       Tap(dynamic_cast<pkg::Login::UI_PrivateAuto*>(PrivateAutoCtrl::inst->view().get())

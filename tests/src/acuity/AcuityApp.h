@@ -13,7 +13,6 @@
 #include "acuity/SelectTypeCtrl.h"
 #include "acuity/TestingCtrl.h"
 #include "acuity/VisionTestCtrl.h"
-#include "app/LoadingCtrl.h"
 #include "data/UserInfoMod.h"
 #include "engine/Runtime.h"
 #include "gui/GComponent.h"
@@ -21,6 +20,7 @@
 #include "gui/GRoot.h"
 #include "gui/GTextField.h"
 #include "ui/CtrlManager.h"
+#include "ui/LoadingCtrl.h"
 
 namespace acuity::testing {
 
@@ -63,7 +63,7 @@ class AcuityApp {
   // Boots to the end of start-up with the loading panel gone and no screen open.
   void Boot(std::uint32_t seed = 7) {
     ASSERT_TRUE(app.BootToInitOver());
-    if (app::LoadingCtrl::loading) app::LoadingCtrl::loading->Close();
+    if (ui::LoadingCtrl::loading) ui::LoadingCtrl::loading->Close();
     ui::CtrlManager::ClosePanel("Login");
     app.RunFor(0.6);
     TestingCtrl::random = SeededRandom(seed);

@@ -5,14 +5,14 @@
 #include <cmath>
 
 #include "AppHarness.h"
-#include "app/Config.h"
-#include "app/LoadCtrl.h"
-#include "app/LoadingCtrl.h"
 #include "app/Startup.h"
 #include "engine/BlurEffect.h"
 #include "engine/Device.h"
 #include "gui/GRoot.h"
+#include "ui/Config.h"
 #include "ui/CtrlManager.h"
+#include "ui/LoadCtrl.h"
+#include "ui/LoadingCtrl.h"
 
 using testing_support::AppHarness;
 using testing_support::AppOptions;
@@ -24,12 +24,12 @@ TEST(Config, DeviceKindFollowsTheChannel) {
   };
   for (const Case& c : {Case{1000, true, false}, Case{1999, true, false}, Case{2000, false, true},
                         Case{2999, false, true}, Case{3000, false, false}}) {
-    app::Config::channel = c.channel;
-    EXPECT_EQ(app::Config::IsVR(), c.vr) << c.channel;
-    EXPECT_EQ(app::Config::IsBox(), c.box) << c.channel;
-    EXPECT_FALSE(app::Config::IsVRorBox()) << c.channel;
+    ui::Config::channel = c.channel;
+    EXPECT_EQ(ui::Config::IsVR(), c.vr) << c.channel;
+    EXPECT_EQ(ui::Config::IsBox(), c.box) << c.channel;
+    EXPECT_FALSE(ui::Config::IsVRorBox()) << c.channel;
   }
-  app::Config::Reset();
+  ui::Config::Reset();
 }
 
 TEST(Config, UiRootIs1080UnitsHighWhateverTheWindow) {
@@ -53,8 +53,8 @@ TEST(Config, UiRootIs1080UnitsHighWhateverTheWindow) {
     EXPECT_NEAR(app.root().scaleX(), c.scale, 1e-9);
     EXPECT_NEAR(app.root().scaleY(), c.scale, 1e-9);
     // The loading panel fills the canvas.
-    ASSERT_NE(app::LoadingCtrl::loading, nullptr);
-    EXPECT_DOUBLE_EQ(app::LoadingCtrl::loading->view()->width(), c.width);
+    ASSERT_NE(ui::LoadingCtrl::loading, nullptr);
+    EXPECT_DOUBLE_EQ(ui::LoadingCtrl::loading->view()->width(), c.width);
   }
 }
 
@@ -73,7 +73,7 @@ TEST(Config, QualitySwitchesTheBlurAndSetsThirtyFrames) {
     EXPECT_EQ(engine::Device::QualityLevel(), c.level);
     EXPECT_EQ(engine::BlurEffect::Main().enabled, c.blur);
     EXPECT_EQ(engine::Device::TargetFrameRate(), 30);
-    EXPECT_TRUE(app.LogHas(app::Config::DeviceReport()));
+    EXPECT_TRUE(app.LogHas(ui::Config::DeviceReport()));
   }
 }
 
@@ -88,7 +88,7 @@ TEST(Config, DeviceReportListsTheFactsInOrder) {
   engine::Device::SetGraphics(g);
   engine::Device::OverrideSystemMemorySizeMb(2048);
   engine::Device::OverrideProcessor("cpu", 1800, 8);
-  EXPECT_EQ(app::Config::DeviceReport(),
+  EXPECT_EQ(ui::Config::DeviceReport(),
             "获取设备GPU信息\nGPU\nAPI 3\nsoft\n7\n9\nMaker\n\n获取设备内存信息\n2048\n\n"
             "获取设备CPU信息\n1800\n8");
   engine::Device::Reset();
@@ -110,13 +110,13 @@ TEST(Startup, SerializerIsSetUpOnce) {
 TEST(LoadingPanels, AskingAgainRaisesTheOpenPanelAndResetsIt) {
   AppHarness app;
   ASSERT_TRUE(app.BootToInitOver());
-  app::LoadingCtrl* first = app::LoadingCtrl::getCtrl(100);
+  ui::LoadingCtrl* first = ui::LoadingCtrl::getCtrl(100);
   ASSERT_NE(first, nullptr);
   first->onLoad(70, 200);
   // Something else above it.
   auto cover = std::make_shared<gui::GComponent>();
   app.root().AddChild(cover);
-  EXPECT_EQ(app::LoadingCtrl::getCtrl(100), first);
+  EXPECT_EQ(ui::LoadingCtrl::getCtrl(100), first);
   EXPECT_EQ(first->value(), 0);
   EXPECT_EQ(first->max(), 100);
   EXPECT_EQ(app.root().GetChildIndex(first->view().get()), app.root().numChildren() - 1);
@@ -124,18 +124,18 @@ TEST(LoadingPanels, AskingAgainRaisesTheOpenPanelAndResetsIt) {
   EXPECT_EQ(first->max(), 100);
 
   first->Close();
-  EXPECT_EQ(app::LoadingCtrl::loading, nullptr);
+  EXPECT_EQ(ui::LoadingCtrl::loading, nullptr);
   EXPECT_TRUE(first->view()->IsDisposed());
   EXPECT_FALSE(ui::CtrlManager::HasPanel("Loading"));
 
-  app::LoadCtrl* load = app::LoadCtrl::getCtrl();
+  ui::LoadCtrl* load = ui::LoadCtrl::getCtrl();
   ASSERT_NE(load, nullptr);
   EXPECT_EQ(load->shownText(), "加载中 0%");
   load->onLoad(64);
   EXPECT_EQ(load->shownText(), "加载中 64%");
-  EXPECT_EQ(app::LoadCtrl::getCtrl(), load);
+  EXPECT_EQ(ui::LoadCtrl::getCtrl(), load);
   EXPECT_EQ(load->shownText(), "加载中 0%");
   load->Close();
-  EXPECT_EQ(app::LoadCtrl::Load, nullptr);
+  EXPECT_EQ(ui::LoadCtrl::Load, nullptr);
   EXPECT_FALSE(ui::CtrlManager::HasPanel("Load"));
 }

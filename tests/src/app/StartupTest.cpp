@@ -7,8 +7,6 @@
 #include <string>
 
 #include "AppHarness.h"
-#include "app/Config.h"
-#include "app/LoadingCtrl.h"
 #include "app/Main.h"
 #include "bridge/PhoneEventScript.h"
 #include "data/SaveData.h"
@@ -16,8 +14,10 @@
 #include "engine/BlurEffect.h"
 #include "engine/Device.h"
 #include "ui/AudioHelper.h"
+#include "ui/Config.h"
 #include "ui/CtrlManager.h"
 #include "ui/Gfgui.h"
+#include "ui/LoadingCtrl.h"
 #include "ui/Tools/Screen.h"
 
 using nlohmann::ordered_json;
@@ -60,7 +60,7 @@ TEST(Startup, ProgressFollowsTheChainAndEndsOnLogin) {
   engine::PlayerPrefs::Use(prefs);
   app.Boot();
   EXPECT_EQ(app.LoadingValue(), 0);
-  EXPECT_EQ(app::LoadingCtrl::loading->max(), 100);
+  EXPECT_EQ(ui::LoadingCtrl::loading->max(), 100);
   EXPECT_TRUE(app.RunUntil([&] { return app.LogHas("Init Over"); }));
   engine::Log::RemoveSink(sink);
   // The login screen, once it exists, reuses the panel for its own build afterwards.
@@ -73,7 +73,7 @@ TEST(Startup, ProgressFollowsTheChainAndEndsOnLogin) {
   EXPECT_GE(app.LogIndex("AddCtrl Over"), 0);
   EXPECT_TRUE(ui::CtrlManager::HasPanel("Login"));
   if (ui::CtrlManager::ctrlList.contains("Login")) {
-    EXPECT_EQ(app::LoadingCtrl::loading, nullptr);  // closed by the login screen
+    EXPECT_EQ(ui::LoadingCtrl::loading, nullptr);  // closed by the login screen
   } else {
     // No login screen in this build: the registry reports it and the loading panel stays.
     EXPECT_TRUE(app.LogHas("Login is nil !!!!!!!!!!!!!!!!"));
@@ -108,7 +108,7 @@ TEST(Startup, StopsAtTenWhileTheHostIsSilent) {
   EXPECT_EQ(app.LoadingValue(), 10);
   EXPECT_EQ(RequestsOf(app.host(), 100), 1);
   EXPECT_FALSE(app.LogHas("Init Start"));
-  EXPECT_EQ(app::Config::channel, 1000);
+  EXPECT_EQ(ui::Config::channel, 1000);
   EXPECT_FALSE(data::SaveData::HasKey(data::SettingMod::keyQualitySettings));
 }
 
@@ -135,7 +135,7 @@ TEST(Startup, ChannelIsReadFromTheAnswer) {
     options.channelAnswer = ordered_json{{"EventCode", 100}, {"channel", c.channel}};
     AppHarness app(options);
     ASSERT_TRUE(app.BootToInitOver());
-    EXPECT_EQ(app::Config::channel, c.expected);
+    EXPECT_EQ(ui::Config::channel, c.expected);
     // The channel number has a line of its own, between the two start-up lines.
     const int line = app.LogIndex(std::to_string(c.expected), app.LogIndex("Init Start"));
     EXPECT_GT(line, 0);
@@ -157,7 +157,7 @@ TEST(Startup, AnswerWithoutAUsableChannelStopsAtTen) {
     EXPECT_TRUE(app.LogHas("start-up stops: the host's answer carries no decimal channel"));
     EXPECT_FALSE(app.LogHas("Init Over"));
     EXPECT_EQ(app.LoadingValue(), 10);
-    EXPECT_EQ(app::Config::channel, 1000);
+    EXPECT_EQ(ui::Config::channel, 1000);
   }
 }
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "AppHarness.h"
-#include "app/LoadingCtrl.h"
 #include "gui/GComponent.h"
 #include "menus/HallCtrl.h"
 #include "ui/CtrlManager.h"
+#include "ui/LoadingCtrl.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ class HallTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(app.BootToInitOver());
-    if (app::LoadingCtrl::loading) app::LoadingCtrl::loading->Close();
+    if (ui::LoadingCtrl::loading) ui::LoadingCtrl::loading->Close();
     ui::CtrlManager::ClosePanel("Login");
     app.RunFor(0.6);
     engine::Log::ClearCapture();
@@ -75,11 +75,11 @@ TEST_F(HallTest, TheHallTakesOverAndClosesTheLoadingPanel) {
   for (bool alreadyLoading : {false, true}) {
     SCOPED_TRACE(alreadyLoading ? "loading panel already open" : "no loading panel");
     if (alreadyLoading) {
-      ASSERT_NE(app::LoadingCtrl::getCtrl(100), nullptr);
-      app::LoadingCtrl::loading->onLoad(40, -1);
+      ASSERT_NE(ui::LoadingCtrl::getCtrl(100), nullptr);
+      ui::LoadingCtrl::loading->onLoad(40, -1);
     }
     ASSERT_NE(OpenHall(), nullptr);
-    EXPECT_EQ(app::LoadingCtrl::loading, nullptr);
+    EXPECT_EQ(ui::LoadingCtrl::loading, nullptr);
     EXPECT_EQ(app.LoadingValue(), -1);
     EXPECT_EQ(app.Screens(), std::vector<std::string>{"Hall"});
     ui::CtrlManager::ClosePanel("Hall");

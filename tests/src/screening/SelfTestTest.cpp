@@ -8,11 +8,11 @@
 
 #include "AppHarness.h"
 #include "acuity/VisionTestCtrl.h"
-#include "app/LoadingCtrl.h"
 #include "gui/GComponent.h"
 #include "gui/GRoot.h"
 #include "screening/SelfTestCtrl.h"
 #include "ui/CtrlManager.h"
+#include "ui/LoadingCtrl.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ class SelfTestMenu : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(app.BootToInitOver());
-    if (app::LoadingCtrl::loading) app::LoadingCtrl::loading->Close();
+    if (ui::LoadingCtrl::loading) ui::LoadingCtrl::loading->Close();
     ui::CtrlManager::ClosePanel("Login");
     app.RunFor(0.6);
     engine::Log::ClearCapture();

@@ -6,17 +6,21 @@
 #include <vector>
 
 #include "AppHarness.h"
-#include "app/LoadingCtrl.h"
 #include "engine/Audio.h"
 #include "engine/BlurEffect.h"
 #include "gui/GButton.h"
 #include "gui/GRoot.h"
 #include "gui/GTextField.h"
 #include "ui/AudioHelper.h"
+#include "ui/BasicsBinder.h"
 #include "ui/ChildCtrl.h"
 #include "ui/CtrlManager.h"
 #include "ui/Gfgui.h"
+#include "ui/LoadingCtrl.h"
 #include "ui/MainCtrl.h"
+#include "ui/Panel.h"
+#include "ui/Screen.h"
+#include "ui/ScreenRegistry.h"
 #include "ui/ToastBinder.h"
 #include "ui/ToastCtrl.h"
 #include "ui/ToastSink.h"
@@ -77,12 +81,50 @@ class DialogPanel : public ui::ChildCtrl {
   }
 };
 
+// Typed panels on the shared dialog: what ran, in which order, with which carried answer.
+std::vector<std::string> steps;
+
+template <class Self, ui::PanelOrder Order, ui::PanelOwner Owner>
+class StepPanel : public ui::Panel<Self, pkg::Basics::UI_Tips> {
+ public:
+  static constexpr ui::PanelSpec kPanel{
+      .package = "Basics", .component = "Tips", .order = Order, .owner = Owner, .animType = 0};
+  explicit StepPanel(std::string carried) : carried(std::move(carried)) {}
+  std::string carried;
+  void AddBtn() override {
+    ui::ChildCtrl::AddBtn();
+    steps.push_back("AddBtn " + carried + (this->binding() ? " bound" : ""));
+  }
+  void Init() override {
+    ui::ChildCtrl::Init();
+    steps.push_back("Init " + carried);
+  }
+};
+class ButtonsFirst
+    : public StepPanel<ButtonsFirst, ui::PanelOrder::AddBtnFirst, ui::PanelOwner::Opener> {
+  using StepPanel::StepPanel;
+};
+class FilledFirst
+    : public StepPanel<FilledFirst, ui::PanelOrder::InitFirst, ui::PanelOwner::Opener> {
+  using StepPanel::StepPanel;
+};
+class Outliving : public StepPanel<Outliving, ui::PanelOrder::AddBtnFirst, ui::PanelOwner::UiRoot> {
+  using StepPanel::StepPanel;
+};
+
+// Bindings that do not fit their components.
+class MisboundPanel : public ui::Panel<MisboundPanel, pkg::Toast::UI_Toast> {
+ public:
+  static constexpr ui::PanelSpec kPanel{.package = "Basics", .component = "Tips"};
+};
+class MisboundScreen : public ui::Screen<MisboundScreen, pkg::Toast::UI_Toast> {};
+
 class FrameworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(app.BootToInitOver());
     // Only the screens of the test: the first screen goes, and its opening lock is let run out.
-    if (app::LoadingCtrl::loading) app::LoadingCtrl::loading->Close();
+    if (ui::LoadingCtrl::loading) ui::LoadingCtrl::loading->Close();
     if (auto* login = ui::CtrlManager::GetCtrl<ui::MainCtrl>("Login")) {
       login->Close();
     } else {
@@ -111,7 +153,7 @@ TEST_F(FrameworkTest, ASecondShowPanelOfAnOpenScreenGivesNone) {
   EXPECT_EQ(hall->view(), view);
   EXPECT_EQ(app.Screens(), (std::vector<std::string>{"Hall"}));
   EXPECT_EQ(ui::CtrlManager::GetCtrl<DialogScreen>("Hall"), hall);
-  EXPECT_EQ(ui::CtrlManager::GetCtrl<app::LoadingCtrl>("Hall"), nullptr);
+  EXPECT_EQ(ui::CtrlManager::GetCtrl<ui::LoadingCtrl>("Hall"), nullptr);
   EXPECT_EQ(ui::CtrlManager::GetCtrl<DialogScreen>("Setting"), nullptr);
   // Closing an unopened screen only warns.
   ui::CtrlManager::ClosePanel("Game");
@@ -401,4 +443,131 @@ TEST_F(FrameworkTest, SwipesReachAScreenOnlyWhileItsUpdatesRun) {
   screen->SetEnable(true);
   app.Swipe(900, 600, 900, 630);
   EXPECT_EQ(screen->got, (std::vector<input::GestureState>{input::GestureState::Down}));
+}
+
+TEST(FrameworkStartup, ScreensAreRegisteredInTheScreenTablesOrder) {
+  AppHarness app;
+  ASSERT_TRUE(app.BootToInitOver());
+  const auto entries = ui::ScreenRegistry::Entries();
+  ASSERT_GE(entries.size(), 3u);
+  std::vector<std::string> expected;
+  for (std::string_view name : ui::kScreenTable) {
+    if (ui::CtrlManager::ctrlList.contains(std::string(name))) expected.emplace_back(name);
+  }
+  std::vector<std::string> registered;
+  for (const auto& entry : entries) registered.push_back(entry.name);
+  // Created in this order at start-up, before the toast panel.
+  std::vector<std::string> created;
+  const std::string prefix = "Ctrl.New--->>";
+  for (const auto& line : app.Logs()) {
+    if (line.text.rfind(prefix, 0) == 0) created.push_back(line.text.substr(prefix.size()));
+  }
+  EXPECT_EQ(created, registered);
+  EXPECT_LT(app.LogIndex(prefix + "Load"), app.LogIndex("Child.New--->>Toast"));
+  EXPECT_EQ(registered, expected);
+  EXPECT_EQ(registered.front(), "Auto");
+  EXPECT_EQ(registered.back(), "Load");
+  EXPECT_EQ(ui::ScreenOrder("Basics"), -1) << "a package, not a screen";
+}
+
+TEST_F(FrameworkTest, AMissingScreenIsNeverRecordedAsOpen) {
+  for (int tap = 0; tap < 2; ++tap) {
+    SCOPED_TRACE(tap);
+    engine::Log::ClearCapture();
+    EXPECT_EQ(ui::CtrlManager::ShowPanel(nullptr, "NoSuchScreen"), nullptr);
+    EXPECT_TRUE(app.LogHas("NoSuchScreen is nil !!!!!!!!!!!!!!!!"));
+    EXPECT_FALSE(app.LogHas("已含有panelNoSuchScreen")) << "not refused as a duplicate";
+    EXPECT_TRUE(app.Screens().empty());
+  }
+}
+
+TEST_F(FrameworkTest, PanelsRunTheirStepsInTheirDeclaredOrderWithTheCarriedAnswer) {
+  ASSERT_EQ(Open(), hall);
+  steps.clear();
+  ButtonsFirst* a = ButtonsFirst::Instantiate(hall, "a");
+  FilledFirst* b = FilledFirst::Instantiate(hall, "b");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{"AddBtn a bound", "Init a", "Init b", "AddBtn b bound"}));
+  EXPECT_EQ(ButtonsFirst::inst, a);
+  EXPECT_EQ(FilledFirst::inst, b);
+  EXPECT_EQ(a->upper.get(), hall);
+  EXPECT_EQ(hall->child.get(), b);
+  EXPECT_EQ(a->view()->parent(), hall->view().get());
+}
+
+TEST_F(FrameworkTest, InstReadsNoneOnceThePanelEndsInAnyWay) {
+  struct Case {
+    const char* how;
+    std::function<void(ButtonsFirst*)> end;
+  };
+  for (const Case& c :
+       {Case{"closed", [](ButtonsFirst* p) { p->Close(true); }},
+        Case{"back with its animation",
+             [&](ButtonsFirst* p) {
+               p->Back();
+               app.RunFor(0.1);
+             }},
+        Case{"destroyed", [](ButtonsFirst* p) { p->Destroy(); }},
+        Case{"with its opener", [&](ButtonsFirst*) { hall->Close(); }},
+        Case{"by a runtime reset", [](ButtonsFirst*) { engine::Runtime::Reset(); }}}) {
+    SCOPED_TRACE(c.how);
+    if (!ui::CtrlManager::HasPanel("Hall")) {
+      ASSERT_EQ(Open(), hall);
+    }
+    ButtonsFirst* panel = ButtonsFirst::Instantiate(hall, "x");
+    ASSERT_EQ(ButtonsFirst::inst, panel);
+    auto view = panel->view();
+    c.end(panel);
+    EXPECT_EQ(ButtonsFirst::inst, nullptr);
+    if (std::string(c.how) == "by a runtime reset") break;  // nothing of the run is left
+    app.RunFor(0.5);
+    EXPECT_TRUE(view->IsDisposed() || std::string(c.how) == "destroyed");
+  }
+}
+
+TEST_F(FrameworkTest, AScreensCloseClosesThePanelsItOpenedButNotTheOnesOfTheUiRoot) {
+  ASSERT_EQ(Open(), hall);
+  app.RunFor(0.6);
+  ButtonsFirst* first = ButtonsFirst::Instantiate(hall, "1");
+  ButtonsFirst* second = ButtonsFirst::Instantiate(hall, "2");
+  ButtonsFirst* inner = ButtonsFirst::Instantiate(second, "3");
+  Outliving* result = Outliving::Instantiate(hall, "kept");
+  ASSERT_TRUE(first && second && inner && result);
+  auto firstView = first->view();
+  auto innerView = inner->view();
+  auto resultView = result->view();
+  first->Close(true);  // closed before: the screen's close finds it gone
+  app.Frame();
+  hall->Close();
+  EXPECT_TRUE(firstView->IsDisposed());
+  EXPECT_TRUE(innerView->IsDisposed());
+  EXPECT_TRUE(second->isDestroyed());
+  EXPECT_EQ(ButtonsFirst::inst, nullptr);
+  // The panel of the UI root stays until it closes itself.
+  EXPECT_FALSE(result->isDestroyed());
+  EXPECT_EQ(Outliving::inst, result);
+  result->Close(false);
+  EXPECT_TRUE(resultView->IsDisposed());
+  EXPECT_EQ(Outliving::inst, nullptr);
+}
+
+TEST_F(FrameworkTest, AViewThatIsNotItsBindingIsRefusedLoudly) {
+  ASSERT_EQ(Open(), hall);
+  const auto views = ui::Gfgui::viewDic.size();
+  EXPECT_EQ(MisboundPanel::Instantiate(hall), nullptr);
+  EXPECT_EQ(MisboundPanel::inst, nullptr);
+  EXPECT_TRUE(
+      app.LogHas("MisboundPanel: the view of component Tips of package Basics is not its "
+                 "generated binding (ui://ts01c1)"));
+  EXPECT_EQ(ui::Gfgui::viewDic.size(), views) << "the view made for it is closed again";
+  EXPECT_TRUE(hall->enabled) << "the opener is left as it was";
+
+  ui::CtrlManager::AddCtrl<MisboundScreen>("Setting");
+  EXPECT_EQ(ui::CtrlManager::ShowPanel(nullptr, "Setting"), nullptr);
+  EXPECT_TRUE(
+      app.LogHas("MisboundScreen: the view of component Setting of package Setting is not"));
+  EXPECT_FALSE(ui::CtrlManager::HasPanel("Setting"));
+  EXPECT_EQ(ui::Gfgui::viewDic.size(), views);
 }

@@ -1,4 +1,4 @@
-#include "app/Config.h"
+#include "ui/Config.h"
 
 #include "data/SettingMod.h"
 #include "engine/BlurEffect.h"
@@ -7,7 +7,7 @@
 #include "gui/Fonts.h"
 #include "gui/GRoot.h"
 
-namespace app {
+namespace ui {
 
 std::int32_t Config::channel = 1000;
 
@@ -50,4 +50,4 @@ void Config::SetQuality() {
   engine::BlurEffect::Main().enabled = level > 0;
 }
 
-}  // namespace app
+}  // namespace ui

@@ -4,13 +4,17 @@
 
 #include <cstdint>
 
-#include "ui/MainCtrl.h"
+#include "ui/InstRef.h"
+#include "ui/LoadingBinder.h"
+#include "ui/Screen.h"
 
-namespace app {
+namespace ui {
 
-class LoadingCtrl : public ui::MainCtrl {
+class LoadingCtrl : public Screen<LoadingCtrl, pkg::Loading::UI_Loading> {
  public:
-  static LoadingCtrl* loading;
+  static constexpr ScreenSpec kScreen{.viewOnly = true};
+  // The open loading panel.
+  static inline InstRef<LoadingCtrl> loading;
 
   // Opens the panel (or raises the open one) and sets it to 0 of `max`.
   static LoadingCtrl* getCtrl(std::int32_t max);
@@ -23,4 +27,4 @@ class LoadingCtrl : public ui::MainCtrl {
   double max() const;
 };
 
-}  // namespace app
+}  // namespace ui

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace app {
+namespace ui {
 
 class Config {
  public:
@@ -35,4 +35,4 @@ class Config {
   static void Reset() { channel = 1000; }
 };
 
-}  // namespace app
+}  // namespace ui

@@ -5,13 +5,17 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/MainCtrl.h"
+#include "ui/InstRef.h"
+#include "ui/LoadBinder.h"
+#include "ui/Screen.h"
 
-namespace app {
+namespace ui {
 
-class LoadCtrl : public ui::MainCtrl {
+class LoadCtrl : public Screen<LoadCtrl, pkg::Load::UI_Load> {
  public:
-  static LoadCtrl* Load;
+  static constexpr ScreenSpec kScreen{.viewOnly = true};
+  // The open loading panel.
+  static inline InstRef<LoadCtrl> Load;
 
   static LoadCtrl* getCtrl();
   // Shows `v` in the text's variable p.
@@ -22,4 +26,4 @@ class LoadCtrl : public ui::MainCtrl {
   std::string shownText() const;
 };
 
-}  // namespace app
+}  // namespace ui
