@@ -9,6 +9,10 @@ for b in "$build"/bin/bench_*; do
   echo "== $(basename "$b")"
   "$b" --benchmark_min_time=0.2 || status=1
 done
+if [ -x "$build/bin/observer_bench" ]; then
+  echo "== observer_bench"
+  "$build/bin/observer_bench" --plot "$build/observer.png" || status=1
+fi
 for s in bench/*.sh bench/*/*.sh; do
   [ -f "$s" ] || continue
   echo "== $s"

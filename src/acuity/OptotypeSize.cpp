@@ -48,4 +48,13 @@ float OptotypeSide(int line, float magnification, float ydpi, float rootScale) {
   return MillimetresToUiUnits(OptotypeMillimetres(line, magnification), ydpi, rootScale);
 }
 
+int FaithfulTopLine(float magnification, float ydpi) {
+  int top = -1;
+  for (int line = 0; line <= E::kTopLine; ++line) {
+    const float stroke = MillimetresToPixels(OptotypeMillimetres(line, magnification), ydpi) / 5.0f;
+    if (stroke + 1e-4f >= kFaithfulStrokePixels) top = line;
+  }
+  return top;
+}
+
 }  // namespace acuity

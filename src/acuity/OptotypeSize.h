@@ -29,6 +29,16 @@ float PixelsToUiUnits(float pixels, float rootScale);
 // Throws std::out_of_range for a line outside 0..13.
 float OptotypeMillimetres(int line, float magnification);
 
+// The display's limit: the smallest stroke (one fifth of the optotype, the critical detail) that
+// is drawn faithfully. With anti-aliased coverage a stroke or gap of 1.5 pixels keeps at least one
+// pixel 75 % covered wherever it falls on the pixel grid, so each bar and gap keeps at least 75 %
+// of full contrast; at 1 pixel it can fall to 50 % and the line reads harder than it is.
+inline constexpr float kFaithfulStrokePixels = 1.5f;
+
+// The highest line (0..13) whose stroke spans at least kFaithfulStrokePixels on a display of
+// `ydpi` pixels per inch at the given size factor; -1 when not even line 0 does.
+int FaithfulTopLine(float magnification, float ydpi);
+
 // Side of the square optotype holder in UI units for line `line` at the given size factor.
 float OptotypeSide(int line, float magnification, float ydpi, float rootScale);
 

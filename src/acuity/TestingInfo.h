@@ -15,6 +15,11 @@ enum class glassesE : std::int32_t { Y = 0, N = 1 };
 // Viewing distance; the value is the page of the distance panel's controller.
 enum class distanceE : std::int32_t { D0 = 0, D1 = 1, D2 = 2, D3 = 3 };
 
+// How a line is passed. Quick: one right answer passes a line, two misses in a row end the eye.
+// Careful: five optotypes per line, passed at three right, the eye ending at the first line not
+// passed. Shown on the result panel, never stored.
+enum class TestRule : std::int32_t { Quick = 0, Careful = 1 };
+
 struct TestingInfo {
   modeE mode = modeE::E;
   glassesE glasses = glassesE::Y;
@@ -22,6 +27,7 @@ struct TestingInfo {
   float magnification = 0.0f;
   std::int32_t right = 0;
   std::int32_t left = 0;
+  TestRule rule = TestRule::Quick;
 
   bool operator==(const TestingInfo&) const = default;
 };

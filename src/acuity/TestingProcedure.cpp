@@ -75,34 +75,59 @@ bool TestingProcedure::Ok() {
 
 void TestingProcedure::BeginEye() {
   checkedCorrectly = 0;
+  lineRight = lineWrong = 0;
   StartVisionTest(0);
 }
 
 TestingProcedure::Outcome TestingProcedure::Answer(int direction) {
   if (!EyeUnderTest()) return Outcome::Ignored;
   const int pageBefore = page;
-  Outcome outcome;
-  if (direction == testAngle) {
+  const bool right = direction == testAngle;
+  lastAnswerRight = right;
+  if (right) {
     ++(RightEyePage() ? correctRightNum : correctLeftNum);
     engine::Log::Info("正确");
-    ++testVision;
-    StartVisionTest(testVision);
-    checkedCorrectly = 0;
-    outcome = Outcome::NextLine;
   } else {
     ++(RightEyePage() ? errorRightNum : errorLeftNum);
     engine::Log::Info(direction == kCantSee ? "视力封顶" : "错误");
-    if (checkedCorrectly == 0) {
-      checkedCorrectly = 1;
-      StartVisionTest(testVision);
-      outcome = Outcome::SameLine;
-    } else {
-      EndEye(std::max(testVision - 1, 0));
-      outcome = Outcome::EyeEnded;
-    }
   }
+  Outcome outcome = info.rule == TestRule::Careful ? CarefulAnswer(right) : QuickAnswer(right);
   if (page != pageBefore) outcome = Finished() ? Outcome::Finished : Outcome::EyeEnded;
   return outcome;
+}
+
+TestingProcedure::Outcome TestingProcedure::QuickAnswer(bool right) {
+  if (right) {
+    ++testVision;
+    StartVisionTest(testVision);
+    checkedCorrectly = 0;
+    return Outcome::NextLine;
+  }
+  if (checkedCorrectly == 0) {
+    checkedCorrectly = 1;
+    StartVisionTest(testVision);
+    return Outcome::SameLine;
+  }
+  EndEye(std::max(testVision - 1, 0));
+  return Outcome::EyeEnded;
+}
+
+// Five optotypes a line, passed at three right: the line is decided as soon as three answers are
+// right or three are wrong, which is the same decision the fifth answer would give.
+TestingProcedure::Outcome TestingProcedure::CarefulAnswer(bool right) {
+  ++(right ? lineRight : lineWrong);
+  if (lineRight >= kCarefulPass) {
+    lineRight = lineWrong = 0;
+    ++testVision;
+    StartVisionTest(testVision);
+    return Outcome::NextLine;
+  }
+  if (lineWrong > kCarefulPerLine - kCarefulPass) {
+    EndEye(std::max(testVision - 1, 0));
+    return Outcome::EyeEnded;
+  }
+  StartVisionTest(testVision);
+  return Outcome::SameLine;
 }
 
 void TestingProcedure::StartVisionTest(int line) {

@@ -54,9 +54,14 @@ class TestingProcedure {
   // The can't-see button's answer: it matches no direction.
   static constexpr int kCantSee = -1;
 
+  // The careful rule: optotypes per line and the right answers that pass it.
+  static constexpr int kCarefulPerLine = 5;
+  static constexpr int kCarefulPass = 3;
+
   enum class Outcome {
     Ignored,   // no eye under test: the answer was not counted
-    SameLine,  // first miss on the line: the line is shown again facing a new way
+    SameLine,  // the line is shown again facing a new way (quick: after a first miss; careful:
+               // while the line is undecided)
     NextLine,  // correct: the next line is shown
     EyeEnded,  // the right eye is done; the instructions for the left eye are shown
     Finished,  // both eyes are done: the result panel opens with OverInfo()
@@ -92,6 +97,11 @@ class TestingProcedure {
   std::string Degree() const;         // e.g. "4.6/0.4"
   float OptotypeMillimetres() const;  // magnification x ESize of the line on screen
   int CheckedCorrectly() const { return checkedCorrectly; }
+  // Whether the last counted answer was right (for the tick or cross after it).
+  bool LastAnswerRight() const { return lastAnswerRight; }
+  // The careful rule's answers on the line on screen.
+  int LineRight() const { return lineRight; }
+  int LineWrong() const { return lineWrong; }
 
   // The tips line: the counters of the eye the current page belongs to (page 1 the right eye,
   // every other page the left eye).
@@ -112,6 +122,8 @@ class TestingProcedure {
   void StartVisionTest(int line);
   void EndEye(int result);
   int DrawDirection();
+  Outcome QuickAnswer(bool right);
+  Outcome CarefulAnswer(bool right);
 
   TestingInfo info;
   DirectionRandom random;
@@ -119,6 +131,9 @@ class TestingProcedure {
   int testAngle = 0;
   int testVision = 0;
   int checkedCorrectly = 0;
+  bool lastAnswerRight = false;
+  int lineRight = 0;
+  int lineWrong = 0;
   std::int32_t correctLeftNum = 0;
   std::int32_t errorLeftNum = 0;
   std::int32_t correctRightNum = 0;

@@ -84,5 +84,28 @@ TEST(OptotypeSizeTest, BadMeasuresAreRefused) {
   EXPECT_THROW(PixelsToUiUnits(-1, 1), std::invalid_argument);
 }
 
+// The best line a display draws faithfully: the stroke (a fifth of the optotype) spans at least
+// 1.5 pixels.
+TEST(OptotypeSizeTest, FaithfulTopLineFollowsDensityAndDistance) {
+  struct Row {
+    float magnification, ydpi;
+    int top;
+  };
+  for (const Row r : {Row{0.1f, 96, 5}, Row{0.1f, 326, 10}, Row{0.2f, 96, 8}, Row{0.6f, 96, 13},
+                      Row{0.1f, 10, -1}}) {
+    EXPECT_EQ(FaithfulTopLine(r.magnification, r.ydpi), r.top) << r.magnification << " " << r.ydpi;
+    if (r.top >= 0) {
+      const float stroke =
+          MillimetresToPixels(OptotypeMillimetres(r.top, r.magnification), r.ydpi) / 5;
+      EXPECT_GE(stroke, kFaithfulStrokePixels);
+    }
+    if (r.top >= 0 && r.top < 13) {
+      const float next =
+          MillimetresToPixels(OptotypeMillimetres(r.top + 1, r.magnification), r.ydpi) / 5;
+      EXPECT_LT(next, kFaithfulStrokePixels);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace acuity

@@ -79,6 +79,65 @@ TEST(TestingProcedureTest, EachEyeClimbsUntilTwoMissesInARow) {
   }
 }
 
+TEST(TestingProcedureTest, CarefulRulePassesALineAtThreeOfFive) {
+  struct Row {
+    const char* name;
+    std::string script;
+    std::vector<int> lines;
+    int result, correct, wrong;
+  };
+  const Row rows[] = {
+      // Three right on line 0, then three wrong on line 1: line 0 passed, line 1 not.
+      {"pass 0, fail 1", "cccmmm", {0, 0, 0, 1, 1, 1}, 0, 3, 3},
+      // Two wrong answers are forgiven on a line that still gets three right.
+      {"3 of 5 passes",
+       "mcmcc"
+       "mmm",
+       {0, 0, 0, 0, 0, 1, 1, 1},
+       0,
+       3,
+       5},
+      {"line 0 failed gives 0", "mmcm", {0, 0, 0, 0}, 0, 1, 3},
+      {"pass 0 and 1 after misses, fail 2",
+       "ccc"
+       "cmcmc"
+       "xxx",
+       {0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2},
+       1,
+       6,
+       5},
+      {"every line passed ends at the top", std::string(42, 'c'), {}, 13, 42, 0},
+  };
+  for (const Row& row : rows) {
+    TestingInfo info = SetupFor(modeE::E);
+    info.rule = TestRule::Careful;
+    TestingProcedure test(info, SeededRandom(3));
+    ASSERT_TRUE(test.Ok());
+    const auto lines = Play(test, row.script);
+    if (!row.lines.empty()) {
+      EXPECT_EQ(lines, row.lines) << row.name;
+    }
+    ASSERT_EQ(test.Page(), TestingProcedure::kPageBeforeLeft) << row.name;
+    EXPECT_EQ(test.OverInfo().info.right, row.result) << row.name;
+    EXPECT_EQ(test.OverInfo().correctRightNum, row.correct) << row.name;
+    EXPECT_EQ(test.OverInfo().errorRightNum, row.wrong) << row.name;
+    EXPECT_EQ(test.OverInfo().info.rule, TestRule::Careful) << row.name;
+  }
+  // The left eye starts its own line count from zero.
+  TestingInfo info = SetupFor(modeE::C);
+  info.rule = TestRule::Careful;
+  TestingProcedure test(info, SeededRandom(5));
+  ASSERT_TRUE(test.Ok());
+  Play(test,
+       "ccm"
+       "mm");  // line 0: two right, then three wrong: failed
+  ASSERT_TRUE(test.Ok());
+  Play(test, "c");
+  EXPECT_EQ(test.LineRight(), 1);
+  EXPECT_EQ(test.LineWrong(), 0);
+  EXPECT_TRUE(test.LastAnswerRight());
+}
+
 TEST(TestingProcedureTest, RightEyeFirstThenLeftWithTheTipsOfTheEyeOnScreen) {
   TestingProcedure test(SetupFor(modeE::C, distanceE::D3), SeededRandom(3));
   EXPECT_EQ(test.Page(), TestingProcedure::kPageBeforeRight);
