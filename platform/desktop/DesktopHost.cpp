@@ -88,6 +88,24 @@ int EngineKey(SDL_Keycode key) {
   }
 }
 
+// The keys that move the caret of a focused text input (they reach the engine as well).
+std::optional<gui::GRoot::EditKey> EditKeyOf(int code) {
+  switch (code) {
+    case engine::KeyCode::LeftArrow:
+      return gui::GRoot::EditKey::Left;
+    case engine::KeyCode::RightArrow:
+      return gui::GRoot::EditKey::Right;
+    case engine::KeyCode::Home:
+      return gui::GRoot::EditKey::Home;
+    case engine::KeyCode::End:
+      return gui::GRoot::EditKey::End;
+    case engine::KeyCode::Delete:
+      return gui::GRoot::EditKey::Delete;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 DesktopHost::DesktopHost(const Options& options, const Settings& settings) : options_(options) {
@@ -258,6 +276,8 @@ void DesktopHost::Pointer(double x, double y, bool down) {
 void DesktopHost::Key(int code, bool down) {
   if (code == engine::KeyCode::Backspace && down)
     guiEvents_.push_back({GuiEvent::Backspace, 0, 0, false, {}});
+  if (auto edit = EditKeyOf(code); edit && down)
+    guiEvents_.push_back({GuiEvent::EditKey, 0, 0, false, {}, static_cast<int>(*edit)});
   engine::Runtime::Get().input().FeedKey(code, down);
 }
 
@@ -279,6 +299,9 @@ void DesktopHost::FeedGui() {
         break;
       case GuiEvent::Backspace:
         root_->HandleBackspace();
+        break;
+      case GuiEvent::EditKey:
+        root_->HandleEditKey(static_cast<gui::GRoot::EditKey>(e.key));
         break;
     }
   }

@@ -96,10 +96,11 @@ class DesktopHost : public DriverHost {
   std::weak_ptr<HostStandIn> hostActivity_;
   // Input for the toolkit, handed over at the start of the next frame as the engine's is.
   struct GuiEvent {
-    enum Kind { Pointer, Text, Backspace } kind;
+    enum Kind { Pointer, Text, Backspace, EditKey } kind;
     double x = 0, y = 0;
     bool down = false;
     std::string text;
+    int key = 0;  // EditKey: a gui::GRoot::EditKey
   };
   std::vector<GuiEvent> guiEvents_;
 };

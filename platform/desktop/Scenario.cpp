@@ -262,6 +262,17 @@ ParsedLine ParseScenarioLine(const std::string& raw, int lineNumber) {
     if (!why.empty()) return fail(why);
     c.path = std::string(path);
     c.text = std::string(text);
+  } else if (word == "expect-field") {
+    c.kind = CommandKind::ExpectField;
+    std::string_view afterPath, value;
+    std::string_view path = FirstWord(rest, afterPath);
+    std::string why = CheckPath(path);
+    if (!why.empty()) return fail(why);
+    std::string_view field = FirstWord(afterPath, value);
+    if (field.empty() || value.empty()) return fail("expects PATH FIELD VALUE");
+    c.path = std::string(path);
+    c.field = std::string(field);
+    c.text = std::string(value);
   } else if (word == "tap-text" || word == "expect-toast" || word == "expect-log") {
     c.kind = word == "tap-text"       ? CommandKind::TapText
              : word == "expect-toast" ? CommandKind::ExpectToast

@@ -29,6 +29,7 @@ enum class CommandKind {
   Shot,
   ExpectVisible,
   ExpectText,
+  ExpectField,
   ExpectToast,
   ExpectLog,
   Quit,
@@ -41,12 +42,14 @@ struct LocalDateTime {
 struct ScenarioCommand {
   CommandKind kind = CommandKind::Quit;
   int line = 0;
-  std::string name;       // the command word as written
-  std::string path;       // tap, type, get, tree, expect-visible, expect-text ("" = root for tree)
-  std::string text;       // tap-text, type, expect-text, expect-toast, expect-log, shot (file),
-                          // open (the screen's name), key/key-down/key-up (the keys as written)
-  double number = 0;      // wait (seconds), dpi
-  long long integer = 0;  // channel
+  std::string name;           // the command word as written
+  std::string path;           // tap, type, get, tree, expect-visible, expect-text, expect-field
+                              // ("" = root for tree)
+  std::string field;          // expect-field: a `get` field, "global.width" for a nested one
+  std::string text;           // tap-text, type, expect-text, expect-toast, expect-log, shot (file),
+                              // open (the screen's name), key/key-down/key-up (the keys as written)
+  double number = 0;          // wait (seconds), dpi
+  long long integer = 0;      // channel
   int width = 0, height = 0;  // size
   int dx = 0, dy = 0;         // swipe, window pixels with y up
   int keyCode = 0;            // key: the main key's code (13, 27, 273 up, 274 down, ...)

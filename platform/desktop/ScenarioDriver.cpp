@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "engine/Log.h"
@@ -34,6 +35,43 @@ std::string Dump(const nlohmann::ordered_json& j) {
 }
 
 }  // namespace
+
+bool FieldHolds(const nlohmann::ordered_json& properties, const std::string& field,
+                const std::string& expected, std::string& error) {
+  const nlohmann::ordered_json* at = &properties;
+  for (size_t start = 0;;) {
+    size_t dot = field.find('.', start);
+    std::string key = field.substr(start, dot == std::string::npos ? dot : dot - start);
+    if (!at->is_object() || !at->contains(key)) {
+      std::string known;
+      if (at->is_object()) {
+        for (auto it = at->begin(); it != at->end(); ++it)
+          known += (known.empty() ? "" : ", ") + it.key();
+      }
+      error = "no field " + field + " (there are: " + known + ")";
+      return false;
+    }
+    at = &(*at)[key];
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  bool holds = false;
+  if (at->is_string()) {
+    holds = at->get<std::string>() == expected;
+  } else if (at->is_number()) {
+    char* end = nullptr;
+    double want = std::strtod(expected.c_str(), &end);
+    holds = end == expected.c_str() + expected.size() &&
+            std::abs(at->get<double>() - want) <= 1e-6 * std::max(1.0, std::abs(want));
+  } else {
+    holds = Dump(*at) == expected;
+  }
+  if (!holds) {
+    error = "expected " + field + " " + expected + ", saw " +
+            (at->is_string() ? Quote(at->get<std::string>()) : Dump(*at));
+  }
+  return holds;
+}
 
 std::vector<std::string> Utf8Characters(const std::string& text) {
   std::vector<std::string> out;
@@ -281,6 +319,13 @@ CommandResult ScenarioDriver::Execute(const ScenarioCommand& c) {
             "expected text " + Quote(c.text) + ", saw " +
             (node->text ? Quote(*node->text) : std::string("no text (a ") + node->kind + ")"));
       }
+      break;
+    }
+    case CommandKind::ExpectField: {
+      SceneNode root = host_.Scene().Snapshot();
+      const SceneNode* node = Locate(root, c.path, false, error);
+      if (!node) return Fail(error);
+      if (!FieldHolds(Properties(*node), c.field, c.text, error)) return Fail(error);
       break;
     }
     case CommandKind::ExpectToast: {

@@ -98,6 +98,12 @@ class ScenarioDriver {
   std::set<int> held_;
 };
 
+// Whether a `get` answer's field (dotted for a nested one: "global.width") shows `expected`: a
+// string exactly, a number within a millionth, anything else (true, false, objects) as JSON text.
+// `error` says what was seen when it does not.
+bool FieldHolds(const nlohmann::ordered_json& properties, const std::string& field,
+                const std::string& expected, std::string& error);
+
 // Splits UTF-8 text into its characters (one string each), as keys are typed.
 std::vector<std::string> Utf8Characters(const std::string& text);
 

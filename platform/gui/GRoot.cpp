@@ -111,6 +111,28 @@ void GRoot::HandleBackspace() {
   if (auto* input = dynamic_cast<GTextInput*>(focus())) input->DeleteBackward();
 }
 
+void GRoot::HandleEditKey(EditKey key) {
+  auto* input = dynamic_cast<GTextInput*>(focus());
+  if (!input) return;
+  switch (key) {
+    case EditKey::Left:
+      input->MoveCaret(-1);
+      break;
+    case EditKey::Right:
+      input->MoveCaret(1);
+      break;
+    case EditKey::Home:
+      input->SetCaret(0);
+      break;
+    case EditKey::End:
+      input->SetCaret(Utf8Length(input->text()));
+      break;
+    case EditKey::Delete:
+      input->DeleteForward();
+      break;
+  }
+}
+
 void GRoot::UpdateHover(GObject* target, Vec2 pos) {
   auto chain = Chain(target);
   std::vector<std::shared_ptr<GObject>> old;

@@ -35,6 +35,10 @@ class GRoot : public GComponent {
   // Text typed while a text input has focus, and the keys that edit it.
   void HandleTextInput(const std::string& utf8);
   void HandleBackspace();
+  // Caret keys for the focused text input: move left, right, to the start, to the end, and delete
+  // the character after the caret.
+  enum class EditKey { Left, Right, Home, End, Delete };
+  void HandleEditKey(EditKey key);
   // Window pixels -> root units, and back.
   Vec2 WindowToRoot(Vec2 windowPixels) const;
   Vec2 RootToWindow(Vec2 units) const;

@@ -26,6 +26,10 @@ std::string Utf8Prefix(const std::string& s, int characters) {
   return s;
 }
 
+size_t Utf8Offset(const std::string& s, int characters) {
+  return Utf8Prefix(s, characters).size();
+}
+
 GTextField::GTextField() {
   touchable_ = true;
 }
@@ -174,6 +178,18 @@ void GTextInput::SetMaxLength(int n) {
   if (maxLength_ > 0 && Utf8Length(text_) > maxLength_) SetText(Utf8Prefix(text_, maxLength_));
 }
 
+void GTextInput::SetText(const std::string& t) {
+  GTextField::SetText(t);
+  caret_ = Utf8Length(text_);
+}
+
+void GTextInput::SetCaret(int index) {
+  int clamped = std::clamp(index, 0, Utf8Length(text_));
+  if (clamped == caret_) return;
+  caret_ = clamped;
+  ++version_;
+}
+
 bool GTextInput::focused() const {
   GRoot* r = root();
   return r && r->focus() == this;
@@ -183,25 +199,64 @@ void GTextInput::RequestFocus() {
   if (GRoot* r = root()) r->SetFocus(this);
 }
 
-void GTextInput::InsertText(const std::string& utf8) {
-  if (!editable_ || utf8.empty()) return;
-  std::string next = text_ + utf8;
-  if (maxLength_ > 0 && Utf8Length(next) > maxLength_) next = Utf8Prefix(next, maxLength_);
+void GTextInput::Edited(std::string next, int caret) {
   if (next == text_) return;
-  SetText(next);
+  GTextField::SetText(next);
+  caret_ = std::clamp(caret, 0, Utf8Length(text_));
+  ++version_;
   EventContext ctx;
   ctx.sender = this;
   onChanged.Call(ctx);
 }
 
+void GTextInput::InsertText(const std::string& utf8) {
+  if (!editable_ || utf8.empty()) return;
+  std::string typed;
+  if (digitsOnly_) {
+    for (char c : utf8)
+      if (c >= '0' && c <= '9') typed += c;
+  } else {
+    typed = utf8;
+  }
+  if (maxLength_ > 0) {
+    int room = maxLength_ - Utf8Length(text_);
+    if (room <= 0) return;
+    typed = Utf8Prefix(typed, room);
+  }
+  if (typed.empty()) return;
+  size_t at = Utf8Offset(text_, caret_);
+  Edited(text_.substr(0, at) + typed + text_.substr(at), caret_ + Utf8Length(typed));
+}
+
 void GTextInput::DeleteBackward() {
-  if (!editable_ || text_.empty()) return;
-  size_t i = text_.size() - 1;
-  while (i > 0 && (static_cast<unsigned char>(text_[i]) & 0xC0) == 0x80) --i;
-  SetText(text_.substr(0, i));
-  EventContext ctx;
-  ctx.sender = this;
-  onChanged.Call(ctx);
+  if (!editable_ || caret_ == 0) return;
+  size_t from = Utf8Offset(text_, caret_ - 1), to = Utf8Offset(text_, caret_);
+  Edited(text_.substr(0, from) + text_.substr(to), caret_ - 1);
+}
+
+void GTextInput::DeleteForward() {
+  if (!editable_ || caret_ >= Utf8Length(text_)) return;
+  size_t from = Utf8Offset(text_, caret_), to = Utf8Offset(text_, caret_ + 1);
+  Edited(text_.substr(0, from) + text_.substr(to), caret_);
+}
+
+double GTextInput::CaretX() const {
+  if (text_.empty() || caret_ == 0) return 0;
+  std::string before = Utf8Prefix(displayText(), caret_);
+  return Fonts::Layout(before, font_, fontSize_, bold_, 0).width;
+}
+
+double GTextInput::ScrollX() const {
+  bool wraps = autoSize_ != AutoSizeType::Both && !singleLine_;
+  if (wraps || text_.empty()) return scroll_ = 0;
+  // A sliver at the right edge keeps the caret itself visible.
+  double view = std::max(1.0, width_ - std::max(2.0, fontSize_ / 12.0));
+  double caretX = CaretX();
+  if (caretX - scroll_ > view) scroll_ = caretX - view;
+  if (caretX < scroll_) scroll_ = caretX;
+  double total = textSize().x;
+  scroll_ = std::clamp(scroll_, 0.0, std::max(0.0, total - view));
+  return scroll_;
 }
 
 std::string GTextInput::displayText() const {
@@ -214,7 +269,9 @@ void GTextInput::SetupFromDesc(const ChildDesc& d) {
   prompt_ = d.prompt;
   password_ = d.password;
   maxLength_ = d.maxLength;
+  digitsOnly_ = d.digitsOnly;
   GTextField::SetupFromDesc(d);
+  caret_ = Utf8Length(text_);
 }
 
 }  // namespace gui

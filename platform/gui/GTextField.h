@@ -66,28 +66,46 @@ class GTextField : public GObject {
   bool sizing_ = false;
 };
 
-// An editable text: focus, prompt, password mode, max length and text-changed events. While it
-// has focus GRoot asks the host to start its platform text input.
+// An editable text: focus, prompt, password mode, max length, digits-only mode, a caret and
+// text-changed events. While it has focus GRoot asks the host to start its platform text input.
+// The text is drawn inside the field only; a single-line text longer than the field scrolls so
+// that the caret stays in view.
 class GTextInput : public GTextField {
  public:
   GTextInput();
   ObjectType Type() const override { return ObjectType::TextInput; }
 
+  void SetText(const std::string& t) override;
   const std::string& promptText() const { return prompt_; }
   void SetPromptText(const std::string& p);
   bool password() const { return password_; }
   void SetPassword(bool p);
   int maxLength() const { return maxLength_; }  // characters; 0 = no limit
   void SetMaxLength(int n);
+  // Typing keeps only the digits 0-9 (a phone number); text set from code is kept as given.
+  bool digitsOnly() const { return digitsOnly_; }
+  void SetDigitsOnly(bool d) { digitsOnly_ = d; }
   bool editable() const { return editable_; }
   void SetEditable(bool e) { editable_ = e; }
   bool focused() const;
   void RequestFocus();
 
-  // Typing: text from the platform's text input, and the backspace key. Both respect the max
-  // length and fire onChanged when the text changes.
+  // Typing: text from the platform's text input goes in at the caret, backspace and delete take
+  // the character before / after it. All respect the max length and fire onChanged when the text
+  // changes.
   void InsertText(const std::string& utf8);
   void DeleteBackward();
+  void DeleteForward();
+  // The caret, a character index from 0 to the text's length; setting the text puts it at the end.
+  int caret() const { return caret_; }
+  void SetCaret(int index);
+  void MoveCaret(int characters) { SetCaret(caret_ + characters); }
+
+  // Where the caret is drawn, in units from the field's left edge before scrolling.
+  double CaretX() const;
+  // How far the drawn text is moved left so that the caret stays inside the field (units); 0
+  // while the text fits, and for wrapping (multi-line) inputs.
+  double ScrollX() const;
 
   std::string displayText() const override;
   bool Focusable() const override { return editable_; }
@@ -96,14 +114,21 @@ class GTextInput : public GTextField {
   EventListener onChanged;
 
  private:
+  void Edited(std::string next, int caret);
   std::string prompt_;
   bool password_ = false;
   int maxLength_ = 0;
+  bool digitsOnly_ = false;
   bool editable_ = true;
+  int caret_ = 0;
+  // Kept between frames, so the text moves only when the caret would leave the field.
+  mutable double scroll_ = 0;
 };
 
 // UTF-8 helpers shared by text code.
 int Utf8Length(const std::string& s);
 std::string Utf8Prefix(const std::string& s, int characters);
+// The byte offset of character `characters` (the size when past the end).
+size_t Utf8Offset(const std::string& s, int characters);
 
 }  // namespace gui

@@ -41,6 +41,20 @@ std::string Quote(const std::string& s) {
   return "\"" + s + "\"";
 }
 
+// prompt, password, maxLength and digitsOnly on a component child set up the title input of a
+// label or button.
+bool HasTitleInput(const ItemDesc& item) {
+  if (item.extension != Extension::Label && item.extension != Extension::Button) return false;
+  const ChildDesc* title = item.FindChild("title");
+  return title && title->type == ChildType::Input;
+}
+
+std::string TitleInputOverrideError(const std::string& src) {
+  return "prompt, password, maxLength and digitsOnly set up the title input of a label or "
+         "button; " +
+         Quote(src) + " has no title input";
+}
+
 bool ParseColor(const std::string& s, Color& out) {
   if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
   for (size_t i = 1; i < s.size(); ++i)
@@ -428,6 +442,10 @@ void ParseChild(Ctx& ctx, const json& j, const std::string& path, int index, Chi
       if (o.Num("max", d)) c.max = d;
       int i = 0;
       if (o.Int("selectedIndex", i, -1, 1 << 20)) c.selectedIndex = i;
+      o.OptStr("prompt", c.titlePrompt);
+      if (o.Bool("password", b)) c.titlePassword = b;
+      if (o.Int("maxLength", i, 0, 1 << 20)) c.titleMaxLength = i;
+      if (o.Bool("digitsOnly", b)) c.titleDigitsOnly = b;
       ParseListItems(ctx, o, c.items);
       break;
     }
@@ -464,6 +482,7 @@ void ParseChild(Ctx& ctx, const json& j, const std::string& path, int index, Chi
       o.Str("prompt", c.prompt);
       o.Bool("password", c.password);
       o.Int("maxLength", c.maxLength, 0, 1 << 20);
+      o.Bool("digitsOnly", c.digitsOnly);
       break;
     case ChildType::Loader:
       o.Str("url", c.url);
@@ -744,6 +763,8 @@ void CheckItem(Ctx& ctx, const PackageDesc& pkg, const ItemDesc& item) {
                                               : c.type == ChildType::MovieClip ? "movieclip"
                                                                                : "component") +
                                   " item named " + Quote(c.src) + " in package " + Quote(pkg.name));
+      else if (c.HasTitleInputOverrides() && !HasTitleInput(*src))
+        ctx.Error(f, TitleInputOverrideError(c.src));
     }
     for (const GearDesc& g : c.gears) {
       std::string gf = f + ".gears." + g.controller;
@@ -1010,6 +1031,8 @@ bool CheckCrossReferences(const std::vector<const PackageDesc*>& packages,
         if (!src || src->type != want)
           ctx.Error(f + ".src",
                     "no item of that kind named " + Quote(c.src) + " in package " + Quote(c.pkg));
+        else if (c.HasTitleInputOverrides() && !HasTitleInput(*src))
+          ctx.Error(f, TitleInputOverrideError(c.src));
       }
     }
   }

@@ -69,6 +69,15 @@ struct ChildDesc {
   std::optional<double> value;
   std::optional<double> max;
   std::optional<int> selectedIndex;
+  // overrides of the title input of a label or button (a login form's phone and password fields
+  // share one component)
+  std::optional<std::string> titlePrompt;
+  std::optional<bool> titlePassword;
+  std::optional<int> titleMaxLength;
+  std::optional<bool> titleDigitsOnly;
+  bool HasTitleInputOverrides() const {
+    return titlePrompt || titlePassword || titleMaxLength || titleDigitsOnly;
+  }
   // image, movieclip, loader tint; text colour
   Color color = kWhite;
   bool playing = true;
@@ -92,6 +101,7 @@ struct ChildDesc {
   std::string prompt;
   bool password = false;
   int maxLength = 0;
+  bool digitsOnly = false;
   // loader
   std::string url;
   FillType fill = FillType::None;

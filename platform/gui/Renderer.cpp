@@ -328,8 +328,11 @@ void Renderer::DrawSelf(GObject& obj, const Chain& chain, double alpha) {
       return;
     }
     case ObjectType::TextField:
+      DrawText(static_cast<GTextField&>(obj), chain, alpha);
+      return;
     case ObjectType::TextInput:
       DrawText(static_cast<GTextField&>(obj), chain, alpha);
+      DrawCaret(static_cast<GTextInput&>(obj), chain, alpha);
       return;
     default:
       return;
@@ -391,10 +394,52 @@ void Renderer::DrawText(GTextField& text, const Chain& chain, double alpha) {
                                                              : text.height() - th;
   if (text.autoSize() == AutoSizeType::Both) x = y = 0;
   double a = alpha;
-  if (text.Type() == ObjectType::TextInput && text.text().empty()) a *= 0.5;  // the prompt
-  // Rasterised in its colour: only its alpha is applied here.
-  DrawTextureRect(e.texture, {x, y, tw, th}, {0, 0, 1, 1}, 0xFFFFFF00u | (text.color() & 0xFF), a,
-                  chain);
+  auto* input = text.Type() == ObjectType::TextInput ? static_cast<GTextInput*>(&text) : nullptr;
+  if (!input) {
+    // Rasterised in its colour: only its alpha is applied here.
+    DrawTextureRect(e.texture, {x, y, tw, th}, {0, 0, 1, 1}, 0xFFFFFF00u | (text.color() & 0xFF), a,
+                    chain);
+    return;
+  }
+  if (input->text().empty()) {
+    a *= 0.5;  // the prompt
+  } else if (text.align() == AlignType::Left) {
+    x -= input->ScrollX();
+  }
+  // An input shows its text inside its field only: the part of the texture outside is cut off.
+  Rect r{x, y, tw, th};
+  double x0 = std::max(r.x, 0.0), x1 = std::min(r.x + r.width, text.width());
+  double y0 = std::max(r.y, 0.0), y1 = std::min(r.y + r.height, text.height());
+  if (x1 > x0 && y1 > y0) {
+    SDL_FRect uv{static_cast<float>((x0 - r.x) / r.width),
+                 static_cast<float>((y0 - r.y) / r.height), static_cast<float>((x1 - x0) / r.width),
+                 static_cast<float>((y1 - y0) / r.height)};
+    DrawTextureRect(e.texture, {x0, y0, x1 - x0, y1 - y0}, uv, 0xFFFFFF00u | (text.color() & 0xFF),
+                    a, chain);
+  }
+}
+
+void Renderer::DrawCaret(GTextInput& input, const Chain& chain, double alpha) {
+  if (!input.focused() || !input.editable()) return;
+  bool wraps = input.autoSize() != AutoSizeType::Both && !input.singleLine();
+  if (wraps || input.align() != AlignType::Left) return;  // drawn for single-line fields
+  double scale = ChainScale(chain);
+  double lineHeight = input.fontSize() * 1.25;
+  double y = input.verticalAlign() == VertAlignType::Top      ? 0
+             : input.verticalAlign() == VertAlignType::Middle ? (input.height() - lineHeight) / 2
+                                                              : input.height() - lineHeight;
+  double width = std::max(2.0 / std::max(scale, 1e-6), input.fontSize() / 16.0);
+  // Measured as the text was rasterised (at its pixel size), so that the bar meets the glyphs.
+  double x = 0;
+  if (!input.text().empty() && input.caret() > 0) {
+    int pixelSize = std::max(1, static_cast<int>(std::lround(input.fontSize() * scale)));
+    std::string before = Utf8Prefix(input.displayText(), input.caret());
+    x = Fonts::Layout(before, input.font(), pixelSize, input.bold(), 0).width / scale -
+        input.ScrollX();
+  }
+  x = std::clamp(x, 0.0, std::max(0.0, input.width() - width));
+  FillRect({x, std::max(0.0, y), width, std::min(lineHeight, input.height())}, input.color() | 0xFF,
+           alpha, chain);
 }
 
 void Renderer::DrawTextureRect(SDL_Texture* tex, Rect r, SDL_FRect uv, Color color, double alpha,

@@ -17,6 +17,7 @@ namespace gui {
 
 class GRoot;
 class GTextField;
+class GTextInput;
 
 struct RenderStats {
   long long textRasterised = 0;  // labels turned into pixels (cache misses)
@@ -63,6 +64,8 @@ class Renderer {
   void DrawTree(GObject& obj, const Chain& parentChain, double alpha, const SDL_Rect* clip);
   void DrawSelf(GObject& obj, const Chain& chain, double alpha);
   void DrawText(GTextField& text, const Chain& chain, double alpha);
+  // The focused single-line input's caret, a bar in its text colour.
+  void DrawCaret(GTextInput& input, const Chain& chain, double alpha);
   void DrawTextureRect(SDL_Texture* tex, Rect local, SDL_FRect uv, Color color, double alpha,
                        const Chain& chain);
   void DrawImage(std::uint64_t owner, const void* key, SDL_Texture* tex, int texW, int texH,

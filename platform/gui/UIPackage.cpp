@@ -379,6 +379,16 @@ std::shared_ptr<GObject> UIPackage::CreateChild(const PackageItem& owner, const 
   if (c.title) obj->SetText(*c.title);
   if (c.icon) obj->SetIcon(*c.icon);
   if (auto* b = dynamic_cast<GButton*>(obj.get()); b && c.selected) b->SetSelected(*c.selected);
+  if (c.HasTitleInputOverrides()) {
+    auto* comp = dynamic_cast<GComponent*>(obj.get());
+    auto* input = comp ? dynamic_cast<GTextInput*>(comp->GetChild("title")) : nullptr;
+    if (input) {
+      if (c.titlePrompt) input->SetPromptText(*c.titlePrompt);
+      if (c.titlePassword) input->SetPassword(*c.titlePassword);
+      if (c.titleMaxLength) input->SetMaxLength(*c.titleMaxLength);
+      if (c.titleDigitsOnly) input->SetDigitsOnly(*c.titleDigitsOnly);
+    }
+  }
   if (auto* p = dynamic_cast<GProgressBar*>(obj.get())) {
     if (c.max) p->SetMax(*c.max);
     if (c.value) p->SetValue(*c.value);

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -289,6 +290,25 @@ TEST_F(Program, OpenShowsARegisteredScreenThroughTheRegistry) {
   EXPECT_NE(unknown.find("Hall"), std::string::npos) << unknown;
   EXPECT_EQ(replies[8]["result"], open) << "a refused open records no screen";
   for (size_t i = 9; i < 15; ++i) EXPECT_EQ(replies[i]["ok"], true) << replies[i];
+}
+#endif
+
+#if OVISEL_PROGRAM_HAS_LOGIN
+// The scenarios of a new family's first minutes (tests/e2e/first-minutes), each on a fresh data
+// folder; a script says what it shows in its opening comment.
+TEST_F(Program, FirstMinutesScenariosPass) {
+  std::vector<fs::path> scripts;
+  for (const auto& entry : fs::directory_iterator(OVISEL_FIRST_MINUTES_DIR)) {
+    if (entry.path().extension() == ".txt") scripts.push_back(entry.path());
+  }
+  std::sort(scripts.begin(), scripts.end());
+  ASSERT_FALSE(scripts.empty());
+  for (const fs::path& script : scripts) {
+    SCOPED_TRACE(script.filename().string());
+    fs::remove_all(data_);
+    ProgramRun r = Run({"--script", script.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 3000 ? r.err.size() - 3000 : 0);
+  }
 }
 #endif
 

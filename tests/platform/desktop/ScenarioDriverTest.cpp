@@ -180,6 +180,14 @@ TEST(ScenarioDriver, FailuresNameTheLineAndWhatWasSeen) {
       {"expect-log no such line anywhere\n", 1, "no log line contains \"no such line anywhere\""},
       {"expect-toast 密码错误\n", 1, "toasts seen: none"},
       {"shot /nonexistent/x.png\n", 1, "cannot write /nonexistent/x.png: no such folder"},
+      {"expect-field Login/Btn_Login text 注册\n", 1, "expected text 注册, saw \"登录\""},
+      {"expect-field Login/Btn_Login global.width 301\n", 1, "expected global.width 301, saw 300"},
+      {"expect-field Login/Btn_Login visible false\n", 1, "expected visible false, saw true"},
+      {"expect-field Login/Btn_Login selected true\n", 1,
+       "no field selected (there are: kind, name, x, y, width, height, global, scaleX"},
+      {"expect-field Login/Btn_Login global.z 1\n", 1,
+       "no field global.z (there are: x, y, width, height)"},
+      {"expect-field Login/Btn_Login text\n", 2, "expect-field: expects PATH FIELD VALUE"},
       {"wait 1\nsize 10x10\n", 2, "s.txt:2: size: must come before the first frame"},
       {"wait 1\nwait x\n", 2, "s.txt:2: wait: expects seconds"},
   };
@@ -197,10 +205,12 @@ TEST(ScenarioDriver, FailuresNameTheLineAndWhatWasSeen) {
 TEST(ScenarioDriver, ExpectationsThatHold) {
   FakeHost host;
   host.toastAtFrame = 10;
-  Played r =
-      PlayFile(host,
-               "size 1280x720\nchannel 1500\nwait 1\nexpect-visible **/Btn_Login\n"
-               "expect-log showing a\nexpect-toast 密码错误\nshot /tmp/a.png\nquit\nwait 5\n");
+  Played r = PlayFile(
+      host,
+      "size 1280x720\nchannel 1500\nwait 1\nexpect-visible **/Btn_Login\n"
+      "expect-log showing a\nexpect-toast 密码错误\nexpect-field Login/Btn_Login text 登录\n"
+      "expect-field Login/Btn_Login global.height 120.0\n"
+      "expect-field Login/Btn_Hidden visible false\nshot /tmp/a.png\nquit\nwait 5\n");
   EXPECT_EQ(r.code, 0) << r.err;
   // The toast showed for three frames during the wait and was gone when asked about.
   EXPECT_EQ(host.frames, 31);  // nothing runs after quit

@@ -25,6 +25,8 @@ TEST(ScenarioParse, CommandsAndTheirArguments) {
       {"tree */panel", CommandKind::Tree, "*/panel", ""},
       {"get Lst_Box/#3/title", CommandKind::Get, "Lst_Box/#3/title", ""},
       {"open VisionFile", CommandKind::Open, "", "VisionFile"},
+      {"expect-field **/Lb_Psw/title shown ** *", CommandKind::ExpectField, "**/Lb_Psw/title",
+       "** *"},
       {"key-down shift", CommandKind::KeyDown, "", "shift"},
       {"key-up space", CommandKind::KeyUp, "", "space"},
       {"screens", CommandKind::Screens, "", ""},

@@ -87,6 +87,12 @@ TEST(PackageDescTest, RejectsBadInputNamingFileItemAndField) {
       {R"({"type": "text", "name": "a", "color": "red"})", "",
        R"(children[0].color: must be a colour)"},
       {R"({"type": "image", "name": "a"})", "", R"(children[0].src: is required)"},
+      // Button_Tex's title is a text, not an input.
+      {R"({"type": "component", "name": "a", "src": "Button_Tex", "password": true})", "",
+       R"(children[0]: prompt, password, maxLength and digitsOnly set up the title input of a )"
+       R"(label or button; "Button_Tex" has no title input)"},
+      {R"({"type": "input", "name": "a", "digitsOnly": 1})", "",
+       R"(children[0].digitsOnly: must be)"},
       {R"({"type": "graph", "name": "a", "relations": ["width", "stretch"]})", "",
        R"(item "Tips" (c16): children[0].relations[1]: "stretch" is not one of)"},
       {R"({"type": "graph", "name": "a", "relations": ["height", "centerX", "bottom"]})", "",

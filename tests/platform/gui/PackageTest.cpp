@@ -338,6 +338,52 @@ TEST_F(RenderTest, UnchangedLabelIsNotRasterisedAgain) {
   EXPECT_EQ(renderer.stats.textRasterised, 2);
 }
 
+TEST_F(RenderTest, AnInputDrawsItsTextInsideItsFieldOnly) {
+  // 100 x 50 pixels at scale 0.1: units (200, 200) .. (1200, 700).
+  auto input = std::make_shared<gui::GTextInput>();
+  input->SetXY(200, 200);
+  input->SetSize(1000, 500);
+  input->SetSingleLine(true);
+  input->SetFontSize(400);
+  input->SetColor(0xFFFFFFFFu);
+  input->SetVerticalAlign(gui::VertAlignType::Middle);
+  root->AddChild(input);
+  input->SetText("WWWWWWWWWWWW");
+  ASSERT_GT(input->textSize().x, 3000);
+  auto litOutside = [&] {
+    int lit = 0;
+    for (int y = 0; y < 108; ++y)
+      for (int x = 0; x < 192; ++x) {
+        bool inside = x >= 20 && x < 120 && y >= 20 && y < 70;
+        if (!inside && Pixel(x, y) != 0) ++lit;
+      }
+    return lit;
+  };
+  auto litInside = [&] {
+    int lit = 0;
+    for (int y = 20; y < 70; ++y)
+      for (int x = 20; x < 120; ++x) lit += Pixel(x, y) != 0;
+    return lit;
+  };
+  auto litAtRightEdge = [&] {
+    int lit = 0;
+    for (int y = 20; y < 70; ++y)
+      for (int x = 110; x < 120; ++x) lit += Pixel(x, y) != 0;
+    return lit;
+  };
+  Frame();
+  EXPECT_EQ(litOutside(), 0);
+  EXPECT_GT(litInside(), 500);
+  const int unfocusedEdge = litAtRightEdge();
+  // Focused, the caret at the end: the end of the text shows, still inside the field, with the
+  // caret bar at the field's right edge (a column of some 50 rows more lit there).
+  input->RequestFocus();
+  Frame();
+  EXPECT_EQ(litOutside(), 0);
+  EXPECT_GT(litInside(), 500);
+  EXPECT_GT(litAtRightEdge(), unfocusedEdge + 40);
+}
+
 TEST_F(RenderTest, PerspectiveRotationNarrowsTheObject) {
   auto box = std::make_shared<gui::GGraph>();
   box->DrawRect(600, 600, 0, gui::kBlack, 0xFFFFFFFFu);

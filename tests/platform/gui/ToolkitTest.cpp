@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <vector>
 
@@ -312,6 +314,86 @@ TEST_F(GuiTest, TextInputFocusTypingLimitsAndPassword) {
   EXPECT_EQ(focusIn, 1);
   EXPECT_EQ(focusOut, 1);
   EXPECT_EQ(hook, (std::vector<bool>{true, false}));
+}
+
+TEST_F(GuiTest, TextInputEditsAtTheCaretAndKeepsDigitsOnlyWhenAsked) {
+  auto input = std::make_shared<gui::GTextInput>();
+  input->SetSize(400, 60);
+  input->SetSingleLine(true);
+  root->AddChild(input);
+  input->RequestFocus();
+  using Key = gui::GRoot::EditKey;
+  struct Step {
+    std::function<void()> act;
+    const char* text;
+    int caret;
+  };
+  const Step steps[] = {
+      {[&] { root->HandleTextInput("13800"); }, "13800", 5},
+      {[&] { root->HandleEditKey(Key::Left); }, "13800", 4},
+      {[&] { root->HandleEditKey(Key::Left); }, "13800", 3},
+      {[&] { root->HandleTextInput("号"); }, "138号00", 4},
+      {[&] { root->HandleBackspace(); }, "13800", 3},
+      {[&] { root->HandleEditKey(Key::Delete); }, "1380", 3},
+      {[&] { root->HandleEditKey(Key::Home); }, "1380", 0},
+      {[&] { root->HandleBackspace(); }, "1380", 0},  // nothing before the caret
+      {[&] { root->HandleEditKey(Key::Left); }, "1380", 0},
+      {[&] { root->HandleEditKey(Key::End); }, "1380", 4},
+      {[&] { root->HandleEditKey(Key::Delete); }, "1380", 4},  // nothing after it
+      {[&] { root->HandleEditKey(Key::Right); }, "1380", 4},
+      {[&] { input->SetText("密码"); }, "密码", 2},  // set from code: the caret goes to the end
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    steps[i].act();
+    EXPECT_EQ(input->text(), steps[i].text) << "step " << i;
+    EXPECT_EQ(input->caret(), steps[i].caret) << "step " << i;
+  }
+
+  // A phone field: digits only, at most 11, whatever is typed or pasted.
+  input->SetText("");
+  input->SetDigitsOnly(true);
+  input->SetMaxLength(11);
+  int changed = 0;
+  input->onChanged.Add([&] { ++changed; });
+  root->HandleTextInput("abc");  // nothing kept: no change, no event
+  EXPECT_EQ(changed, 0);
+  root->HandleTextInput("138-0013 8000");
+  EXPECT_EQ(input->text(), "13800138000");
+  root->HandleTextInput("9");
+  EXPECT_EQ(input->text(), "13800138000");
+  root->HandleEditKey(Key::Home);
+  root->HandleTextInput("7");  // full: nothing goes in at the caret either
+  EXPECT_EQ(input->text(), "13800138000");
+  EXPECT_EQ(changed, 1);
+}
+
+TEST_F(GuiTest, ALongSingleLineInputScrollsToKeepTheCaretInTheField) {
+  auto input = std::make_shared<gui::GTextInput>();
+  input->SetSize(300, 60);
+  input->SetSingleLine(true);
+  input->SetFontSize(40);
+  root->AddChild(input);
+  input->RequestFocus();
+  root->HandleTextInput("abc");
+  EXPECT_EQ(input->ScrollX(), 0) << "a text that fits does not move";
+  root->HandleTextInput(std::string(40, 'w'));
+  double total = input->textSize().x;
+  ASSERT_GT(total, 600);
+  // The caret at the end sits inside the field's right edge.
+  double atEnd = input->ScrollX();
+  EXPECT_GT(atEnd, total - 300 - 1);
+  EXPECT_LE(input->CaretX() - atEnd, 300);
+  EXPECT_GE(input->CaretX() - atEnd, 290);
+  // Moving left inside the view keeps the text still; going past the left edge follows the caret.
+  root->HandleEditKey(gui::GRoot::EditKey::Left);
+  EXPECT_EQ(input->ScrollX(), atEnd);
+  root->HandleEditKey(gui::GRoot::EditKey::Home);
+  EXPECT_EQ(input->ScrollX(), 0);
+  root->HandleEditKey(gui::GRoot::EditKey::End);
+  EXPECT_DOUBLE_EQ(input->ScrollX(), atEnd);
+  // A password scrolls by its dots.
+  input->SetPassword(true);
+  EXPECT_LT(input->ScrollX(), atEnd);
 }
 
 TEST_F(GuiTest, DisposeRemovesAndDisposesChildren) {
