@@ -19,7 +19,7 @@ std::optional<int> Screen(std::string_view script, const nlohmann::json& reply, 
   if (reply.is_null()) return std::nullopt;
   std::string problem;
   auto head = ReadReplyHead(reply, problem);
-  if (head && head->code == 200 && data != Data::None) {
+  if (head && head->code == kReplyOk && data != Data::None) {
     bool ok = false;
     if (reply.size() <= 2)
       problem = "the successful reply has no data";
@@ -34,7 +34,7 @@ std::optional<int> Screen(std::string_view script, const nlohmann::json& reply, 
     ui::ToastSink::Toast(std::string(WWW::kFailedToast), ui::ToastEnum::LENGTH_LONG);
     return std::nullopt;
   }
-  if (head->code != 200) ui::ToastSink::Toast(head->message, ui::ToastEnum::LENGTH_LONG);
+  if (head->code != kReplyOk) ui::ToastSink::Toast(head->message, ui::ToastEnum::LENGTH_LONG);
   return head->code;
 }
 

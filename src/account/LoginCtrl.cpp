@@ -1,6 +1,7 @@
 #include "account/LoginCtrl.h"
 
 #include "account/PrivateAutoCtrl.h"
+#include "account/ReplyReading.h"
 #include "account/RetrieveCtrl.h"
 #include "account/SignUpCtrl.h"
 #include "account/WebPages.h"
@@ -63,7 +64,7 @@ void LoginCtrl::Btn_Login(gui::EventContext&) {
   UserPhoneLoginRequestScript::Request(
       UserPhoneLoginRequestScript::SendInfo,
       [this, alive = Lifetime(), name, pass](int code, const nlohmann::json& reply) {
-        if (alive.expired() || code != 200) return;
+        if (alive.expired() || code != kReplyOk) return;
         auto info = UserPhoneLoginRequestScript::ReadCallBack(reply);
         if (!info) return;  // the request script has refused such a reply already
         EnterSession(name, pass, *info);

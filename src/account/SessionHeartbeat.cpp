@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "account/ReplyReading.h"
 #include "ui/ToastSink.h"
 
 namespace Http2 {
@@ -38,7 +39,7 @@ engine::Task SessionHeartbeat::PingPong() {
 }
 
 void SessionHeartbeat::PingPongBack(int code, const nlohmann::json& reply) {
-  if (code == 200) {
+  if (code == kReplyOk) {
     if (auto data = PingPongRequestScript::ReadCallBack(reply))
       UserPhoneLoginRequestScript::CallBackInfo.当前服务器时间 = data->当前服务器时间;
     dot = 0;

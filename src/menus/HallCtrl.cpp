@@ -19,28 +19,19 @@ void HallCtrl::AddBtn() {
 }
 
 void HallCtrl::Btn_Videos(gui::EventContext&) {
-  Open(ui::CtrlNames::Video);
+  LeaveFor(ui::CtrlNames::Video);
 }
 void HallCtrl::Btn_Game(gui::EventContext&) {
-  Open(ui::CtrlNames::Game);
+  LeaveFor(ui::CtrlNames::Game);
 }
 void HallCtrl::Btn_SelfTest(gui::EventContext&) {
-  Open(ui::CtrlNames::SelfTest);
+  LeaveFor(ui::CtrlNames::SelfTest);
 }
 void HallCtrl::Btn_Setting(gui::EventContext&) {
-  Open(ui::CtrlNames::Setting);
+  LeaveFor(ui::CtrlNames::Setting);
 }
 void HallCtrl::Btn_Info(gui::EventContext&) {
-  Open(ui::CtrlNames::Info);
-}
-
-void HallCtrl::Open(const std::string& screen) {
-  if (!ui::CtrlManager::GetCtrl<ui::MainCtrl>(screen)) {
-    ui::CtrlManager::ShowPanel(this, screen);
-    return;
-  }
-  Close();
-  ui::CtrlManager::ShowPanel(this, screen);
+  LeaveFor(ui::CtrlNames::Info);
 }
 
 }  // namespace menus

@@ -25,12 +25,6 @@ class HallCtrl : public ui::Screen<HallCtrl, pkg::Hall::UI_Hall> {
   void Btn_SelfTest(gui::EventContext& context);
   void Btn_Setting(gui::EventContext& context);
   void Btn_Info(gui::EventContext& context);
-
- private:
-  // Closes the hall and opens `screen` with the hall as its opener. A screen with no controller
-  // yet only gets the registry's missing-controller line, and the hall stays open, so the user is
-  // never left on an empty screen.
-  void Open(const std::string& screen);
 };
 
 }  // namespace menus

@@ -46,14 +46,9 @@ void SelfTestCtrl::Btn_Astigmatism(gui::EventContext&) {
 }
 
 void SelfTestCtrl::Open(const std::string& screen) {
-  if (!ui::CtrlManager::GetCtrl<ui::MainCtrl>(screen)) {
-    // Not built yet: the registry logs its missing-controller line and the menu stays.
-    ui::CtrlManager::ShowPanel(this, screen);
-    return;
-  }
-  if (upper) upper->SetEnable(false);
-  Close();
-  ui::CtrlManager::ShowPanel(this, screen);
+  // A screen not built yet leaves the opener and the menu as they are.
+  if (upper && ui::CtrlManager::GetCtrl<ui::MainCtrl>(screen)) upper->SetEnable(false);
+  LeaveFor(screen);
 }
 
 }  // namespace screening

@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "gui/GComponent.h"
 #include "ui/ChildCtrl.h"
+#include "ui/CtrlManager.h"
 #include "ui/Gfgui.h"
 
 namespace ui {
@@ -19,6 +20,16 @@ void MainCtrl::Close() {
   // The panels live inside this screen's view: they go with it, before it.
   CloseOpenedPanels();
   TelecontrolCtrl::Close();
+}
+
+bool MainCtrl::LeaveFor(const std::string& screen) {
+  if (!CtrlManager::GetCtrl<MainCtrl>(screen)) {
+    CtrlManager::ShowPanel(this, screen);
+    return false;
+  }
+  Close();
+  CtrlManager::ShowPanel(this, screen);
+  return true;
 }
 
 void MainCtrl::DropView() {

@@ -16,6 +16,10 @@ class MainCtrl : public TelecontrolCtrl {
   // Closes the panels this screen opened (the ones that belong to their opener), then the
   // screen itself.
   void Close() override;
+  // Leaves for `screen`: closes this screen at once and opens `screen` with it as the opener. A
+  // screen with no controller yet only gets the registry's missing-controller line and this one
+  // stays, so the user is never left on an empty screen. Whether it left.
+  bool LeaveFor(const std::string& screen);
 
  protected:
   // Closes a view that cannot serve the screen and forgets it: the screen does not open.
