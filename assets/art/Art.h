@@ -60,6 +60,11 @@ void AddLoad(std::vector<Picture>& out);
 void AddToast(std::vector<Picture>& out);
 void AddVisionTest(std::vector<Picture>& out);
 void AddInfo(std::vector<Picture>& out);
+// The self-tests' pictures (SelfTestPictures.cpp).
+void AddContrastTest(std::vector<Picture>& out);
+void AddColorBlindness(std::vector<Picture>& out);
+void AddEyeHealth(std::vector<Picture>& out);
+void AddAstigmatismTest(std::vector<Picture>& out);
 
 // Renders a picture into a PNG file; false (with a message on stderr) when cairo fails.
 bool WritePng(const Picture& picture, const std::string& path);

@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
   art::AddToast(pictures);
   art::AddVisionTest(pictures);
   art::AddInfo(pictures);
+  art::AddContrastTest(pictures);
+  art::AddColorBlindness(pictures);
+  art::AddEyeHealth(pictures);
+  art::AddAstigmatismTest(pictures);
   const std::filesystem::path out = argv[1];
   int failures = 0;
   for (const art::Picture& picture : pictures) {
