@@ -1,0 +1,13 @@
+#include "screening/AstigmatismRules.h"
+
+namespace screening::AstigmatismTest {
+
+int ResultPage(const EyesType& type) {
+  const bool left = type.left == astigmaticAnswer, right = type.right == astigmaticAnswer;
+  if (left && right) return 1;
+  if (left) return 2;
+  if (right) return 3;
+  return 0;
+}
+
+}  // namespace screening::AstigmatismTest
