@@ -14,9 +14,13 @@ packages=(
   libsqlite3-dev libsecret-1-dev libspdlog-dev libtomlplusplus-dev libcli11-dev libzip-dev
   # server
   libboost-dev libsodium-dev libpqxx-dev postgresql
+  # the multi-node layout (scripts/cluster.sh)
+  haproxy
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   wrk nginx-light
+  # a real Secret Service for the keyring test (in a private D-Bus session)
+  gnome-keyring dbus-daemon
   # art and media generators
   libcairo2-dev sox espeak-ng ffmpeg
   # desktop helpers

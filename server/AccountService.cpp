@@ -163,17 +163,23 @@ std::string AccountService::CodeMac(const std::string& phone, int purpose,
                                phone + "|" + std::to_string(purpose) + "|" + code);
 }
 
-bool AccountService::AddressOverLimit(DbTransaction& tx, const std::string& kind,
-                                      const std::string& address, std::int64_t now,
-                                      std::int64_t window, std::int64_t limit) {
-  auto rows = tx.Query("SELECT COUNT(*) FROM rate_events WHERE kind = ? AND subject = ? AND at > ?",
-                       {kind, address, now - window});
-  return AsInt(rows[0][0]) >= limit;
+bool AccountService::ReserveAddress(
+    DbTransaction& tx, const std::string& kind, const std::string& subject, std::int64_t now,
+    std::initializer_list<std::pair<std::int64_t, std::int64_t>> limits) {
+  tx.Lock(kind + ":" + subject);
+  for (const auto& [window, limit] : limits) {
+    auto rows =
+        tx.Query("SELECT COUNT(*) FROM rate_events WHERE kind = ? AND subject = ? AND at > ?",
+                 {kind, subject, now - window});
+    if (AsInt(rows[0][0]) >= limit) return false;
+  }
+  tx.Exec("INSERT INTO rate_events (kind, subject, at) VALUES (?, ?, ?)", {kind, subject, now});
+  return true;
 }
 
 AccountService::CodeCheck AccountService::CheckCode(DbTransaction& tx, const std::string& phone,
                                                     int purpose, const std::string& code,
-                                                    std::int64_t now) {
+                                                    std::int64_t now, bool spend) {
   auto rows = tx.Query(
       "SELECT id, code_mac, expires_at, tries, state FROM sms_codes WHERE phone = ? AND purpose = "
       "? ORDER BY created_at DESC, id DESC LIMIT 1",
@@ -191,7 +197,7 @@ AccountService::CodeCheck AccountService::CheckCode(DbTransaction& tx, const std
         {std::int64_t{kCodeTries}, id});
     return CodeCheck::Wrong;
   }
-  tx.Exec("UPDATE sms_codes SET state = 1 WHERE id = ?", {id});
+  if (spend) tx.Exec("UPDATE sms_codes SET state = 1 WHERE id = ?", {id});
   return CodeCheck::Ok;
 }
 
@@ -218,12 +224,10 @@ void AccountService::RequestCode(const wire::GetVerificationCodeSend& r, const s
               refusal = Fail(c, m);
               refused = true;
             };
-            if (AddressOverLimit(tx, "sms", address, now, 60, kSmsPerAddressMinute) ||
-                AddressOverLimit(tx, "sms", address, now, 3600, kSmsPerAddressHour)) {
+            if (!ReserveAddress(tx, "sms", address, now,
+                                {{60, kSmsPerAddressMinute}, {3600, kSmsPerAddressHour}})) {
               return refuse(kCodeTooOften, kMsgCodeTooOften);
             }
-            tx.Exec("INSERT INTO rate_events (kind, subject, at) VALUES ('sms', ?, ?)",
-                    {address, now});
             bool registered =
                 !tx.Query("SELECT id FROM accounts WHERE phone = ?", {r.手机号}).empty();
             if (purpose == 1 && registered) return refuse(kPhoneRegistered, kMsgPhoneRegistered);
@@ -348,32 +352,35 @@ bool AccountService::CodeRefusal(CodeCheck check, int& code, const char*& messag
   return false;
 }
 
-void AccountService::Register(const wire::SignUpSend& r, const std::string& address,
-                              const Offload& offload, Done done) {
-  if (!ValidPhone(r.手机号)) return done(Fail(kBadPhone, kMsgBadPhone));
-  if (Characters(r.密码) < 6) return done(Fail(kBadPassword, kMsgBadPassword));
+void AccountService::WithCode(const CodeRequest& request, const std::string& address,
+                              const Offload& offload, Done done, AccountStep step) {
+  if (!ValidPhone(request.phone)) return done(Fail(kBadPhone, kMsgBadPhone));
+  if (Characters(request.password) < 6) return done(Fail(kBadPassword, kMsgBadPassword));
   auto work = std::make_shared<PasswordWork>();
   work->now = clock_.Now();
   const std::int64_t now = work->now;
+  const bool registering = request.purpose == 1;
   Reply refusal;
   bool refused = false;
-  if (!Step("registration", done, [&] {
-        db_.Transact(PhoneLock(r.手机号), [&](DbTransaction& tx) {
+  // The code is checked (a wrong one counts against it) but not spent: a request that dies
+  // while its password is hashed leaves the code for the next try.
+  if (!Step(request.what, done, [&] {
+        db_.Transact(PhoneLock(request.phone), [&](DbTransaction& tx) {
           auto refuse = [&](int c, const char* m) {
             refusal = Fail(c, m);
             refused = true;
           };
-          if (AddressOverLimit(tx, "check", address, now, kChecksWindow, kChecksPerAddress)) {
+          if (!ReserveAddress(tx, "check", address, now, {{kChecksWindow, kChecksPerAddress}})) {
             return refuse(kTooManyAttempts, kMsgTooManyAttempts);
           }
-          tx.Exec("INSERT INTO rate_events (kind, subject, at) VALUES ('check', ?, ?)",
-                  {address, now});
-          if (!tx.Query("SELECT id FROM accounts WHERE phone = ?", {r.手机号}).empty()) {
-            return refuse(kPhoneRegistered, kMsgPhoneRegistered);
-          }
+          const bool registered =
+              !tx.Query("SELECT id FROM accounts WHERE phone = ?", {request.phone}).empty();
+          if (registering && registered) return refuse(kPhoneRegistered, kMsgPhoneRegistered);
+          if (!registering && !registered) return refuse(kPhoneUnknown, kMsgPhoneUnknown);
           int code = 0;
           const char* message = nullptr;
-          if (CodeRefusal(CheckCode(tx, r.手机号, 1, r.验证码, now), code, message)) {
+          if (CodeRefusal(CheckCode(tx, request.phone, request.purpose, request.code, now, false),
+                          code, message)) {
             return refuse(code, message);
           }
         });
@@ -382,104 +389,72 @@ void AccountService::Register(const wire::SignUpSend& r, const std::string& addr
   }
   if (refused) return done(refusal);
   offload(
-      [this, work, password = r.密码] {
+      [this, work, password = request.password] {
         try {
           work->hash = hasher_->Hash(crypto::Md5Hex(password), options_.hashLimits);
         } catch (const std::exception& e) {
           work->error = e.what();
         }
       },
-      [this, work, phone = r.手机号, device = r.设备id, done = std::move(done)] {
+      [this, work, request, step = std::move(step), done = std::move(done)] {
         if (!work->error.empty()) {
-          engine::Log::Error("registration failed: " + work->error);
+          engine::Log::Error(std::string(request.what) + " failed: " + work->error);
           return done(Fail(kServerBusy, kMsgBusy));
         }
         Reply reply;
-        if (!Step("registration", done, [&] {
-              db_.Transact(PhoneLock(phone), [&](DbTransaction& tx) {
-                auto rows = tx.Query(
-                    "INSERT INTO accounts (phone, password_hash, created_at) VALUES (?, ?, ?) ON "
-                    "CONFLICT (phone) DO NOTHING RETURNING id",
-                    {phone, work->hash, work->now});
-                if (rows.empty()) {
-                  reply = Fail(kPhoneRegistered, kMsgPhoneRegistered);
+        if (!Step(request.what, done, [&] {
+              db_.Transact(PhoneLock(request.phone), [&](DbTransaction& tx) {
+                // Spent in the transaction that makes the change, so either both happen or
+                // neither; a request that raced this one with the same code finds it used.
+                int code = 0;
+                const char* message = nullptr;
+                if (CodeRefusal(CheckCode(tx, request.phone, request.purpose, request.code,
+                                          work->now, true),
+                                code, message)) {
+                  reply = Fail(code, message);
                   return;
                 }
-                std::int64_t userId = AsInt(rows[0][0]);
-                std::string token = NewSession(tx, userId, device, work->now);
-                reply = Reply{kOk, "注册成功", LoginData(tx, userId, token, work->now)};
+                reply = step(tx, work->hash, work->now);
               });
             })) {
           return;
         }
-        if (reply.code == kOk) engine::Log::Info("account registered");
         done(std::move(reply));
       });
 }
 
+void AccountService::Register(const wire::SignUpSend& r, const std::string& address,
+                              const Offload& offload, Done done) {
+  WithCode({"registration", r.手机号, 1, r.验证码, r.密码}, address, offload, std::move(done),
+           [this, phone = r.手机号, device = r.设备id](DbTransaction& tx, const std::string& hash,
+                                                       std::int64_t now) {
+             auto rows = tx.Query(
+                 "INSERT INTO accounts (phone, password_hash, created_at) VALUES (?, ?, ?) ON "
+                 "CONFLICT (phone) DO NOTHING RETURNING id",
+                 {phone, hash, now});
+             if (rows.empty()) return Fail(kPhoneRegistered, kMsgPhoneRegistered);
+             std::int64_t userId = AsInt(rows[0][0]);
+             std::string token = NewSession(tx, userId, device, now);
+             engine::Log::Info("account registered");
+             return Reply{kOk, "注册成功", LoginData(tx, userId, token, now)};
+           });
+}
+
 void AccountService::ResetPassword(const wire::RetrievePswSend& r, const std::string& address,
                                    const Offload& offload, Done done) {
-  if (!ValidPhone(r.手机号)) return done(Fail(kBadPhone, kMsgBadPhone));
-  if (Characters(r.密码) < 6) return done(Fail(kBadPassword, kMsgBadPassword));
-  auto work = std::make_shared<PasswordWork>();
-  const std::int64_t now = clock_.Now();
-  Reply refusal;
-  bool refused = false;
-  if (!Step("password reset", done, [&] {
-        db_.Transact(PhoneLock(r.手机号), [&](DbTransaction& tx) {
-          auto refuse = [&](int c, const char* m) {
-            refusal = Fail(c, m);
-            refused = true;
-          };
-          if (AddressOverLimit(tx, "check", address, now, kChecksWindow, kChecksPerAddress)) {
-            return refuse(kTooManyAttempts, kMsgTooManyAttempts);
-          }
-          tx.Exec("INSERT INTO rate_events (kind, subject, at) VALUES ('check', ?, ?)",
-                  {address, now});
-          if (tx.Query("SELECT id FROM accounts WHERE phone = ?", {r.手机号}).empty()) {
-            return refuse(kPhoneUnknown, kMsgPhoneUnknown);
-          }
-          int code = 0;
-          const char* message = nullptr;
-          if (CodeRefusal(CheckCode(tx, r.手机号, 2, r.验证码, now), code, message)) {
-            return refuse(code, message);
-          }
-        });
-      })) {
-    return;
-  }
-  if (refused) return done(refusal);
-  offload(
-      [this, work, password = r.密码] {
-        try {
-          work->hash = hasher_->Hash(crypto::Md5Hex(password), options_.hashLimits);
-        } catch (const std::exception& e) {
-          work->error = e.what();
-        }
-      },
-      [this, work, phone = r.手机号, done = std::move(done)] {
-        if (!work->error.empty()) {
-          engine::Log::Error("password reset failed: " + work->error);
-          return done(Fail(kServerBusy, kMsgBusy));
-        }
-        if (!Step("password reset", done, [&] {
-              db_.Transact(PhoneLock(phone), [&](DbTransaction& tx) {
-                tx.Exec(
-                    "UPDATE accounts SET password_hash = ?, failed_logins = 0, last_failed_at = 0 "
-                    "WHERE phone = ?",
-                    {work->hash, phone});
-                // A new password ends every session of the account, on every device.
-                tx.Exec(
-                    "DELETE FROM sessions WHERE user_id IN (SELECT id FROM accounts WHERE phone = "
-                    "?)",
-                    {phone});
-              });
-            })) {
-          return;
-        }
-        engine::Log::Info("password reset");
-        done(Reply{kOk, "密码已重置，请重新登录", nlohmann::json::array()});
-      });
+  WithCode({"password reset", r.手机号, 2, r.验证码, r.密码}, address, offload, std::move(done),
+           [phone = r.手机号](DbTransaction& tx, const std::string& hash, std::int64_t) {
+             tx.Exec(
+                 "UPDATE accounts SET password_hash = ?, failed_logins = 0, last_failed_at = 0 "
+                 "WHERE phone = ?",
+                 {hash, phone});
+             // A new password ends every session of the account, on every device.
+             tx.Exec(
+                 "DELETE FROM sessions WHERE user_id IN (SELECT id FROM accounts WHERE phone = ?)",
+                 {phone});
+             engine::Log::Info("password reset");
+             return Reply{kOk, "密码已重置，请重新登录", nlohmann::json::array()};
+           });
 }
 
 Reply AccountService::Login(const wire::UserPhoneLoginSend& r, const std::string& address) {
@@ -502,11 +477,9 @@ void AccountService::Login(const wire::UserPhoneLoginSend& r, const std::string&
             refusal = Fail(c, m);
             refused = true;
           };
-          if (AddressOverLimit(tx, "check", address, now, kChecksWindow, kChecksPerAddress)) {
+          if (!ReserveAddress(tx, "check", address, now, {{kChecksWindow, kChecksPerAddress}})) {
             return refuse(kTooManyAttempts, kMsgTooManyAttempts);
           }
-          tx.Exec("INSERT INTO rate_events (kind, subject, at) VALUES ('check', ?, ?)",
-                  {address, now});
           auto rows = tx.Query(
               "SELECT id, password_hash, failed_logins, last_failed_at FROM accounts WHERE phone "
               "= ?",
@@ -522,9 +495,16 @@ void AccountService::Login(const wire::UserPhoneLoginSend& r, const std::string&
               return refuse(kTooManyAttempts, kMsgTooManyAttempts);
             }
           }
-          if (AddressOverLimit(tx, "loginfail", r.手机号, now, 3600, kFailuresPerHour)) {
+          if (!ReserveAddress(tx, "loginfail", r.手机号, now, {{3600, kFailuresPerHour}})) {
             return refuse(kTooManyAttempts, kMsgTooManyAttempts);
           }
+          // The attempt counts as a failure before its hash is computed, so attempts that run at
+          // the same time are limited exactly as attempts one after another; a right password
+          // clears the count again.
+          tx.Exec(
+              "UPDATE accounts SET failed_logins = failed_logins + 1, last_failed_at = ? WHERE "
+              "id = ?",
+              {now, work->userId});
         });
       })) {
     return;
@@ -545,27 +525,31 @@ void AccountService::Login(const wire::UserPhoneLoginSend& r, const std::string&
       [this, work, phone = r.手机号, device = r.设备id, done = std::move(done)] {
         if (!work->error.empty()) {
           engine::Log::Error("login failed: " + work->error);
+          // The server could not check the password: the attempt is not held against the user.
+          Step(
+              "login", [](Reply) {},
+              [&] {
+                db_.Transact(PhoneLock(phone), [&](DbTransaction& tx) {
+                  tx.Exec(
+                      "UPDATE accounts SET failed_logins = failed_logins - 1 WHERE id = ? AND "
+                      "failed_logins > 0",
+                      {work->userId});
+                });
+              });
           return done(Fail(kServerBusy, kMsgBusy));
         }
+        if (!work->good) return done(Fail(kWrongPassword, kMsgWrongPassword));
         Reply reply;
         if (!Step("login", done, [&] {
               db_.Transact(PhoneLock(phone), [&](DbTransaction& tx) {
-                if (!work->good) {
-                  tx.Exec(
-                      "UPDATE accounts SET failed_logins = failed_logins + 1, last_failed_at = ? "
-                      "WHERE id = ?",
-                      {work->now, work->userId});
-                  tx.Exec("INSERT INTO rate_events (kind, subject, at) VALUES ('loginfail', ?, ?)",
-                          {phone, work->now});
-                  reply = Fail(kWrongPassword, kMsgWrongPassword);
-                  return;
-                }
                 if (work->upgraded.empty()) {
                   tx.Exec("UPDATE accounts SET failed_logins = 0 WHERE id = ?", {work->userId});
                 } else {
                   tx.Exec("UPDATE accounts SET failed_logins = 0, password_hash = ? WHERE id = ?",
                           {work->upgraded, work->userId});
                 }
+                tx.Exec("DELETE FROM rate_events WHERE kind = 'loginfail' AND subject = ?",
+                        {phone});
                 std::string token = NewSession(tx, work->userId, device, work->now);
                 reply = Reply{kOk, "登录成功", LoginData(tx, work->userId, token, work->now)};
               });
@@ -681,6 +665,17 @@ void AccountService::Purge() {
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("purge failed: ") + e.what());
   }
+}
+
+std::string AccountService::Health() {
+  std::string hashing = hasher_->Problem();
+  if (!hashing.empty()) return "password hashing: " + hashing;
+  try {
+    db_.Run([](DbTransaction& tx) { tx.Query("SELECT 1", {}); });
+  } catch (const std::exception& e) {
+    return std::string("database: ") + e.what();
+  }
+  return {};
 }
 
 void OutboxSender::Send(std::int64_t now, const std::string& phone, int purpose,

@@ -3,6 +3,8 @@
 // database, so any server process sharing it gives the same answer.
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string>
@@ -100,15 +102,36 @@ class AccountService {
 
   // Deletes rate records, codes and sessions that can no longer matter.
   void Purge();
+  // "" while logins and heartbeats can be served; otherwise what stops them (the password
+  // hashing process or the database), for the health check of a load balancer.
+  std::string Health();
 
  private:
   enum class CodeCheck { Ok, Wrong, Expired, TriesUsed };
   // The refusal a failed code check answers with; false when the code was right.
   static bool CodeRefusal(CodeCheck check, int& code, const char*& message);
+  // A right code is marked used only when `spend` is set; a wrong one always counts a try.
   CodeCheck CheckCode(DbTransaction& tx, const std::string& phone, int purpose,
-                      const std::string& code, std::int64_t now);
-  bool AddressOverLimit(DbTransaction& tx, const std::string& kind, const std::string& address,
-                        std::int64_t now, std::int64_t window, std::int64_t limit);
+                      const std::string& code, std::int64_t now, bool spend);
+  // Counts an attempt of `kind` by `subject` unless one of the (window seconds, count) limits is
+  // reached, with the subject locked for the rest of the transaction so attempts at the same
+  // moment, in any server process, are counted one after another.
+  bool ReserveAddress(DbTransaction& tx, const std::string& kind, const std::string& subject,
+                      std::int64_t now,
+                      std::initializer_list<std::pair<std::int64_t, std::int64_t>> limits);
+  // Registration and reset: a code request's code checked, the password hashed, then the code
+  // spent and `step` run in one transaction.
+  struct CodeRequest {
+    const char* what;
+    std::string phone;
+    int purpose;
+    std::string code;
+    std::string password;
+  };
+  using AccountStep =
+      std::function<Reply(DbTransaction& tx, const std::string& hash, std::int64_t now)>;
+  void WithCode(const CodeRequest& request, const std::string& address, const Offload& offload,
+                Done done, AccountStep step);
   std::string CodeMac(const std::string& phone, int purpose, const std::string& code) const;
   std::string NewSession(DbTransaction& tx, std::int64_t userId, const std::string& deviceId,
                          std::int64_t now);

@@ -30,6 +30,9 @@ class DbTransaction {
   virtual ~DbTransaction() = default;
   virtual std::vector<DbRow> Query(const std::string& sql, const std::vector<DbValue>& params) = 0;
   virtual std::int64_t Exec(const std::string& sql, const std::vector<DbValue>& params) = 0;
+  // Holds `key` until the transaction ends: other transactions locking the same key, in any
+  // server process, wait. (A SQLite write transaction already holds the whole file.)
+  virtual void Lock(const std::string& key) { (void)key; }
 };
 
 class Database {

@@ -1,5 +1,8 @@
 #include "server/HttpServer.h"
 
+#include <openssl/ssl.h>
+
+#include <algorithm>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -171,6 +174,26 @@ class HttpServer::Impl {
   NetConfig config_;
   AccountService& accounts_;
   const Clock& clock_;
+
+  // Live connections, so a shutdown can close them. Declared before the I/O contexts: a
+  // connection still waiting when its context is destroyed untracks itself from this list.
+  std::mutex sessionsMutex_;
+  std::list<std::weak_ptr<class SessionControl>> sessions_;
+  std::unordered_map<std::string, int> perAddress_;  // connections by peer address
+  std::size_t connections_ = 0;
+  std::list<std::weak_ptr<SessionControl>>::iterator Track(std::weak_ptr<SessionControl> s) {
+    std::lock_guard lock(sessionsMutex_);
+    return sessions_.insert(sessions_.end(), std::move(s));
+  }
+  void Untrack(std::list<std::weak_ptr<SessionControl>>::iterator it) {
+    std::lock_guard lock(sessionsMutex_);
+    sessions_.erase(it);
+  }
+  // Counts a new connection from `address`; false when it is over a cap (it is then not
+  // counted). Trusted proxies carry many clients and are held only to the total.
+  bool Admit(const std::string& address);
+  void Release(const std::string& address);
+
   std::vector<std::unique_ptr<net::io_context>> contexts_;
   std::unordered_map<net::io_context*, std::unique_ptr<HeartBeatBatch>> beats_;
   std::size_t nextContext_ = 0;
@@ -185,19 +208,9 @@ class HttpServer::Impl {
   bool shutDown_ = false;
   int ports_[3] = {-1, -1, -1};
 
-  // Live connections, so a shutdown can close the idle ones.
-  std::mutex sessionsMutex_;
-  std::list<std::weak_ptr<class SessionControl>> sessions_;
-  std::list<std::weak_ptr<SessionControl>>::iterator Track(std::weak_ptr<SessionControl> s) {
-    std::lock_guard lock(sessionsMutex_);
-    return sessions_.insert(sessions_.end(), std::move(s));
-  }
-  void Untrack(std::list<std::weak_ptr<SessionControl>>::iterator it) {
-    std::lock_guard lock(sessionsMutex_);
-    sessions_.erase(it);
-  }
-
   void SchedulePurge();
+  std::size_t maxConnections_ = 0;  // resolved at start from the setting and descriptor limit
+  SteadyClock::time_point lastCapLog_{};
 };
 
 // What a shutdown may ask of a connection.
@@ -205,6 +218,8 @@ class SessionControl {
  public:
   virtual ~SessionControl() = default;
   virtual void Stop() = 0;
+  // Closes the connection at once, whatever it is doing (the grace time is over).
+  virtual void Kill() = 0;
 };
 
 // One connection: reads a request, answers it, and keeps the connection for the next one.
@@ -212,16 +227,26 @@ class SessionControl {
 template <typename Derived>
 class Session : public SessionControl {
  public:
+  // The connection has been admitted (counted for its address) by the listener.
   Session(HttpServer::Impl& server, Site site, const Executor& executor, std::string address)
       : server_(server), site_(site), address_(std::move(address)), timer_(executor) {}
 
   ~Session() override {
     if (tracked_) server_.Untrack(*tracked_);
+    server_.Release(address_);
   }
 
   void Stop() override {
     net::dispatch(Self().Stream().get_executor(),
                   [self = Self().shared_from_this()] { self->OnStop(); });
+  }
+
+  void Kill() override {
+    net::dispatch(Self().Stream().get_executor(), [self = Self().shared_from_this()] {
+      self->closed_ = true;
+      beast::error_code ignored;
+      self->Lowest().close(ignored);
+    });
   }
 
  protected:
@@ -233,14 +258,19 @@ class Session : public SessionControl {
   // Re-arming a timer for every read and write cost more than the heartbeat itself.
   void ExpiresAfter(std::chrono::seconds timeout) {
     deadline_ = SteadyClock::now() + timeout;
-    if (!timerArmed_) ArmTimer();
+    // A deadline earlier than the one the timer sleeps for (closing after a long read) re-arms
+    // it; a later one is picked up when the timer wakes.
+    if (!timerArmed_ || deadline_ < armedFor_) ArmTimer();
   }
   void ExpiresNever() { deadline_ = SteadyClock::time_point::max(); }
 
   void ArmTimer() {
     timerArmed_ = true;
+    armedFor_ = deadline_;
+    // Re-arming cancels the wait in flight; that wait's handler then leaves the state alone.
     timer_.expires_at(deadline_);
     timer_.async_wait([weak = Self().weak_from_this()](beast::error_code ec) {
+      if (ec == net::error::operation_aborted) return;
       auto self = weak.lock();
       if (!self) return;
       self->timerArmed_ = false;
@@ -283,6 +313,7 @@ class Session : public SessionControl {
       return SendSimple(http::status::bad_request, false);
     }
     if (ec) return Self().Close();
+    if (!FramingIsSound(parser_->get())) return SendSimple(http::status::bad_request, false);
     // The body usually came in the same read as the header: parse it from the buffer at once
     // rather than start another read that would only find it there.
     while (!parser_->is_done() && buffer_.size() > 0) {
@@ -316,6 +347,34 @@ class Session : public SessionControl {
     }
   }
 
+  // A request's body is framed by a Content-Length or by a Transfer-Encoding whose last coding is
+  // "chunked" (once), never by both: anything else would leave the body's bytes to be read as
+  // the next request (a desync behind a load balancer), so it is refused and the connection
+  // closed.
+  static bool FramingIsSound(const http::request_header<>& header) {
+    const std::size_t codings = header.count(http::field::transfer_encoding);
+    if (codings == 0) return true;
+    if (header.count(http::field::content_length) > 0) return false;
+    std::vector<std::string> list;
+    for (auto it = header.find(http::field::transfer_encoding);
+         it != header.end() && it->name() == http::field::transfer_encoding; ++it) {
+      std::string_view value = it->value();
+      while (!value.empty()) {
+        const std::size_t comma = value.find(',');
+        std::string_view item = value.substr(0, comma);
+        value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
+        while (!item.empty() && (item.front() == ' ' || item.front() == '\t'))
+          item.remove_prefix(1);
+        while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
+        if (item.empty()) continue;
+        list.emplace_back(item);
+      }
+    }
+    if (list.empty() || !beast::iequals(list.back(), "chunked")) return false;
+    return std::count_if(list.begin(), list.end(),
+                         [](const std::string& c) { return beast::iequals(c, "chunked"); }) == 1;
+  }
+
   // The peer, or the client a trusted load balancer names as the last X-Forwarded-For entry.
   std::string ClientAddress() const {
     const auto& proxies = server_.config_.trustedProxies;
@@ -339,6 +398,7 @@ class Session : public SessionControl {
   void HandleAccount() {
     const std::string target(request_.target());
     const std::string path = target.substr(0, target.find('?'));
+    if (path == "/health") return HandleHealth();
     if (!AccountService::IsAccountPath(path)) return Refuse(http::status::not_found, target);
     if (request_.method() != http::verb::post) {
       return Refuse(http::status::method_not_allowed, target);
@@ -400,10 +460,30 @@ class Session : public SessionControl {
     auto res = std::make_shared<http::response<http::string_body>>(status, 11);
     res->set(http::field::content_type, "text/plain; charset=utf-8");
     if (status == http::status::method_not_allowed) {
-      res->set(http::field::allow, site_ == Site::Account ? "POST" : "GET, HEAD");
+      res->set(http::field::allow,
+               site_ == Site::Account && request_.target() != "/health" ? "POST" : "GET, HEAD");
     }
     res->body() = std::string(http::obsolete_reason(status)) + "\n";
     res->keep_alive(keepAlive);
+    res->prepare_payload();
+    Write(res);
+  }
+
+  // 200 while logins and heartbeats can be served, 503 with the reason otherwise (a load
+  // balancer's check).
+  void HandleHealth() {
+    if (request_.method() != http::verb::get && request_.method() != http::verb::head) {
+      return Refuse(http::status::method_not_allowed, request_.target());
+    }
+    const std::string problem = server_.accounts_.Health();
+    auto res = std::make_shared<http::response<http::string_body>>(
+        problem.empty() ? http::status::ok : http::status::service_unavailable, request_.version());
+    res->set(http::field::content_type, "text/plain; charset=utf-8");
+    res->set(http::field::cache_control, "no-store");
+    if (request_.method() != http::verb::head)
+      res->body() = problem.empty() ? "ok\n" : problem + "\n";
+    if (!problem.empty()) engine::Log::Warning("health check: " + problem);
+    res->keep_alive(KeepAlive());
     res->prepare_payload();
     Write(res);
   }
@@ -531,6 +611,7 @@ class Session : public SessionControl {
   bool closed_ = false;
   Timer timer_;
   SteadyClock::time_point deadline_ = SteadyClock::time_point::max();
+  SteadyClock::time_point armedFor_ = SteadyClock::time_point::max();
   bool timerArmed_ = false;
   std::optional<std::list<std::weak_ptr<SessionControl>>::iterator> tracked_;
 };
@@ -572,7 +653,11 @@ class TlsSession : public Session<TlsSession>, public std::enable_shared_from_th
       self->ExpiresAfter(std::chrono::seconds(self->server_.config_.headerTimeoutSeconds));
       self->stream_.async_handshake(ssl::stream_base::server, self->buffer_.data(),
                                     [self](beast::error_code ec, std::size_t used) {
-                                      if (ec) return self->CloseNow();
+                                      if (ec) {
+                                        engine::Log::Info("TLS handshake with " + self->address_ +
+                                                          " failed: " + ec.message());
+                                        return self->CloseNow();
+                                      }
                                       self->buffer_.consume(used);
                                       self->Begin();
                                     });
@@ -583,7 +668,9 @@ class TlsSession : public Session<TlsSession>, public std::enable_shared_from_th
   void Close() {
     if (closing_) return;
     closing_ = true;
-    ExpiresAfter(std::chrono::seconds(5));
+    // The close alert is sent; a client that does not answer it is given 5 s, or 1 s while the
+    // server stops.
+    ExpiresAfter(std::chrono::seconds(server_.stopping_ ? 1 : 5));
     stream_.async_shutdown([self = shared_from_this()](beast::error_code) { self->CloseNow(); });
   }
 
@@ -601,7 +688,11 @@ class TlsSession : public Session<TlsSession>, public std::enable_shared_from_th
 class Listener : public std::enable_shared_from_this<Listener> {
  public:
   Listener(HttpServer::Impl& server, Site site, bool tls, const tcp::endpoint& endpoint)
-      : server_(server), site_(site), tls_(tls), acceptor_(*server.contexts_.front()) {
+      : server_(server),
+        site_(site),
+        tls_(tls),
+        acceptor_(*server.contexts_.front()),
+        pause_(*server.contexts_.front()) {
     acceptor_.open(endpoint.protocol());
     acceptor_.set_option(net::socket_base::reuse_address(true));
     if (server.config_.reusePort) {
@@ -618,6 +709,7 @@ class Listener : public std::enable_shared_from_this<Listener> {
     net::dispatch(acceptor_.get_executor(), [self = shared_from_this()] {
       beast::error_code ec;
       self->acceptor_.close(ec);
+      self->pause_.cancel();
     });
   }
 
@@ -629,10 +721,33 @@ class Listener : public std::enable_shared_from_this<Listener> {
 
   void OnAccept(beast::error_code ec, Socket socket) {
     if (ec == net::error::operation_aborted || !acceptor_.is_open()) return;
+    if (ec == net::error::no_descriptors || ec.value() == ENFILE || ec == net::error::no_memory ||
+        ec == net::error::no_buffer_space) {
+      // Out of descriptors: the waiting connection stays queued, and accepting again at once
+      // would fail again at once. Pause, log once, and go on when descriptors are back.
+      if (!starved_) {
+        engine::Log::Error("cannot accept connections: " + ec.message() +
+                           "; retrying every 100 ms");
+      }
+      starved_ = true;
+      pause_.expires_after(std::chrono::milliseconds(100));
+      pause_.async_wait([self = shared_from_this()](beast::error_code waitError) {
+        if (!waitError && self->acceptor_.is_open()) self->Accept();
+      });
+      return;
+    }
+    if (!ec && starved_) {
+      starved_ = false;
+      engine::Log::Info("accepting connections again");
+    }
     if (!ec) {
       beast::error_code addrError;
       auto remote = socket.remote_endpoint(addrError);
       std::string address = addrError ? "unknown" : remote.address().to_string();
+      if (!server_.Admit(address)) {
+        socket.close(addrError);
+        return Accept();
+      }
       socket.set_option(tcp::no_delay(true), addrError);
       if (tls_) {
         std::make_shared<TlsSession>(server_, site_, std::move(socket), address)->Run();
@@ -647,12 +762,72 @@ class Listener : public std::enable_shared_from_this<Listener> {
   Site site_;
   bool tls_;
   tcp::acceptor::rebind_executor<Executor>::other acceptor_;
+  Timer pause_;
+  bool starved_ = false;
 };
+
+bool HttpServer::Impl::Admit(const std::string& address) {
+  const auto& proxies = config_.trustedProxies;
+  const bool proxy = std::find(proxies.begin(), proxies.end(), address) != proxies.end();
+  std::lock_guard lock(sessionsMutex_);
+  const char* refused = nullptr;
+  int& count = perAddress_[address];
+  if (connections_ >= maxConnections_) {
+    refused = "the server's";
+  } else if (!proxy && config_.maxConnectionsPerAddress > 0 &&
+             count >= config_.maxConnectionsPerAddress) {
+    refused = "the address's";
+  }
+  if (refused) {
+    if (count == 0) perAddress_.erase(address);
+    // One line per ten seconds at most: a flood must not fill the log.
+    const auto now = SteadyClock::now();
+    if (now - lastCapLog_ >= std::chrono::seconds(10)) {
+      lastCapLog_ = now;
+      engine::Log::Warning(std::string("connection from ") + address + " refused: " + refused +
+                           " connection limit is reached");
+    }
+    return false;
+  }
+  ++count;
+  ++connections_;
+  return true;
+}
+
+void HttpServer::Impl::Release(const std::string& address) {
+  std::lock_guard lock(sessionsMutex_);
+  auto it = perAddress_.find(address);
+  if (it != perAddress_.end() && --it->second <= 0) perAddress_.erase(it);
+  if (connections_ > 0) --connections_;
+}
 
 void HttpServer::Impl::Start() {
   tls_.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
                    ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 |
-                   ssl::context::single_dh_use);
+                   ssl::context::single_dh_use | ssl::context::no_compression);
+  // TLS 1.2 with forward secrecy and authenticated encryption only (AES-GCM, ChaCha20-Poly1305);
+  // TLS 1.3 keeps its own suites, which are all of that kind.
+  if (SSL_CTX_set_cipher_list(tls_.native_handle(),
+                              "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:"
+                              "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:"
+                              "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305") != 1) {
+    throw std::runtime_error("the TLS cipher list was not accepted");
+  }
+  SSL_CTX_set_options(tls_.native_handle(), SSL_OP_CIPHER_SERVER_PREFERENCE);
+  // Connections are capped below the descriptor limit, so listeners, database files and the
+  // hashing channels always have descriptors left.
+  {
+    rlimit limit{};
+    std::size_t byDescriptors = 1024;
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+      byDescriptors = limit.rlim_cur > 128 ? limit.rlim_cur - 64 : limit.rlim_cur / 2;
+    } else {
+      byDescriptors = 1 << 20;
+    }
+    maxConnections_ = config_.maxConnections > 0
+                          ? std::min<std::size_t>(config_.maxConnections, byDescriptors)
+                          : byDescriptors;
+  }
   tls_.use_certificate_chain_file(config_.certFile);
   tls_.use_private_key_file(config_.keyFile, ssl::context::pem);
   const auto address = net::ip::make_address(config_.address);
@@ -723,6 +898,20 @@ void HttpServer::Impl::Shutdown() {
     };
     while (!allStopped() && std::chrono::steady_clock::now() < deadline) {
       cv.wait_for(lock, std::chrono::milliseconds(20));
+    }
+    if (!allStopped()) {
+      // The grace time is over: every connection still open is closed where it stands, and
+      // its handlers end with that error, so none is left waiting in a context.
+      {
+        std::lock_guard sessionsLock(sessionsMutex_);
+        for (auto& weak : sessions_) {
+          if (auto s = weak.lock()) s->Kill();
+        }
+      }
+      const auto cutOff = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while (!allStopped() && std::chrono::steady_clock::now() < cutOff) {
+        cv.wait_for(lock, std::chrono::milliseconds(20));
+      }
     }
     for (auto& context : contexts_) context->stop();
   });

@@ -34,6 +34,8 @@ struct NetConfig {
   std::size_t accountBodyLimit = 4096;
   std::vector<std::string> trustedProxies;  // peers whose X-Forwarded-For is believed
   bool reusePort = false;                   // lets several processes share the ports (SO_REUSEPORT)
+  int maxConnections = 0;  // open connections at most; 0 = what the descriptor limit allows
+  int maxConnectionsPerAddress = 0;  // from one peer address (trusted proxies exempt); 0 = no cap
 };
 
 class HttpServer {

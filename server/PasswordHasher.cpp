@@ -7,11 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+
+#include "engine/Log.h"
 
 namespace server {
 namespace {
@@ -85,66 +88,168 @@ void Serve(int fd) {
 }  // namespace
 
 std::unique_ptr<HashProcess> HashProcess::Start(int channels) {
-  channels = std::max(1, channels);
-  std::unique_ptr<HashProcess> process(new HashProcess());
-  std::vector<int> childEnds;
-  for (int i = 0; i < channels; ++i) {
+  std::unique_ptr<HashProcess> process(new HashProcess(std::max(1, channels)));
+  std::lock_guard lock(process->mutex_);
+  process->Spawn();
+  return process;
+}
+
+void HashProcess::Spawn() {
+  std::vector<int> parentEnds, childEnds;
+  auto closeAll = [&] {
+    for (int fd : parentEnds) close(fd);
+    for (int fd : childEnds) close(fd);
+  };
+  for (int i = 0; i < channels_; ++i) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
-      throw std::runtime_error(std::string("socketpair: ") + std::strerror(errno));
+      const int error = errno;
+      closeAll();
+      throw std::runtime_error(std::string("socketpair: ") + std::strerror(error));
     }
-    process->all_.push_back(pair[0]);
+    parentEnds.push_back(pair[0]);
     childEnds.push_back(pair[1]);
   }
   pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+  if (pid < 0) {
+    const int error = errno;
+    closeAll();
+    throw std::runtime_error(std::string("fork: ") + std::strerror(error));
+  }
   if (pid == 0) {
-    for (int fd : process->all_) close(fd);
+    // The channels move to 3, 4, ...; every other descriptor of the server (listeners, database
+    // files, connections) is closed, so a replacement child holds none of them.
+    for (std::size_t i = 0; i < childEnds.size(); ++i) {
+      const int target = static_cast<int>(3 + childEnds.size() + i);
+      if (dup2(childEnds[i], target) < 0) _exit(1);
+    }
+    for (std::size_t i = 0; i < childEnds.size(); ++i) {
+      if (dup2(static_cast<int>(3 + childEnds.size() + i), static_cast<int>(3 + i)) < 0) _exit(1);
+    }
+    syscall(SYS_close_range, 3 + childEnds.size(), ~0U, 0);
     signal(SIGTERM, SIG_IGN);  // the parent ends it by closing the channels
     signal(SIGINT, SIG_IGN);
     // Hashing yields the processor to the network threads of the parent.
     setpriority(PRIO_PROCESS, 0, 10);
     std::vector<std::thread> threads;
-    for (int fd : childEnds) threads.emplace_back([fd] { Serve(fd); });
+    for (std::size_t i = 0; i < childEnds.size(); ++i) {
+      threads.emplace_back([fd = static_cast<int>(3 + i)] { Serve(fd); });
+    }
     for (auto& t : threads) t.join();
     _exit(0);
   }
   for (int fd : childEnds) close(fd);
-  process->child_ = pid;
-  process->free_ = process->all_;
-  return process;
+  child_ = pid;
+  ++generation_;
+  all_ = parentEnds;
+  free_ = parentEnds;
+  problem_.clear();
+}
+
+void HashProcess::Replace(std::uint64_t generation, const char* why) {
+  std::unique_lock lock(mutex_);
+  if (generation != generation_) return;  // another call replaced it already
+  int status = reapedStatus_;
+  if (child_ > 0 && !reaped_) {
+    if (waitpid(child_, &status, WNOHANG) == 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, &status, 0);
+    }
+  }
+  std::string how = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                        : "exit " + std::to_string(WEXITSTATUS(status));
+  engine::Log::Error(std::string("password hashing process ") + std::to_string(child_) +
+                     " ended (" + why + ", " + how + "); starting another");
+  child_ = -1;
+  reaped_ = false;
+  // Channels in use are closed by their callers when they find the generation changed.
+  for (int fd : free_) close(fd);
+  free_.clear();
+  all_.clear();
+  try {
+    Spawn();
+  } catch (const std::exception& e) {
+    problem_ = e.what();
+    engine::Log::Error(std::string("password hashing process not started: ") + e.what());
+  }
+  lock.unlock();
+  freed_.notify_all();
+}
+
+std::string HashProcess::Problem() {
+  std::uint64_t generation = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (child_ > 0) {
+      int status = 0;
+      if (waitpid(child_, &status, WNOHANG) == 0) return {};
+      reapedStatus_ = status;
+      reaped_ = true;
+    }
+    generation = generation_;
+  }
+  Replace(generation, "found by the health check");
+  std::lock_guard lock(mutex_);
+  return child_ > 0 ? std::string() : (problem_.empty() ? "no hashing process" : problem_);
+}
+
+int HashProcess::ChildPid() {
+  std::lock_guard lock(mutex_);
+  return child_;
 }
 
 HashProcess::~HashProcess() {
+  std::lock_guard lock(mutex_);
   for (int fd : all_) close(fd);
   if (child_ > 0) waitpid(child_, nullptr, 0);
 }
 
 std::string HashProcess::Call(char op, const crypto::HashLimits& limits, std::string_view a,
                               std::string_view b) {
-  int fd = -1;
-  {
-    std::unique_lock lock(mutex_);
-    freed_.wait(lock, [&] { return !free_.empty(); });
-    fd = free_.back();
-    free_.pop_back();
+  for (int attempt = 0;; ++attempt) {
+    int fd = -1;
+    std::uint64_t generation = 0;
+    {
+      std::unique_lock lock(mutex_);
+      freed_.wait(lock, [&] { return !free_.empty() || child_ <= 0; });
+      if (child_ <= 0) throw std::runtime_error("no password hashing process: " + problem_);
+      fd = free_.back();
+      free_.pop_back();
+      generation = generation_;
+    }
+    std::uint64_t ops = limits.opsLimit, mem = limits.memLimit;
+    char status = 1;
+    std::string out;
+    bool ok = WriteAll(fd, &op, 1) && WriteAll(fd, &ops, 8) && WriteAll(fd, &mem, 8) &&
+              WriteText(fd, a) && WriteText(fd, b) && ReadAll(fd, &status, 1) &&
+              ReadText(fd, out, kMaxText);
+    bool current = false;
+    {
+      std::lock_guard lock(mutex_);
+      current = generation == generation_;
+      if (current && ok) free_.push_back(fd);
+    }
+    if (!current || !ok) {
+      if (!current) close(fd);
+    } else {
+      freed_.notify_one();
+    }
+    if (ok) {
+      if (status != 0) throw std::runtime_error(out);
+      return out;
+    }
+    // The child is gone (or this channel broke): replace it and try once more.
+    if (current) {
+      {
+        std::lock_guard lock(mutex_);
+        // The broken channel is closed with the rest of this generation.
+        if (std::find(all_.begin(), all_.end(), fd) != all_.end()) free_.push_back(fd);
+      }
+      Replace(generation, "a channel closed");
+    }
+    if (attempt >= 1) throw std::runtime_error("the password hashing process is gone");
   }
-  std::uint64_t ops = limits.opsLimit, mem = limits.memLimit;
-  char status = 1;
-  std::string out;
-  bool ok = WriteAll(fd, &op, 1) && WriteAll(fd, &ops, 8) && WriteAll(fd, &mem, 8) &&
-            WriteText(fd, a) && WriteText(fd, b) && ReadAll(fd, &status, 1) &&
-            ReadText(fd, out, kMaxText);
-  {
-    std::lock_guard lock(mutex_);
-    free_.push_back(fd);
-  }
-  freed_.notify_one();
-  if (!ok) throw std::runtime_error("the password hashing process is gone");
-  if (status != 0) throw std::runtime_error(out);
-  return out;
 }
-
 std::string HashProcess::Hash(std::string_view secret, const crypto::HashLimits& limits) {
   return Call('H', limits, secret, {});
 }

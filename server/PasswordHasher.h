@@ -5,6 +5,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,6 +22,8 @@ class PasswordHasher {
   // Both throw std::runtime_error when the hash cannot be computed.
   virtual std::string Hash(std::string_view secret, const crypto::HashLimits& limits) = 0;
   virtual bool Verify(const std::string& hash, std::string_view secret) = 0;
+  // "" while hashes can be computed, otherwise why not.
+  virtual std::string Problem() { return {}; }
 };
 
 class InProcessHasher : public PasswordHasher {
@@ -35,6 +38,8 @@ class InProcessHasher : public PasswordHasher {
 
 // A child process with `channels` hashing threads, each answering on its own socket pair; a
 // call takes a free channel and blocks until its answer. Start it before any thread is started.
+// A child that dies (an out-of-memory kill is the likely cause) is reaped and replaced, and the
+// call that was in flight is tried once more on the new child.
 class HashProcess : public PasswordHasher {
  public:
   static std::unique_ptr<HashProcess> Start(int channels);
@@ -42,13 +47,25 @@ class HashProcess : public PasswordHasher {
 
   std::string Hash(std::string_view secret, const crypto::HashLimits& limits) override;
   bool Verify(const std::string& hash, std::string_view secret) override;
+  // Reaps a child that has died and starts another; "" when one is running afterwards.
+  std::string Problem() override;
+  int ChildPid();
 
  private:
-  HashProcess() = default;
+  explicit HashProcess(int channels) : channels_(channels) {}
   std::string Call(char op, const crypto::HashLimits& limits, std::string_view a,
                    std::string_view b);
+  // Starts a child with fresh channels (mutex_ held, no child running).
+  void Spawn();
+  // Ends the child of `generation` if it is still the current one, reaps it and starts another.
+  void Replace(std::uint64_t generation, const char* why);
 
+  const int channels_;
   int child_ = -1;
+  std::uint64_t generation_ = 0;
+  std::string problem_;
+  bool reaped_ = false;  // the child was reaped by Problem() with this status
+  int reapedStatus_ = 0;
   std::vector<int> free_;
   std::vector<int> all_;
   std::mutex mutex_;

@@ -49,6 +49,10 @@ class PgTransaction : public DbTransaction {
     return static_cast<std::int64_t>(Run(sql, params).affected_rows());
   }
 
+  void Lock(const std::string& key) override {
+    work_.exec_params("SELECT pg_advisory_xact_lock(hashtext($1))", key);
+  }
+
  private:
   pqxx::result Run(const std::string& sql, const std::vector<DbValue>& params) {
     std::vector<std::string> texts;

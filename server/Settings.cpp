@@ -47,6 +47,8 @@ void LoadSettingsFile(const std::string& path, ServerSettings& s) {
         {"threads", integer(s.threads, 0, 1024)},
         {"hash_threads", integer(s.hashThreads, 0, 1024)},
         {"processes", integer(s.processes, 1, 256)},
+        {"max_connections", integer(s.maxConnections, 0, 10'000'000)},
+        {"max_connections_per_address", integer(s.maxConnectionsPerAddress, 0, 10'000'000)},
         {"trusted_proxies",
          [&s](const toml::node& n) {
            if (!n.is_array()) return false;

@@ -4,11 +4,13 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Log.h"
 #include "server/Database.h"
 
 namespace server {
@@ -19,7 +21,9 @@ namespace {
 // once and reused. Writers wait for one another on the file lock, as other processes' writers do.
 class SqliteConnection : public DbTransaction {
  public:
-  SqliteConnection(const std::string& path, int cacheKiB) {
+  // `logFull` is called (from the committing thread) when a commit leaves the log at or above
+  // kCheckpointFrames pages.
+  SqliteConnection(const std::string& path, int cacheKiB, std::function<void()>* logFull) {
     if (sqlite3_open_v2(path.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -40,8 +44,20 @@ class SqliteConnection : public DbTransaction {
     Run("PRAGMA mmap_size=0");
     Run(("PRAGMA cache_size=-" + std::to_string(cacheKiB)).c_str());
     // Checkpoints (which wait for the disk) run on a thread of their own with its own
-    // connection, never inside a request's statement.
-    Run("PRAGMA wal_autocheckpoint=0");
+    // connection, never inside a request's statement: this hook, which replaces SQLite's own
+    // automatic checkpoint, only wakes that thread when the log has grown.
+    sqlite3_wal_hook(db_, &SqliteConnection::LogGrew, logFull);
+    // A log that was restarted is cut back to this size, so a burst does not keep its space.
+    Run("PRAGMA journal_size_limit=4194304");
+  }
+
+  // Pages in the log beyond which a commit asks for a checkpoint (about 1 MiB).
+  static constexpr int kCheckpointFrames = 256;
+
+  static int LogGrew(void* logFull, sqlite3*, const char*, int frames) {
+    auto* wake = static_cast<std::function<void()>*>(logFull);
+    if (wake && *wake && frames >= kCheckpointFrames) (*wake)();
+    return SQLITE_OK;
   }
 
   ~SqliteConnection() override {
@@ -147,7 +163,10 @@ class SqliteDatabase : public Database {
  public:
   SqliteDatabase(const std::string& path, int threads)
       : path_(path), cacheKiB_(std::clamp(kCacheBudgetKiB / std::max(1, threads), 1024, 8192)) {
-    first_ = std::make_unique<SqliteConnection>(path_, cacheKiB_);
+    logFull_ = [this] {
+      if (!logFullFlag_.exchange(true)) checkpointWake_.notify_one();
+    };
+    first_ = std::make_unique<SqliteConnection>(path_, cacheKiB_, &logFull_);
     checkpointer_ = std::thread([this] { Checkpoints(); });
   }
 
@@ -249,7 +268,8 @@ class SqliteDatabase : public Database {
     std::lock_guard lock(connectionsMutex_);
     auto& owned = byThread_[std::this_thread::get_id()];
     if (!owned) {
-      owned = first_ ? std::move(first_) : std::make_unique<SqliteConnection>(path_, cacheKiB_);
+      owned = first_ ? std::move(first_)
+                     : std::make_unique<SqliteConnection>(path_, cacheKiB_, &logFull_);
     }
     slot.owner = id_;
     slot.connection = owned.get();
@@ -265,7 +285,7 @@ class SqliteDatabase : public Database {
         return connection;
       }
     }
-    return std::make_unique<SqliteConnection>(path_, cacheKiB_);
+    return std::make_unique<SqliteConnection>(path_, cacheKiB_, &logFull_);
   }
 
   void ReturnSpare(std::unique_ptr<SqliteConnection> connection) {
@@ -273,23 +293,51 @@ class SqliteDatabase : public Database {
     spares_.push_back(std::move(connection));
   }
 
+  // Copies the log into the database file and starts it again from its beginning. A passive
+  // checkpoint every second copies what it can without waiting; when the log has grown past
+  // kCheckpointFrames, or every ten seconds while it holds anything, a truncating one waits for
+  // the writer and for the readers still using the log (microseconds each: readers that start
+  // after the copy read the database file alone), then empties it. A passive checkpoint alone
+  // never restarts the log while readers keep coming, and the file would grow without end.
   void Checkpoints() {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
+      engine::Log::Error(std::string("checkpoints: cannot open ") + path_ + ": " +
+                         sqlite3_errmsg(db));
       sqlite3_close(db);
       return;
     }
     sqlite3_busy_handler(db, &SqliteConnection::Busy, nullptr);
+    // A connection finds the log only once it has read the database: until then a checkpoint
+    // has nothing to work on.
+    sqlite3_exec(db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    auto lastTruncate = std::chrono::steady_clock::now();
+    auto checkpoint = [&](int mode) {
+      int logFrames = 0, copied = 0;
+      const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, mode, &logFrames, &copied);
+      if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
+        engine::Log::Warning(std::string("checkpoint: ") + sqlite3_errmsg(db));
+      }
+      return logFrames;
+    };
     std::unique_lock lock(checkpointMutex_);
     while (!stopping_) {
-      checkpointWake_.wait_for(lock, std::chrono::seconds(1));
+      checkpointWake_.wait_for(lock, std::chrono::seconds(1),
+                               [&] { return stopping_ || logFullFlag_.load(); });
+      if (stopping_) break;
+      const bool full = logFullFlag_.exchange(false);
       lock.unlock();
-      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      const int frames = full ? 0 : checkpoint(SQLITE_CHECKPOINT_PASSIVE);
+      const auto now = std::chrono::steady_clock::now();
+      if (full || (frames > 0 && now - lastTruncate >= std::chrono::seconds(10))) {
+        checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
+        lastTruncate = now;
+      }
       lock.lock();
     }
     lock.unlock();
-    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
     sqlite3_close(db);
   }
 
@@ -299,6 +347,9 @@ class SqliteDatabase : public Database {
   const int cacheKiB_;
   const std::uint64_t id_ = NextId();
   std::mutex connectionsMutex_;
+  // Set before any connection opens; wakes the checkpoint thread when the log has grown.
+  std::atomic<bool> logFullFlag_{false};
+  std::function<void()> logFull_;
   std::unique_ptr<SqliteConnection> first_;  // opened at start, so opening errors show there
   std::unordered_map<std::thread::id, std::unique_ptr<SqliteConnection>> byThread_;
   std::vector<std::unique_ptr<SqliteConnection>> spares_;

@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "server/AccountService.h"
 #include "server/Crypto.h"
+#include "server/DataFolder.h"
 #include "server/DevCert.h"
 #include "server/HttpServer.h"
 #include "server/PasswordHasher.h"
@@ -108,7 +109,6 @@ int main(int argc, char** argv) {
   ServerSettings s;
   try {
     if (!dataDir.empty()) s.dataDir = dataDir;
-    fs::create_directories(s.dataDir);
     if (configFile.empty() && fs::exists(fs::path(s.dataDir) / "ovisel-server.toml")) {
       configFile = (fs::path(s.dataDir) / "ovisel-server.toml").string();
     }
@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
   });
 
   try {
+    PrepareDataFolder(s.dataDir);
     crypto::Init();
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const int processes = std::max(1, s.processes);
@@ -168,6 +169,8 @@ int main(int argc, char** argv) {
     fs::create_directories(net.storageFolder);
     net.webFolder = s.webFolder.empty() ? OVISEL_SERVER_WEB_DIR : s.webFolder;
     net.trustedProxies = s.trustedProxies;
+    net.maxConnections = s.maxConnections;
+    net.maxConnectionsPerAddress = s.maxConnectionsPerAddress;
     net.reusePort = true;
     const std::string codeSecret = CodeSecret(s);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "ServerHarness.h"
@@ -22,7 +23,7 @@ class AccountWire : public ::testing::TestWithParam<std::string> {
       GTEST_SKIP() << "OVISEL_TEST_PG_URL is not set";
     }
     h = std::make_unique<ServerHarness>(
-        HarnessOptions{GetParam(), server::crypto::HashLimits::Minimal(), {}});
+        HarnessOptions{GetParam(), server::crypto::HashLimits::Minimal(), {}, nullptr, {}});
   }
 
   json Code(TestClient& c, const std::string& phone, int purpose) {
@@ -479,6 +480,88 @@ TEST_P(AccountWire, ConcurrentRegistrationsOfOnePhoneMakeOneAccount) {
     EXPECT_TRUE(r == 200 || r == server::kCodeExpired || r == server::kPhoneRegistered) << r;
   }
   EXPECT_EQ(Accounts(phone), 1);
+}
+
+// Attempts that run at the same time are limited exactly as the same attempts one after another:
+// wrong passwords for one phone (five are checked, then the phone waits), and logins from one
+// address to many phones (thirty in five minutes).
+TEST_P(AccountWire, ConcurrentAttemptsAreLimitedAsSequentialOnes) {
+  {
+    auto c = h->Client();
+    h->RegisterAccount(c, "13500000000", "right-password");
+  }
+  auto concurrently = [&](int n, const std::function<json(TestClient&, int)>& attempt) {
+    std::vector<int> codes(static_cast<std::size_t>(n), -1);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < n; ++i) {
+      threads.emplace_back([&, i] {
+        auto client = h->Client();
+        codes[static_cast<std::size_t>(i)] = servertest::Code(attempt(client, i));
+      });
+    }
+    for (auto& t : threads) t.join();
+    std::map<int, int> counts;
+    for (int code : codes) ++counts[code];
+    return counts;
+  };
+  auto wrong = concurrently(
+      20, [&](TestClient& c, int) { return Login(c, "13500000000", "wrong-password"); });
+  EXPECT_EQ(wrong,
+            (std::map<int, int>{{server::kWrongPassword, 5}, {server::kTooManyAttempts, 15}}));
+  auto c = h->Client();  // the phone waits a minute from the fifth failure
+  EXPECT_EQ(servertest::Code(Login(c, "13500000000", "right-password")), server::kTooManyAttempts);
+  h->clock.Advance(60);
+  EXPECT_EQ(servertest::Code(Login(c, "13500000000", "right-password")), 200);
+
+  h->clock.Advance(301);
+  auto spread = concurrently(40, [&](TestClient& c, int i) {
+    return Login(c, "136000000" + std::to_string(10 + i), "x");
+  });
+  EXPECT_EQ(spread,
+            (std::map<int, int>{{server::kPhoneUnknown, 30}, {server::kTooManyAttempts, 10}}));
+}
+
+// A registration or reset whose password hashing fails (the server dies or its hashing process
+// is gone) leaves the code unspent: the same code works on the next try.
+TEST(AccountCode, ACodeIsSpentOnlyWithTheAccountChange) {
+  struct FailingOnce : server::PasswordHasher {
+    std::atomic<int> failures{0};
+    server::InProcessHasher inner;
+    std::string Hash(std::string_view secret, const server::crypto::HashLimits& limits) override {
+      if (failures > 0) {
+        --failures;
+        throw std::runtime_error("hashing process gone (test)");
+      }
+      return inner.Hash(secret, limits);
+    }
+    bool Verify(const std::string& hash, std::string_view secret) override {
+      return inner.Verify(hash, secret);
+    }
+  } hasher;
+  HarnessOptions options;
+  options.hasher = &hasher;
+  ServerHarness h(options);
+  auto c = h.Client();
+  const std::string phone = "13700000000";
+  for (int purpose : {1, 2}) {
+    ASSERT_EQ(
+        Code(h.Send(c, wire::kPathGetPhoneSmsCode, wire::GetVerificationCodeSend{phone, purpose})),
+        200);
+    const std::string code = h.sms.Last(phone, purpose);
+    auto send = [&] {
+      return purpose == 1 ? h.Send(c, wire::kPathUserPhoneRegister,
+                                   wire::SignUpSend{phone, code, "password1", "d"})
+                          : h.Send(c, wire::kPathUserModifyPwd,
+                                   wire::RetrievePswSend{phone, code, "password2"});
+    };
+    hasher.failures = 1;
+    EXPECT_EQ(Code(send()), server::kServerBusy) << purpose;
+    EXPECT_EQ(Code(send()), 200) << purpose;
+    // Spent now.
+    EXPECT_EQ(Code(send()), purpose == 1 ? server::kPhoneRegistered : server::kCodeExpired)
+        << purpose;
+    h.clock.Advance(61);
+  }
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ ServerHarness::ServerHarness(HarnessOptions options) {
   inner->Migrate();
   db = std::make_unique<CountingDatabase>(std::move(inner));
   accounts = std::make_unique<server::AccountService>(
-      *db, clock, sms, server::AccountOptions{"test-code-secret", options.limits});
+      *db, clock, sms, server::AccountOptions{"test-code-secret", options.limits, options.hasher});
 
   server::NetConfig net;
   net.address = "127.0.0.1";
@@ -81,6 +81,7 @@ ServerHarness::ServerHarness(HarnessOptions options) {
   net.storageFolder = (dir / "videos").string();
   net.webFolder = (dir / "web").string();
   net.trustedProxies = options.trustedProxies;
+  if (options.tune) options.tune(net);
   server = std::make_unique<server::HttpServer>(net, *accounts, clock);
   server->Start();
   db->count = 0;

@@ -44,18 +44,23 @@ class CountingDatabase : public server::Database {
   void Transact(const std::string& key,
                 const std::function<void(server::DbTransaction&)>& work) override {
     ++count;
+    Reachable();
     inner_->Transact(key, work);
   }
   void Run(const std::function<void(server::DbTransaction&)>& work) override {
     ++count;
+    Reachable();
     inner_->Run(work);
   }
   void Read(const std::function<void(server::DbTransaction&)>& work) override {
     ++count;
+    Reachable();
     inner_->Read(work);
   }
   std::string Kind() const override { return inner_->Kind(); }
   std::atomic<int> count{0};
+  // While set, every use fails as with a database that cannot be reached.
+  std::atomic<bool> down{false};
 
  protected:
   std::string AutoIdColumn() const override { return ""; }
@@ -63,6 +68,9 @@ class CountingDatabase : public server::Database {
   void LockForMigration(server::DbTransaction&) override {}
 
  private:
+  void Reachable() {
+    if (down) throw server::DbError("could not connect to the database (test)");
+  }
   std::unique_ptr<server::Database> inner_;
 };
 
@@ -74,6 +82,8 @@ struct HarnessOptions {
   std::string backend = "sqlite";
   server::crypto::HashLimits limits = server::crypto::HashLimits::Minimal();
   std::vector<std::string> trustedProxies;
+  server::PasswordHasher* hasher = nullptr;      // nullptr = hash in this process
+  std::function<void(server::NetConfig&)> tune;  // changes the network settings before start
 };
 
 class ServerHarness {

@@ -33,7 +33,7 @@ TEST(ServerCrypto, KnownVectors) {
 // The production limits: 2 passes over 64 MiB; an old, lighter hash is upgraded at login.
 TEST(ServerPasswords, InteractiveLimitsAndRehashAtLogin) {
   crypto::Init();
-  ServerHarness light(HarnessOptions{"sqlite", crypto::HashLimits::Minimal(), {}});
+  ServerHarness light(HarnessOptions{"sqlite", crypto::HashLimits::Minimal(), {}, nullptr, {}});
   auto c = light.Client();
   light.RegisterAccount(c, "13100000000", "family-pass");
   auto hashOf = [&] {
