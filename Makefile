@@ -16,8 +16,9 @@ build: configure
 test: build
 	bash scripts/test.sh $(BUILD) $(JOBS)
 
+# Flags for the program: make run ARGS="--size 1280x720"
 run: build
-	bash scripts/run.sh $(BUILD)
+	bash scripts/run.sh $(BUILD) $(ARGS)
 
 bench: deps
 	@if [ ! -f build-release/build.ninja ]; then cmake --preset release; fi

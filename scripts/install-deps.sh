@@ -21,6 +21,8 @@ packages=(
   wrk nginx-light
   # a real Secret Service for the keyring test (in a private D-Bus session)
   gnome-keyring dbus-daemon
+  # a virtual display for the windowed runs of the tests
+  xvfb xauth
   # art and media generators
   libcairo2-dev sox espeak-ng ffmpeg
   # desktop helpers

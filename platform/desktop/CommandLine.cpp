@@ -1,5 +1,7 @@
 #include "desktop/CommandLine.h"
 
+#include <algorithm>
+
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cstdlib>
@@ -43,13 +45,21 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
+WindowSize FitSixteenByNine(int availableWidth, int availableHeight) {
+  int k = std::min({availableWidth / 16, availableHeight / 9, 120});
+  k = std::max(k, 1);
+  return {16 * k, 9 * k};
+}
+
 CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
   CLI::App app{"Ovisel: eye care for children", "ovisel"};
   app.allow_extras(true);
   std::string size, data, config, log, script;
   uint64_t seed = 0;
   bool headless = false;
-  app.add_option("--size", size, "window size WxH (default 1920x1080)");
+  app.add_option("--size", size,
+                 "window size WxH (default: the largest 16:9 window up to 1920x1080 that fits the "
+                 "desktop; headless 1920x1080)");
   app.add_flag("--headless", headless, "no window: software renderer and simulated time");
   app.add_option("--data", data, "private data folder");
   app.add_option("--config", config, "settings file (default <data>/ovisel.toml)");
@@ -81,6 +91,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
   if (!size.empty() && !ParseSize(size, o.width, o.height)) {
     return Fail("--size: expected WxH (1-16384 each), got " + size);
   }
+  o.sizeGiven = !size.empty();
   o.headless = headless;
   o.dataDir = data.empty() ? DefaultDataDir() : data;
   o.configFile = config.empty() ? o.dataDir + "/ovisel.toml" : config;

@@ -10,6 +10,7 @@ namespace desktop {
 struct Options {
   int width = 1920;
   int height = 1080;
+  bool sizeGiven = false;  // --size: else a window fits the desktop (headless: 1920x1080)
   bool headless = false;
   std::string dataDir;  // resolved: --data, else $XDG_DATA_HOME/ovisel, else ~/.local/share/ovisel
   std::string configFile;  // resolved: --config, else <data>/ovisel.toml
@@ -28,5 +29,13 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv);
 
 // "WxH" with both sides from 1 to 16384.
 bool ParseSize(const std::string& text, int& width, int& height);
+
+struct WindowSize {
+  int width = 0, height = 0;
+  bool operator==(const WindowSize&) const = default;
+};
+// The largest 16:9 window, at most 1920x1080, that fits in `available` pixels (a desktop's usable
+// area less the window's frame); at least 16x9.
+WindowSize FitSixteenByNine(int availableWidth, int availableHeight);
 
 }  // namespace desktop

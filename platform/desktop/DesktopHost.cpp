@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 #include "engine/Application.h"
 #include "engine/Clock.h"
@@ -15,6 +17,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/StderrCapture.h"
 #include "gui/EngineLink.h"
 #include "gui/Fonts.h"
 #include "gui/GRoot.h"
@@ -108,7 +111,40 @@ std::optional<gui::GRoot::EditKey> EditKeyOf(int code) {
 
 }  // namespace
 
+std::string NoDisplayMessage(const std::string& reason) {
+  return "no display to open a window on (" + reason +
+         "): run with --headless for a run without a window, or under a virtual display "
+         "(xvfb-run build/bin/ovisel)";
+}
+
+bool DesktopHost::CheckDisplay(std::string& error) {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  // The display libraries' own complaints (no X server, no Wayland socket) go to the log.
+  engine::StderrCapture capture;
+  bool initialised = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  std::string reason = initialised ? "" : SDL_GetError();
+  // Without a display SDL may pick a driver that shows nothing; only a driver asked for by name
+  // (SDL_VIDEODRIVER) may be one of those.
+  const char* driver = initialised ? SDL_GetCurrentVideoDriver() : nullptr;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  bool invisible =
+      driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+  if (invisible && !(asked && std::string_view(asked).find(driver) != std::string_view::npos)) {
+    reason = std::string("only the \"") + driver + "\" video driver, which shows nothing";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    initialised = false;
+  }
+  std::string chatter = capture.Stop();
+  if (!chatter.empty()) engine::Log::Info("display libraries: " + chatter);
+  if (!initialised) {
+    error = NoDisplayMessage(reason);
+    engine::Log::Info(error);
+  }
+  return initialised;
+}
+
 DesktopHost::DesktopHost(const Options& options, const Settings& settings) : options_(options) {
+  sizeFixed_ = options.sizeGiven;
   facts_.width = options.width;
   facts_.height = options.height;
   facts_.channel = settings.channel;
@@ -159,10 +195,35 @@ bool DesktopHost::Open(std::string& error) {
     if (!renderer_) return fail("cannot make the software renderer");
     if (!dpiOverridden_) facts_.dpi = facts_.xdpi = kHeadlessDpi;
   } else {
+    std::string reason;
+    if (!CheckDisplay(reason)) {
+      openFailed_ = true;
+      openError_ = reason;
+      error = openError_;
+      return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("SDL_Init");
+    SDL_Rect usable{};
+    bool fit = !sizeFixed_ && SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    if (fit) {
+      WindowSize size = FitSixteenByNine(usable.w, usable.h);
+      SetWindowSize(size.width, size.height);
+      sizeFixed_ = false;
+    }
     window_ = SDL_CreateWindow("Ovisel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                facts_.width, facts_.height, SDL_WINDOW_SHOWN);
     if (!window_) return fail("cannot open a window");
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (fit && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+        (top + bottom > 0 || left + right > 0)) {
+      // The frame the window manager adds must fit as well.
+      WindowSize size = FitSixteenByNine(usable.w - left - right, usable.h - top - bottom);
+      if (size.width != facts_.width) {
+        SetWindowSize(size.width, size.height);
+        SDL_SetWindowSize(window_, size.width, size.height);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      }
+    }
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return fail("cannot make a renderer");
@@ -214,6 +275,7 @@ bool DesktopHost::Open(std::string& error) {
 }
 
 void DesktopHost::SetWindowSize(int width, int height) {
+  sizeFixed_ = true;
   facts_.width = width;
   facts_.height = height;
   root_->FitWindow(width, height);
@@ -342,8 +404,8 @@ void DesktopHost::PumpEvents() {
 void DesktopHost::Frame() {
   std::string error;
   if (!Open(error)) {
-    // Nothing to draw into: the run ends, and main reports why.
-    if (!windowClosed_) engine::Log::Error(error);
+    // Nothing to draw into: the run ends, and main reports why on the terminal in one line.
+    if (!windowClosed_) engine::Log::Info("the surface did not open: " + error);
     windowClosed_ = true;
     return;
   }

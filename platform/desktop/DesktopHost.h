@@ -26,6 +26,9 @@ struct SDL_Surface;
 
 namespace desktop {
 
+// The one line a windowed run without a display ends with.
+std::string NoDisplayMessage(const std::string& reason);
+
 class DesktopHost : public DriverHost {
  public:
   DesktopHost(const Options& options, const Settings& settings);
@@ -36,6 +39,11 @@ class DesktopHost : public DriverHost {
   bool Open(std::string& error);
   bool IsOpen() const { return renderer_ != nullptr; }
   const std::string& OpenError() const { return openError_; }
+
+  // A windowed run needs a display: false, with the one line to tell the user, when SDL finds
+  // none (or only a driver that shows nothing, unless SDL_VIDEODRIVER names it). Keeps SDL's
+  // video open for the window when there is one.
+  static bool CheckDisplay(std::string& error);
 
   // Runs frames until the program quits (the window closes or the application asks).
   void RunUntilQuit();
@@ -80,6 +88,7 @@ class DesktopHost : public DriverHost {
   Options options_;
   ScreenFacts facts_;
   bool dpiOverridden_ = false;
+  bool sizeFixed_ = false;  // --size or a script's size: the window keeps it
   std::string openError_;
   bool openFailed_ = false;
   bool windowClosed_ = false;

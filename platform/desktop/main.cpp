@@ -65,7 +65,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // Log lines go to standard error and the log file; standard output belongs to the driver.
+  // Log lines go to the log file, warnings and errors to standard error as well; standard
+  // output belongs to the driver.
+  engine::Log::SetTerminalLevel(engine::LogLevel::Warning);
   if (!engine::Log::OpenFile(options.logFile)) {
     std::cerr << "ovisel: cannot open the log file " << options.logFile << "\n";
     return 1;
@@ -97,6 +99,14 @@ int main(int argc, char** argv) {
     engine::WebRequest::SetCaFile(config.caFile);
   }
 
+  if (!options.headless) {
+    // Said before anything else is opened: without a display nothing of the run can be seen.
+    std::string noDisplay;
+    if (!desktop::DesktopHost::CheckDisplay(noDisplay)) {
+      std::cerr << "ovisel: " << noDisplay << "\n";
+      return 1;
+    }
+  }
   if (options.headless) {
     // Nothing to hear, no browser to open and no keyring to touch: the silent device and the
     // in-memory store still record what the application did.
@@ -108,7 +118,7 @@ int main(int argc, char** argv) {
     if (auto audio = engine::MakeSdlAudio(&audioError)) {
       engine::Audio::Use(audio);
     } else {
-      engine::Log::Warning("no sound: " + audioError);
+      engine::Log::Notice("no sound device (" + audioError + "): running without sound");
       engine::Audio::Use(std::make_shared<engine::SilentAudio>());
     }
     engine::CredentialStore::Use(std::make_shared<desktop::SecretServiceCredentialStore>());

@@ -10,6 +10,7 @@ namespace {
 struct LogState {
   std::mutex mutex;  // the server-free program is single-threaded; libraries may still log
   bool quiet = false;
+  LogLevel terminalLevel = LogLevel::Info;
   bool capturing = false;
   std::vector<LogLine> captured;
   std::FILE* file = nullptr;
@@ -46,13 +47,43 @@ void Log::Error(std::string_view text) {
   Write(LogLevel::Error, text);
 }
 
-void Log::Write(LogLevel level, std::string_view text) {
-  LogLine line{level, std::string(text)};
+void Log::Notice(std::string_view text) {
+  Write(LogLevel::Info, text, true);
+}
+
+std::string Log::TerminalText(std::string_view text) {
+  std::string out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    std::string_view part = text.substr(start, end == text.npos ? text.npos : end - start);
+    size_t b = part.find_first_not_of(" \t\r");
+    if (b != part.npos) {
+      size_t e = part.find_last_not_of(" \t\r");
+      out += (out.empty() ? "" : " | ") + std::string(part.substr(b, e - b + 1));
+    }
+    if (end == text.npos) break;
+    start = end + 1;
+  }
+  return out;
+}
+
+void Log::SetTerminalLevel(LogLevel level) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.terminalLevel = level;
+}
+
+void Log::Write(LogLevel level, std::string_view text, bool notice) {
+  LogLine line{level, std::string(text), notice};
   std::map<int, Sink> sinks;
   {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    if (!s.quiet) std::fprintf(stderr, "[%s] %s\n", LevelName(level), line.text.c_str());
+    if (!s.quiet && (notice || level >= s.terminalLevel)) {
+      std::string shown = TerminalText(line.text);
+      if (!shown.empty()) std::fprintf(stderr, "[%s] %s\n", LevelName(level), shown.c_str());
+    }
     if (s.file) {
       std::fprintf(s.file, "[%s] %s\n", LevelName(level), line.text.c_str());
       std::fflush(s.file);

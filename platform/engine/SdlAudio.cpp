@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/Log.h"
+#include "engine/StderrCapture.h"
 
 namespace engine {
 namespace {
@@ -85,10 +86,16 @@ class SdlAudio : public Audio {
 }  // namespace
 
 std::shared_ptr<Audio> MakeSdlAudio(std::string* error) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-      Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    if (error) *error = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  StderrCapture capture;
+  bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+                Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+  std::string reason = opened ? "" : SDL_GetError();
+  if (!opened) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  std::string chatter = capture.Stop();
+  // The log file keeps what the libraries said; the terminal does not show info lines.
+  if (!chatter.empty()) Log::Info("sound libraries: " + chatter);
+  if (!opened) {
+    if (error) *error = reason;
     return nullptr;
   }
   Mix_AllocateChannels(16);

@@ -145,12 +145,80 @@ TEST_F(Program, AWindowOpensOnWhateverVideoDriverThereIs) {
       // leaks at exit, which sanitizer builds would blame on us.
       {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "SDL_VIDEO_EGL_DRIVER=none"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err.find("(headless)"), std::string::npos) << r.err;
+  const std::string log = Read(data_ / "ovisel.log");
+  EXPECT_NE(log.find("screen facts: 800x600"), std::string::npos) << log;
+  EXPECT_EQ(log.find("(headless)"), std::string::npos) << log;
   SDL_Surface* png = IMG_Load(shot.c_str());
   ASSERT_NE(png, nullptr) << IMG_GetError();
   EXPECT_EQ(png->w, 800);
   EXPECT_EQ(png->h, 600);
   SDL_FreeSurface(png);
+}
+
+// A desktop run's terminal: warnings and errors one line each, never an empty one, nothing the
+// sound or display libraries print themselves; the log file keeps every line.
+void ExpectATidyTerminal(const std::string& err, const std::string& log) {
+  EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+  EXPECT_EQ(err.find("XDG_RUNTIME_DIR"), std::string::npos) << err;
+  std::istringstream lines(err);
+  int notices = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const bool warningOrError = line.rfind("[warning] ", 0) == 0 || line.rfind("[error] ", 0) == 0;
+    const bool soundNotice = line.rfind("[info] no sound device", 0) == 0;
+    EXPECT_TRUE(warningOrError || soundNotice) << line;
+    EXPECT_GT(line.size(), std::string("[warning] ").size()) << "an empty line";
+    notices += soundNotice;
+  }
+  // Without a sound device the run says so once.
+  const bool silent = log.find("no sound device") != std::string::npos;
+  EXPECT_EQ(notices, silent ? 1 : 0) << err;
+  EXPECT_NE(log.find("[info] screen facts"), std::string::npos) << log;
+  EXPECT_NE(log.find("[warning] \n"), std::string::npos) << "the empty warnings stay in the log";
+}
+
+TEST_F(Program, WithoutADisplayAWindowedRunSaysHowToRunInOneLine) {
+  ProgramRun r = e2e::RunProgram(OVISEL_PROGRAM, {"--data", data_.string()}, "",
+                                 {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(Lines(r.err), 1u) << r.err;
+  EXPECT_EQ(r.err.rfind("ovisel: no display to open a window on", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("virtual display"), std::string::npos) << r.err;
+  EXPECT_NE(Read(data_ / "ovisel.log").find("no display to open a window on"), std::string::npos);
+}
+
+TEST_F(Program, AWindowFitsTheDesktopKeepingSixteenByNineUnlessASizeIsGiven) {
+  if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "no xvfb-run (scripts/install-deps.sh)";
+  struct Case {
+    const char* screen;
+    std::vector<std::string> flags;
+    const char* facts;
+  };
+  const Case cases[] = {
+      {"1366x768", {}, "screen facts: 1360x765 "},
+      {"2560x1440", {}, "screen facts: 1920x1080 "},
+      {"1024x600", {"--size", "1280x720"}, "screen facts: 1280x720 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    fs::remove_all(data_);
+    Write(dir_ / "s.txt", "wait 0.5\nquit\n");
+    std::vector<std::string> args = {"-a",
+                                     "-s",
+                                     std::string("-screen 0 ") + c.screen + "x24",
+                                     OVISEL_PROGRAM,
+                                     "--data",
+                                     data_.string(),
+                                     "--script",
+                                     (dir_ / "s.txt").string()};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    ProgramRun r = e2e::RunProgram("/usr/bin/xvfb-run", args, "",
+                                   {"SDL_VIDEODRIVER=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER="});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string log = Read(data_ / "ovisel.log");
+    EXPECT_NE(log.find(c.facts), std::string::npos) << log.substr(0, 2000);
+    ExpectATidyTerminal(r.err, log);
+  }
 }
 
 TEST_F(Program, FirstRunWritesTheDefaultSettingsFile) {
@@ -244,7 +312,10 @@ TEST_F(Program, StartUpRunsToItsFirstScreenWithTheHostsAnswers) {
   // The start-up ends by opening the login screen (which closes the loading panel once it is
   // built).
   EXPECT_NE(r.out.find("\"Login\""), std::string::npos) << r.out;
-  EXPECT_LT(r.err.find("Init Start"), r.err.find("Init Over")) << r.err;
+  // The terminal shows warnings and errors; the log file has every line.
+  const std::string log = Read(data_ / "ovisel.log");
+  EXPECT_LT(log.find("Init Start"), log.find("Init Over")) << log;
+  EXPECT_NE(log.find("Init Over"), std::string::npos) << log;
 
   // A screen covers the window: hardly a pixel keeps the host's plain background.
   SDL_Surface* png = IMG_Load(shot.c_str());
