@@ -10,7 +10,9 @@ data=${OVISEL_DATA:-${XDG_DATA_HOME:-$HOME/.local/share}/ovisel}
 mkdir -p "$data"
 server_pid=""
 if [ -x "$build/bin/ovisel-server" ]; then
-  mkdir -p "$data/server"
+  mkdir -p "$data/server/videos"
+  # The training videos the build drew are served by the server's storage gateway.
+  if [ -d "$build/served/storage" ]; then cp -R "$build/served/storage/." "$data/server/videos/"; fi
   "$build/bin/ovisel-server" --dev --data "$data/server" >> "$data/server/console.log" 2>&1 &
   server_pid=$!
   trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true' EXIT

@@ -26,6 +26,7 @@
 #include "engine/Random.h"
 #include "engine/SdlAudio.h"
 #include "engine/SqlitePlayerPrefs.h"
+#include "engine/VideoPlayer.h"
 #include "engine/WebRequest.h"
 
 namespace fs = std::filesystem;
@@ -113,10 +114,15 @@ int main(int argc, char** argv) {
     engine::Audio::Use(std::make_shared<engine::SilentAudio>());
     engine::Application::SetRecordOnly(true);
     engine::CredentialStore::Use(std::make_shared<engine::MemoryCredentialStore>());
+    // Videos follow simulated time, silently.
+    engine::VideoPlayer::SetClock(engine::VideoClock::Simulated);
   } else {
+    // Videos play in real time with their sound.
+    engine::VideoPlayer::SetClock(engine::VideoClock::RealTime);
     std::string audioError;
     if (auto audio = engine::MakeSdlAudio(&audioError)) {
       engine::Audio::Use(audio);
+      engine::VideoPlayer::SetAudioOutput("sdl");
     } else {
       engine::Log::Notice("no sound device (" + audioError + "): running without sound");
       engine::Audio::Use(std::make_shared<engine::SilentAudio>());

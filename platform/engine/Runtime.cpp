@@ -6,6 +6,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Log.h"
+#include "engine/VideoPlayer.h"
 #include "engine/WebRequest.h"
 
 namespace engine {
@@ -84,6 +85,7 @@ void Runtime::Step(double unscaledDt) {
   RunBehaviours(false);
   RunHooks(Phase::Update, info);
   WebRequest::PollTransport();
+  VideoPlayer::PollAll(info.deltaTime);
   RunInvokes();
   RunTasks();
   RunHooks(Phase::Tasks, info);

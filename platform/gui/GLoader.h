@@ -1,5 +1,7 @@
-// Shows a picture given by url: an image or movie clip item address (ui://...) or a PNG file.
-// Its pivot is its centre, so a rotated loader turns about its centre.
+// Shows a picture given by url: an image or movie clip item address (ui://...), a PNG file, or
+// the newest frame of a video player: "video://<player>" for the whole frame, with "/left" or
+// "/right" for one half of a side-by-side stereo frame. Its pivot is its centre, so a rotated
+// loader turns about its centre.
 #pragma once
 
 #include <string>
@@ -37,6 +39,14 @@ class GLoader : public GObject {
   Vec2 contentSourceSize() const { return sourceSize_; }
   // Where the picture is drawn inside the loader, by fill and alignment.
   Rect ContentRect() const;
+  // The same for a picture of the given size (a video's frame).
+  Rect FitRect(double sourceWidth, double sourceHeight) const;
+
+  enum class VideoPart { Whole, Left, Right };
+  bool isVideo() const { return !videoPlayer_.empty(); }
+  // The video player's name and the part of its frame shown (for video:// addresses).
+  const std::string& videoPlayer() const { return videoPlayer_; }
+  VideoPart videoPart() const { return videoPart_; }
 
   void SetupFromDesc(const ChildDesc& desc) override;
 
@@ -45,6 +55,8 @@ class GLoader : public GObject {
   const PackageItem* item_ = nullptr;
   std::string file_;
   Vec2 sourceSize_;
+  std::string videoPlayer_;
+  VideoPart videoPart_ = VideoPart::Whole;
   FillType fill_ = FillType::None;
   AlignType align_ = AlignType::Left;
   VertAlignType vAlign_ = VertAlignType::Top;

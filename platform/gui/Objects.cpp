@@ -151,7 +151,24 @@ void GLoader::SetURL(const std::string& url) {
   item_ = nullptr;
   file_.clear();
   sourceSize_ = {};
+  videoPlayer_.clear();
+  videoPart_ = VideoPart::Whole;
   if (url.empty()) return;
+  if (url.rfind("video://", 0) == 0) {
+    std::string rest = url.substr(8);
+    auto slash = rest.find('/');
+    std::string part = slash == std::string::npos ? "" : rest.substr(slash + 1);
+    videoPlayer_ = rest.substr(0, slash);
+    if (part == "left") {
+      videoPart_ = VideoPart::Left;
+    } else if (part == "right") {
+      videoPart_ = VideoPart::Right;
+    } else if (!part.empty() || videoPlayer_.empty()) {
+      engine::Log::Error("UI: loader \"" + name + "\": \"" + url + "\" is not a video address");
+      videoPlayer_.clear();
+    }
+    return;
+  }
   if (url.rfind("ui://", 0) == 0) {
     item_ = UIPackage::GetItemByURL(url);
     if (!item_) {
@@ -182,7 +199,10 @@ void GLoader::SetURL(const std::string& url) {
 }
 
 Rect GLoader::ContentRect() const {
-  double sw = sourceSize_.x, sh = sourceSize_.y;
+  return FitRect(sourceSize_.x, sourceSize_.y);
+}
+
+Rect GLoader::FitRect(double sw, double sh) const {
   if (sw <= 0 || sh <= 0) return {0, 0, width_, height_};
   double w = sw, h = sh;
   double sx = width_ / sw, sy = height_ / sh;

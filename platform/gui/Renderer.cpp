@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "engine/VideoPlayer.h"
 #include "gui/Fonts.h"
 #include "gui/GButton.h"
 #include "gui/GGraph.h"
@@ -143,6 +144,9 @@ void Renderer::ClearCache() {
     if (e.texture) SDL_DestroyTexture(e.texture);
   for (auto& [k, surf] : surfaces_)
     if (surf) SDL_FreeSurface(surf);
+  for (auto& [k, v] : videos_)
+    if (v.texture) SDL_DestroyTexture(v.texture);
+  videos_.clear();
   sprites_.clear();
   surfaces_.clear();
   opaque_.clear();
@@ -307,6 +311,10 @@ void Renderer::DrawSelf(GObject& obj, const Chain& chain, double alpha) {
     }
     case ObjectType::Loader: {
       auto& ld = static_cast<GLoader&>(obj);
+      if (ld.isVideo()) {
+        DrawVideo(ld, chain, alpha);
+        return;
+      }
       int tw = 0, th = 0;
       SDL_Texture* tex = nullptr;
       const ItemDesc* desc = nullptr;
@@ -337,6 +345,45 @@ void Renderer::DrawSelf(GObject& obj, const Chain& chain, double alpha) {
     default:
       return;
   }
+}
+
+void Renderer::DrawVideo(GLoader& ld, const Chain& chain, double alpha) {
+  engine::VideoPlayer* player = engine::VideoPlayer::Find(ld.videoPlayer());
+  if (!player) return;
+  const engine::VideoFrame& frame = player->CurrentFrame();
+  bool half = ld.videoPart() != GLoader::VideoPart::Whole;
+  // The picture keeps the video's own proportions whatever size the frame was rendered at.
+  double sw = player->width() > 0 ? player->width() : frame.width;
+  double sh = player->height() > 0 ? player->height() : frame.height;
+  if (half) sw /= 2;
+  Rect content = ld.FitRect(sw, sh);
+  // mpv renders (and scales) on its own thread at the size the picture is shown at, so that
+  // the copy here is one to one.
+  double scale = ChainScale(chain);
+  player->SetOutputSize(static_cast<int>(std::lround(content.width * scale * (half ? 2 : 1))),
+                        static_cast<int>(std::lround(content.height * scale)));
+  if (!frame.pixels || frame.width <= 0 || frame.height <= 0) return;
+  VideoEntry& e = videos_[ld.videoPlayer()];
+  if (!e.texture || e.w != frame.width || e.h != frame.height) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    e.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                  frame.width, frame.height);
+    e.w = frame.width;
+    e.h = frame.height;
+    e.serial = 0;
+    if (!e.texture) return;
+  }
+  // A video is opaque: unblended, the software renderer's copy is a plain one.
+  SDL_SetTextureBlendMode(e.texture, alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (e.serial != frame.serial) {
+    SDL_UpdateTexture(e.texture, nullptr, frame.pixels, frame.stride);
+    e.serial = frame.serial;
+    ++stats.videoUploads;
+  }
+  SDL_FRect uv{0, 0, 1, 1};
+  if (ld.videoPart() == GLoader::VideoPart::Left) uv = {0, 0, 0.5f, 1};
+  if (ld.videoPart() == GLoader::VideoPart::Right) uv = {0.5f, 0, 0.5f, 1};
+  DrawTextureRect(e.texture, content, uv, ld.color(), alpha, chain);
 }
 
 void Renderer::DrawText(GTextField& text, const Chain& chain, double alpha) {

@@ -16,6 +16,7 @@
 namespace gui {
 
 class GRoot;
+class GLoader;
 class GTextField;
 class GTextInput;
 
@@ -24,6 +25,7 @@ struct RenderStats {
   long long quads = 0;
   long long texturesDecoded = 0;
   long long picturesPrepared = 0;  // stretched or turned copies made (cache misses)
+  long long videoUploads = 0;      // video frames copied into their texture
 };
 
 class Renderer {
@@ -66,6 +68,7 @@ class Renderer {
   void DrawText(GTextField& text, const Chain& chain, double alpha);
   // The focused single-line input's caret, a bar in its text colour.
   void DrawCaret(GTextInput& input, const Chain& chain, double alpha);
+  void DrawVideo(GLoader& loader, const Chain& chain, double alpha);
   void DrawTextureRect(SDL_Texture* tex, Rect local, SDL_FRect uv, Color color, double alpha,
                        const Chain& chain);
   void DrawImage(std::uint64_t owner, const void* key, SDL_Texture* tex, int texW, int texH,
@@ -102,6 +105,13 @@ class Renderer {
   std::map<std::uint64_t, SpriteEntry> sprites_;
   std::map<const void*, SDL_Surface*> surfaces_;
   std::map<const void*, bool> opaque_;
+  // One streaming texture per video player, refreshed when the player has a newer frame.
+  struct VideoEntry {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    std::uint64_t serial = 0;
+  };
+  std::map<std::string, VideoEntry> videos_;
   SDL_Texture* target_ = nullptr;
   int targetW_ = 0, targetH_ = 0;
 };
