@@ -9,6 +9,7 @@
 #include "gui/Internal.h"
 #include "gui/Transition.h"
 #include "gui/UIPackage.h"
+#include "gui/WorldView.h"
 
 namespace gui {
 
@@ -59,11 +60,36 @@ void GRoot::Advance(double dt) {
   internal::TickAll(dt);
 }
 
+namespace {
+// The cameras' views of the root when they change its picture; empty for the flat picture.
+std::vector<EyeView> WorldViews(const GRoot& root) {
+  if (!root.world) return {};
+  int w = static_cast<int>(std::lround(root.width() * root.scaleX()));
+  int h = static_cast<int>(std::lround(root.height() * root.scaleY()));
+  std::vector<EyeView> views = ComputeEyeViews(*root.world, root, w, h);
+  if (SceneIsFlat(*root.world, views, root, w, h)) views.clear();
+  return views;
+}
+}  // namespace
+
 Vec2 GRoot::WindowToRoot(Vec2 p) const {
+  std::vector<EyeView> views = WorldViews(*this);
+  for (auto v = views.rbegin(); v != views.rend(); ++v) {
+    if (!v->viewport.Contains(p.x, p.y) || !v->rootVisible) continue;
+    Vec2 out;
+    if (auto inverse = v->rootToWindow.Inverse(); inverse && inverse->Apply(p, out)) return out;
+    return {-1e9, -1e9};  // a point beyond the plane's horizon hits nothing
+  }
+  if (!views.empty()) return {-1e9, -1e9};
   return {(p.x - x_) / (scaleX_ != 0 ? scaleX_ : 1), (p.y - y_) / (scaleY_ != 0 ? scaleY_ : 1)};
 }
 
 Vec2 GRoot::RootToWindow(Vec2 u) const {
+  std::vector<EyeView> views = WorldViews(*this);
+  for (const EyeView& v : views) {
+    Vec2 out;
+    if (v.rootVisible && v.rootToWindow.Apply(u, out)) return out;
+  }
   return {x_ + u.x * scaleX_, y_ + u.y * scaleY_};
 }
 

@@ -8,6 +8,10 @@
 
 #include "gui/GComponent.h"
 
+namespace engine {
+class Scene;
+}
+
 namespace gui {
 
 class PackageItem;
@@ -39,7 +43,9 @@ class GRoot : public GComponent {
   // the character after the caret.
   enum class EditKey { Left, Right, Home, End, Delete };
   void HandleEditKey(EditKey key);
-  // Window pixels -> root units, and back.
+  // Window pixels -> root units, and back. When the root stands in a 3D scene seen by cameras
+  // (world), a window point maps through the camera whose viewport holds it, and root units map
+  // to the first camera's picture (the left eye's).
   Vec2 WindowToRoot(Vec2 windowPixels) const;
   Vec2 RootToWindow(Vec2 units) const;
   // The object under a window point (what a tap there would hit), or null.
@@ -56,6 +62,9 @@ class GRoot : public GComponent {
 
   // Drawing the interface twice side by side for a headset.
   bool stereo = false;
+  // The 3D scene the interface stands in (its plane is the scene's interface object), or null for
+  // a flat interface filling the window. Not owned.
+  const engine::Scene* world = nullptr;
 
   // Pixels of pointer travel after which a press no longer counts as a click.
   double clickDistance = 12;

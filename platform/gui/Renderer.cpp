@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 #include "engine/VideoPlayer.h"
 #include "gui/Fonts.h"
@@ -32,17 +33,22 @@ Vec2 Perspective(const Renderer::Level& l, Vec2 p) {
   return {l.pivotX + dx * std::cos(rad) * s, l.pivotY + (p.y - l.pivotY) * s};
 }
 
+// Set by Map when a point fell at or behind a camera; the primitive is then not drawn.
+bool gBehind = false;
+
 Vec2 Map(const Renderer::Chain& chain, Vec2 p) {
   for (int i = static_cast<int>(chain.size()) - 1; i >= 0; --i) {
     const Renderer::Level& l = chain[i];
     if (l.perspective) p = Perspective(l, p);
     p = l.affine.Apply(p);
+    if (l.projective && !l.projection.Apply(p, p)) gBehind = true;
   }
   return p;
 }
 
 bool HasPerspective(const Renderer::Chain& chain) {
-  return std::any_of(chain.begin(), chain.end(), [](const auto& l) { return l.perspective; });
+  return std::any_of(chain.begin(), chain.end(),
+                     [](const auto& l) { return l.perspective || l.projective; });
 }
 
 // Adds a level, folding plain affine steps together so a tree without perspective keeps a
@@ -52,6 +58,8 @@ Renderer::Chain Push(const Renderer::Chain& chain, const Renderer::Level& level)
   if (!out.empty() && !out.back().perspective) {
     Renderer::Level merged = level;
     merged.affine = out.back().affine * level.affine;
+    merged.projective = out.back().projective;
+    merged.projection = out.back().projection;
     out.back() = merged;
   } else {
     out.push_back(level);
@@ -86,7 +94,7 @@ double ChainScale(const Renderer::Chain& chain) {
 // A chain that only scales and moves (no rotation, no perspective) can use the renderer's
 // rectangle calls, which are much faster than general triangles on the software renderer.
 bool AxisAligned(const Renderer::Chain& chain) {
-  if (chain.size() != 1 || chain[0].perspective) return false;
+  if (chain.size() != 1 || chain[0].perspective || chain[0].projective) return false;
   const Affine& m = chain[0].affine;
   return std::fabs(m.b) < 1e-9 && std::fabs(m.c) < 1e-9 && m.a > 0 && m.d > 0;
 }
@@ -185,6 +193,19 @@ void Renderer::Draw(SDL_Renderer* renderer, GRoot& root) {
     }
   } else {
     eyes.push_back(Affine{});
+  }
+  std::vector<EyeView> views;
+  if (root.world) {
+    views = ComputeEyeViews(*root.world, root, outW, outH);
+    if (SceneIsFlat(*root.world, views, root, outW, outH)) views.clear();
+  }
+  if (!views.empty()) {
+    for (std::size_t i = 0; i < views.size(); ++i) {
+      pass_ = i;
+      DrawEye(views[i], root, *root.world);
+    }
+    pass_ = 0;
+    eyes.clear();
   }
   for (const Affine& eye : eyes) {
     Level top;
@@ -527,6 +548,7 @@ void Renderer::DrawTextureRect(SDL_Texture* tex, Rect r, SDL_FRect uv, Color col
   std::vector<SDL_Vertex> v;
   std::vector<int> idx;
   v.reserve((cols + 1) * (rows + 1));
+  gBehind = false;
   for (int j = 0; j <= rows; ++j)
     for (int i = 0; i <= cols; ++i) {
       double fx = static_cast<double>(i) / cols, fy = static_cast<double>(j) / rows;
@@ -535,6 +557,7 @@ void Renderer::DrawTextureRect(SDL_Texture* tex, Rect r, SDL_FRect uv, Color col
                    c,
                    {static_cast<float>(uv.x + uv.w * fx), static_cast<float>(uv.y + uv.h * fy)}});
     }
+  if (gBehind) return;  // partly behind the camera
   for (int j = 0; j < rows; ++j)
     for (int i = 0; i < cols; ++i) {
       int a = j * (cols + 1) + i, b = a + 1, d = a + cols + 1, e = d + 1;
@@ -593,7 +616,7 @@ SDL_Surface* Renderer::StretchedSurface(const void* key, int texW, int texH, con
 bool Renderer::DrawTurnedImage(std::uint64_t owner, const void* key, int texW, int texH,
                                const ItemDesc* item, Rect r, Color color, double alpha,
                                const Chain& chain) {
-  if (chain.size() != 1 || chain[0].perspective) return false;
+  if (chain.size() != 1 || chain[0].perspective || chain[0].projective) return false;
   const Affine& m = chain[0].affine;
   // Only turns of a (possibly unevenly) scaled picture: the local axes stay at right angles and
   // the picture is not mirrored.
@@ -642,7 +665,7 @@ bool Renderer::DrawTurnedImage(std::uint64_t owner, const void* key, int texW, i
   std::snprintf(want, sizeof want, "turn|%p|%dx%d|%d|%.9f|%.9f|%.4f|%.4f", key, pw, ph, quarter,
                 quarter >= 0 ? 0.0 : cs, quarter >= 0 ? 0.0 : sn, quarter >= 0 ? 0.0 : fracX,
                 quarter >= 0 ? 0.0 : fracY);
-  SpriteEntry& e = sprites_[owner];
+  SpriteEntry& e = sprites_[SpriteKey(owner)];
   e.frame = frame_;
   if (e.key != want || !e.texture) {
     if (e.texture) SDL_DestroyTexture(e.texture);
@@ -724,7 +747,7 @@ void Renderer::DrawImage(std::uint64_t owner, const void* key, SDL_Texture* tex,
       return;
     }
     // Stretch (and nine-slice) once into a picture of the drawn size.
-    SpriteEntry& e = sprites_[owner];
+    SpriteEntry& e = sprites_[SpriteKey(owner)];
     e.frame = frame_;
     std::string want = std::to_string(reinterpret_cast<std::uintptr_t>(key)) + "|" +
                        std::to_string(pw) + "x" + std::to_string(ph);
@@ -817,12 +840,14 @@ void Renderer::DrawPolygon(const std::vector<Vec2>& pts, Color color, double alp
     centre.y += p.y / pts.size();
   }
   std::vector<SDL_Vertex> v;
+  gBehind = false;
   Vec2 mc = Map(chain, centre);
   v.push_back({{static_cast<float>(mc.x), static_cast<float>(mc.y)}, c, {0, 0}});
   for (const Vec2& p : pts) {
     Vec2 m = Map(chain, p);
     v.push_back({{static_cast<float>(m.x), static_cast<float>(m.y)}, c, {0, 0}});
   }
+  if (gBehind) return;
   std::vector<int> idx;
   int n = static_cast<int>(pts.size());
   for (int i = 0; i < n; ++i) idx.insert(idx.end(), {0, 1 + i, 1 + (i + 1) % n});
@@ -840,7 +865,7 @@ bool Renderer::DrawGraphSprite(GObject& obj, const Chain& chain, double alpha) {
   int pw = static_cast<int>(std::lround(m.tx + m.a * g.width())) - x0;
   int ph = static_cast<int>(std::lround(m.ty + m.d * g.height())) - y0;
   if (pw <= 0 || ph <= 0) return true;
-  SpriteEntry& e = sprites_[obj.Id()];
+  SpriteEntry& e = sprites_[SpriteKey(obj.Id())];
   e.frame = frame_;
   char want[160];
   std::snprintf(want, sizeof want, "%d|%dx%d|%08x|%08x|%.3f|%.3f", static_cast<int>(g.shape()), pw,
@@ -993,6 +1018,162 @@ void Renderer::Sweep() {
       ++it;
     }
   }
+}
+
+
+namespace {
+
+SDL_Color Rgba(std::uint32_t c, double k = 1) {
+  auto ch = [&](int shift) {
+    return static_cast<Uint8>(std::clamp(((c >> shift) & 0xFF) * k, 0.0, 255.0));
+  };
+  return {ch(24), ch(16), ch(8), static_cast<Uint8>(c & 0xFF)};
+}
+
+SDL_Color Mix(std::uint32_t a, std::uint32_t b, double t) {
+  SDL_Color ca = Rgba(a), cb = Rgba(b);
+  auto m = [&](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::lround(x + (y - x) * t)); };
+  return {m(ca.r, cb.r), m(ca.g, cb.g), m(ca.b, cb.b), 255};
+}
+
+// The sky's colour along a world direction: horizon to zenith above, horizon to nadir below.
+SDL_Color SkyColor(const engine::SkyMaterial& sky, const engine::Vec3& dir) {
+  double elevation = std::asin(std::clamp(dir.Normalized().y, -1.0, 1.0)) / (M_PI / 2);
+  return elevation >= 0 ? Mix(sky.horizon, sky.zenith, elevation)
+                        : Mix(sky.horizon, sky.nadir, -elevation);
+}
+
+}  // namespace
+
+void Renderer::DrawSky(const EyeView& view) {
+  const engine::SkyMaterial& sky = view.camera->skybox->material;
+  const Rect& vp = view.viewport;
+  engine::Quat toWorld = view.toView.Inverse();
+  // Bands of rows, coloured at their edges by the direction through the left and right edge.
+  constexpr int kBands = 12;
+  std::vector<SDL_Vertex> v;
+  std::vector<int> idx;
+  for (int j = 0; j <= kBands; ++j) {
+    double y = vp.y + vp.height * j / kBands;
+    for (double x : {vp.x, vp.x + vp.width}) {
+      engine::Vec3 dir = toWorld.Rotate({(x - view.cx) / view.focal, -(y - view.cy) / view.focal, 1});
+      v.push_back({{static_cast<float>(x), static_cast<float>(y)}, SkyColor(sky, dir), {0, 0}});
+    }
+    if (j > 0) {
+      int a = 2 * (j - 1);
+      idx.insert(idx.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
+    }
+  }
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  SDL_RenderGeometry(sdl_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  ++stats.quads;
+}
+
+void Renderer::DrawEye(const EyeView& view, GRoot& root, const engine::Scene& scene) {
+  const Rect& vp = view.viewport;
+  int x0 = static_cast<int>(std::lround(vp.x)), y0 = static_cast<int>(std::lround(vp.y));
+  SDL_Rect clip{x0, y0, static_cast<int>(std::lround(vp.x + vp.width)) - x0,
+                static_cast<int>(std::lround(vp.y + vp.height)) - y0};
+  SDL_RenderSetClipRect(sdl_, &clip);
+  const engine::Camera& cam = *view.camera->camera;
+  if (view.camera->skybox) {
+    DrawSky(view);
+  } else {
+    SDL_Color c = Rgba(cam.background);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, 255);
+    SDL_RenderFillRect(sdl_, &clip);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  }
+
+  // The meshes' triangles in front of the camera, facing it, lit, farthest first.
+  struct Triangle {
+    double depth;
+    SDL_Vertex v[3];
+  };
+  std::vector<Triangle> triangles;
+  const engine::Vec3 light = scene.lightDirection.Normalized();
+  std::function<void(const engine::SceneObject&)> collect = [&](const engine::SceneObject& o) {
+    if (!o.active) return;
+    if (o.mesh) {
+      const engine::Mesh& mesh = *o.mesh;
+      std::vector<engine::Vec3> viewPts(mesh.vertices.size());
+      std::vector<engine::Vec3> normals(mesh.vertices.size());
+      for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+        viewPts[i] = view.ToView(o.TransformPoint(mesh.vertices[i]));
+        normals[i] = i < mesh.normals.size() ? o.TransformVector(mesh.normals[i]).Normalized()
+                                             : engine::Vec3{0, 0, -1};
+      }
+      for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const int id[3] = {mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]};
+        Triangle tri{};
+        bool keep = true;
+        engine::Vec3 centre, facing;
+        for (int k = 0; k < 3 && keep; ++k) {
+          const engine::Vec3& p = viewPts[static_cast<std::size_t>(id[k])];
+          if (p.z <= cam.nearClip || p.z >= cam.farClip) keep = false;
+          centre = centre + p * (1.0 / 3);
+          facing = facing + view.toView.Rotate(normals[static_cast<std::size_t>(id[k])]);
+        }
+        if (!keep || facing.Dot(centre) >= 0) continue;  // clipped, or turned away
+        for (int k = 0; k < 3; ++k) {
+          const engine::Vec3& p = viewPts[static_cast<std::size_t>(id[k])];
+          Vec2 px = view.Project(p);
+          double shade = 1;
+          if (mesh.lit) {
+            double diffuse = std::max(0.0, -normals[static_cast<std::size_t>(id[k])].Dot(light));
+            shade = scene.ambient + (1 - scene.ambient) * diffuse;
+          }
+          tri.v[k] = {{static_cast<float>(px.x), static_cast<float>(px.y)},
+                      Rgba(mesh.color, shade),
+                      {0, 0}};
+        }
+        tri.depth = centre.z;
+        triangles.push_back(tri);
+      }
+    }
+    for (const auto& child : o.children()) collect(*child);
+  };
+  collect(scene.root());
+  std::stable_sort(triangles.begin(), triangles.end(),
+                   [](const Triangle& a, const Triangle& b) { return a.depth > b.depth; });
+
+  auto drawTriangles = [&](std::size_t from, std::size_t to) {
+    if (from >= to) return;
+    std::vector<SDL_Vertex> v;
+    v.reserve((to - from) * 3);
+    for (std::size_t i = from; i < to; ++i) v.insert(v.end(), triangles[i].v, triangles[i].v + 3);
+    SDL_RenderGeometry(sdl_, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    ++stats.quads;
+  };
+  // The interface plane is one layer at the depth of its centre.
+  std::size_t split = 0;
+  if (view.rootVisible)
+    while (split < triangles.size() && triangles[split].depth > view.rootDepth) ++split;
+  else
+    split = triangles.size();
+  drawTriangles(0, split);
+  if (view.rootVisible) {
+    Level top;
+    const double* m = view.rootToWindow.m;
+    if (view.rootToWindow.IsAffine()) {
+      top.affine.a = m[0] / m[8];
+      top.affine.c = m[1] / m[8];
+      top.affine.tx = m[2] / m[8];
+      top.affine.b = m[3] / m[8];
+      top.affine.d = m[4] / m[8];
+      top.affine.ty = m[5] / m[8];
+    } else {
+      top.projective = true;
+      top.projection = view.rootToWindow;
+    }
+    Chain chain{top};
+    for (auto& child : root.children()) DrawTree(*child, chain, 1.0, &clip);
+    SDL_RenderSetClipRect(sdl_, &clip);
+  }
+  drawTriangles(split, triangles.size());
 }
 
 }  // namespace gui

@@ -12,6 +12,7 @@
 
 #include "engine/BlurEffect.h"
 #include "gui/GObject.h"
+#include "gui/WorldView.h"
 
 namespace gui {
 
@@ -35,7 +36,9 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Draws the root (twice side by side when root.stereo). Does not clear or present.
+  // Draws the root (twice side by side when root.stereo). When the root stands in a 3D scene
+  // (root.world) whose cameras change the picture, each camera draws its viewport instead: the
+  // sky, the scene's meshes and the interface plane, farthest first. Does not clear or present.
   void Draw(SDL_Renderer* renderer, GRoot& root);
   // Forgets every texture (call before destroying the SDL_Renderer it was used with).
   void ClearCache();
@@ -50,6 +53,9 @@ class Renderer {
     Affine affine;
     bool perspective = false;
     double pivotX = 0, pivotY = 0, angle = 0, focal = 2000;
+    // A camera's projective view of the interface plane, applied after `affine`.
+    bool projective = false;
+    Homography projection;
   };
   using Chain = std::vector<Level>;
 
@@ -89,6 +95,9 @@ class Renderer {
   SDL_Texture* TextureForFile(const std::string& path, int* w, int* h);
   void ApplyBlur(SDL_Texture* target, int w, int h);
   void Sweep();
+  // One camera's viewport of the scene with the interface in it.
+  void DrawEye(const EyeView& view, GRoot& root, const engine::Scene& scene);
+  void DrawSky(const EyeView& view);
 
   SDL_Renderer* sdl_ = nullptr;
   std::uint64_t frame_ = 0;
@@ -103,6 +112,9 @@ class Renderer {
     std::uint64_t frame = 0;
   };
   std::map<std::uint64_t, SpriteEntry> sprites_;
+  // Prepared pictures are kept per camera: the eyes see an object at different sub-pixel places.
+  std::uint64_t pass_ = 0;
+  std::uint64_t SpriteKey(std::uint64_t owner) const { return owner ^ (pass_ << 56); }
   std::map<const void*, SDL_Surface*> surfaces_;
   std::map<const void*, bool> opaque_;
   // One streaming texture per video player, refreshed when the player has a newer frame.

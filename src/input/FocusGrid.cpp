@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
+
+#include "engine/Log.h"
 
 namespace input {
 
@@ -71,9 +74,23 @@ std::int32_t FocusGrid::Target(int key) const {
   }
 }
 
+bool FocusGrid::HoldsPosition() const {
+  const int row = RowOf(btnPosIndex);
+  return btnPosIndex >= 0 && row < static_cast<int>(buttonList.size()) &&
+         ColumnOf(btnPosIndex) < static_cast<int>(buttonList[static_cast<std::size_t>(row)].size());
+}
+
 void FocusGrid::KeyDown(int key) {
   if (key == kBack) {
     if (back) back();
+    return;
+  }
+  // A key before the screen has filled its rows, or after it changed them under the focus,
+  // has nothing to act on.
+  if (!HoldsPosition()) {
+    engine::Log::Info("focus: key " + std::to_string(key) + " ignored, position " +
+                      std::to_string(btnPosIndex) + " is not in the " +
+                      std::to_string(buttonList.size()) + " rows");
     return;
   }
   if (key == kConfirm) {

@@ -55,9 +55,11 @@ class FocusGrid {
   std::function<void(int id)> rollOut;          // loses it
   std::function<void(const FocusMove&)> glide;  // animate the frame from start to end
 
-  // One key from the key monitor. Throws std::out_of_range when the rows are empty or the
-  // position lies outside them (a screen must fill its rows before keys arrive).
+  // One key from the key monitor. A key other than back is ignored (and logged) while the rows
+  // are empty or the position lies outside them.
   void KeyDown(int key);
+  // The position names a component of the rows.
+  bool HoldsPosition() const;
 
   // The position an arrow key leads to from btnPosIndex (the position itself for other keys).
   std::int32_t Target(int key) const;

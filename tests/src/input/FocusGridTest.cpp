@@ -107,14 +107,28 @@ TEST(FocusGridTest, ConfirmClicksInPlaceAndBackOnlyGoesBack) {
   EXPECT_EQ(grid.btnPosIndex, FocusGrid::Index(0, 1));
 }
 
-TEST(FocusGridTest, KeysWithoutValidRowsAreAnError) {
-  FocusGrid empty;
-  EXPECT_THROW(empty.KeyDown(FocusGrid::kDown), std::out_of_range);
-  FocusGrid grid = Grid({2});
-  grid.btnPosIndex = FocusGrid::Index(0, 5);
-  EXPECT_THROW(grid.KeyDown(FocusGrid::kLeft), std::out_of_range);
-  grid.btnPosIndex = FocusGrid::Index(3, 0);
-  EXPECT_THROW(grid.KeyDown(FocusGrid::kConfirm), std::out_of_range);
+TEST(FocusGridTest, KeysWithoutValidRowsAreIgnoredButBackStillWorks) {
+  struct Case {
+    const char* name;
+    std::vector<int> lengths;
+    std::int32_t position;
+    int key;
+  } cases[] = {{"no rows", {}, 0, FocusGrid::kDown},
+               {"no rows, confirm", {}, 0, FocusGrid::kConfirm},
+               {"column past the row", {2}, FocusGrid::Index(0, 5), FocusGrid::kLeft},
+               {"row past the rows", {2}, FocusGrid::Index(3, 0), FocusGrid::kConfirm},
+               {"an empty row", {0}, 0, FocusGrid::kRight}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> events;
+    FocusGrid grid = Grid(c.lengths, &events);
+    grid.btnPosIndex = c.position;
+    EXPECT_NO_THROW(grid.KeyDown(c.key));
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(grid.btnPosIndex, c.position);
+    grid.KeyDown(FocusGrid::kBack);
+    EXPECT_EQ(events, std::vector<std::string>{"back"});
+  }
 }
 
 }  // namespace
