@@ -17,6 +17,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/Scene.h"
 #include "engine/StderrCapture.h"
 #include "gui/EngineLink.h"
 #include "gui/Fonts.h"
@@ -108,6 +109,8 @@ std::optional<gui::GRoot::EditKey> EditKeyOf(int code) {
       return std::nullopt;
   }
 }
+// Degrees the stand-in gyroscope turns per arrow press with shift, and per wheel notch.
+constexpr double kGyroStep = 5;
 
 }  // namespace
 
@@ -335,7 +338,34 @@ void DesktopHost::Pointer(double x, double y, bool down) {
   }
 }
 
+void DesktopHost::TurnGyro(double yaw, double pitch) {
+  gyroYaw_ += yaw;
+  gyroPitch_ = std::clamp(gyroPitch_ + pitch, -90.0, 90.0);
+  engine::Gyroscope::Main().attitude = engine::Gyroscope::DeviceTurned(gyroYaw_, gyroPitch_);
+}
+
 void DesktopHost::Key(int code, bool down) {
+  if (code == engine::KeyCode::LeftShift || code == engine::KeyCode::RightShift) shiftHeld_ = down;
+  // Shift with an arrow stands in for turning the device: the arrow goes to the gyroscope, not
+  // to the application.
+  if (shiftHeld_ && code >= engine::KeyCode::UpArrow && code <= engine::KeyCode::LeftArrow) {
+    if (!down) return;
+    switch (code) {
+      case engine::KeyCode::LeftArrow:
+        TurnGyro(-kGyroStep, 0);
+        break;
+      case engine::KeyCode::RightArrow:
+        TurnGyro(kGyroStep, 0);
+        break;
+      case engine::KeyCode::UpArrow:
+        TurnGyro(0, -kGyroStep);
+        break;
+      default:
+        TurnGyro(0, kGyroStep);
+        break;
+    }
+    return;
+  }
   if (code == engine::KeyCode::Backspace && down)
     guiEvents_.push_back({GuiEvent::Backspace, 0, 0, false, {}});
   if (auto edit = EditKeyOf(code); edit && down)
@@ -394,6 +424,11 @@ void DesktopHost::PumpEvents() {
       }
       case SDL_TEXTINPUT:
         Text(e.text.text);
+        break;
+      case SDL_MOUSEWHEEL:
+        // The wheel turns the stand-in gyroscope sideways, a notch at a time.
+        TurnGyro((e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1) * -e.wheel.y * kGyroStep,
+                 0);
         break;
       default:
         break;

@@ -81,6 +81,8 @@ class DesktopHost : public DriverHost {
 
  private:
   void PumpEvents();
+  // The stand-in gyroscope: the device turned further by `yaw` degrees right, `pitch` down.
+  void TurnGyro(double yaw, double pitch);
   void FeedGui();
   void Draw();
   void Render();
@@ -93,6 +95,8 @@ class DesktopHost : public DriverHost {
   bool openFailed_ = false;
   bool windowClosed_ = false;
   bool pointerDown_ = false;
+  bool shiftHeld_ = false;
+  double gyroYaw_ = 0, gyroPitch_ = 0;
   bool paceHeadless_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

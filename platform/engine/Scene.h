@@ -27,7 +27,7 @@ struct Camera {
   double nearClip = 0.3;
   double farClip = 1000;
   ViewRect rect;
-  int depth = 0;                    // cameras draw in rising depth order
+  int depth = 0;                           // cameras draw in rising depth order
   std::uint32_t background = 0x000000FFu;  // 0xRRGGBBAA, where no sky is drawn
 };
 
@@ -112,8 +112,7 @@ class Scene {
   SceneObject* Find(const std::string& name) { return root_->Find(name); }
 
   // Named resources: a factory that builds a fresh object tree.
-  void AddResource(const std::string& name,
-                   std::function<std::shared_ptr<SceneObject>()> factory);
+  void AddResource(const std::string& name, std::function<std::shared_ptr<SceneObject>()> factory);
   // A copy of resource `name` as a child of `parent` (local position 0, scale 1, no rotation),
   // or null when no such resource exists.
   SceneObject* Instantiate(const std::string& name, SceneObject& parent);

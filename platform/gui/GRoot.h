@@ -66,6 +66,9 @@ class GRoot : public GComponent {
   // a flat interface filling the window. Not owned.
   const engine::Scene* world = nullptr;
 
+  // False on a device driven by a remote control (no touch screen): set at start-up.
+  bool touchScreen = true;
+
   // Pixels of pointer travel after which a press no longer counts as a click.
   double clickDistance = 12;
 

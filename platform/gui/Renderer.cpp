@@ -1020,7 +1020,6 @@ void Renderer::Sweep() {
   }
 }
 
-
 namespace {
 
 SDL_Color Rgba(std::uint32_t c, double k = 1) {
@@ -1056,7 +1055,8 @@ void Renderer::DrawSky(const EyeView& view) {
   for (int j = 0; j <= kBands; ++j) {
     double y = vp.y + vp.height * j / kBands;
     for (double x : {vp.x, vp.x + vp.width}) {
-      engine::Vec3 dir = toWorld.Rotate({(x - view.cx) / view.focal, -(y - view.cy) / view.focal, 1});
+      engine::Vec3 dir =
+          toWorld.Rotate({(x - view.cx) / view.focal, -(y - view.cy) / view.focal, 1});
       v.push_back({{static_cast<float>(x), static_cast<float>(y)}, SkyColor(sky, dir), {0, 0}});
     }
     if (j > 0) {

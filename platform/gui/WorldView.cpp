@@ -40,8 +40,7 @@ bool Homography::IsAffine(double eps) const {
 std::vector<EyeView> ComputeEyeViews(const engine::Scene& scene, const GRoot& root, int outW,
                                      int outH) {
   std::vector<EyeView> views;
-  const engine::SceneObject* stage =
-      const_cast<engine::Scene&>(scene).Find(scene.uiObjectName);
+  const engine::SceneObject* stage = const_cast<engine::Scene&>(scene).Find(scene.uiObjectName);
   for (const engine::SceneObject* cam : scene.Cameras()) {
     const engine::Camera& c = *cam->camera;
     EyeView v;
@@ -70,7 +69,7 @@ std::vector<EyeView> ComputeEyeViews(const engine::Scene& scene, const GRoot& ro
       m[8] = c0.z;
       if (v.rootToWindow.IsAffine() && m[8] > 0) {
         const double w8 = m[8];
-      for (int i = 0; i < 9; ++i) m[i] /= w8;
+        for (int i = 0; i < 9; ++i) m[i] /= w8;
         m[6] = m[7] = 0;
         m[8] = 1;
       }

@@ -40,7 +40,9 @@ struct EyeView {
   // Camera space of a world point (z forward).
   engine::Vec3 ToView(const engine::Vec3& world) const { return toView.Rotate(world - eye); }
   // Window pixels of a camera-space point in front of the camera.
-  Vec2 Project(const engine::Vec3& v) const { return {cx + focal * v.x / v.z, cy - focal * v.y / v.z}; }
+  Vec2 Project(const engine::Vec3& v) const {
+    return {cx + focal * v.x / v.z, cy - focal * v.y / v.z};
+  }
 };
 
 // Every enabled camera's view of `scene` in a window of outW x outH pixels, in drawing order,

@@ -10,6 +10,8 @@
 #include "engine/BlurEffect.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "gui/GRoot.h"
 #include "gui/GTween.h"
 #include "gui/UIObjectFactory.h"
 #include "gui/UIPackage.h"
@@ -21,6 +23,9 @@
 #include "ui/Gfgui.h"
 #include "ui/LoadingCtrl.h"
 #include "ui/Tools/Screen.h"
+#include "vr/GyroController.h"
+#include "vr/VRAwake.h"
+#include "vr/VRScene.h"
 
 namespace app {
 namespace {
@@ -63,6 +68,9 @@ Main::Main() = default;
 
 Main::~Main() {
   if (keyPump_ && !keyPumpAlive_.expired()) keyPump_->Destroy();
+  if (gyro_ && !gyroAlive_.expired()) gyro_->Destroy();
+  if (gui::GRoot* root = gui::GRoot::inst(); root && root->world == scene_.get())
+    root->world = nullptr;
   if (inst == this) inst = nullptr;
 }
 
@@ -76,6 +84,9 @@ void Main::Run(const std::function<void()>& sceneObjects) {
   keyboardEvent_->isVRorBox = [] { return ui::Config::IsVRorBox(); };
   keyPump_ = engine::Runtime::Get().Create<KeyPump>();
   keyPumpAlive_ = keyPump_->Lifetime();
+  scene_ = std::make_unique<engine::Scene>();
+  vr::VRScene::Build(*scene_);
+  if (gui::GRoot* root = gui::GRoot::inst()) root->world = scene_.get();
   if (sceneObjects) sceneObjects();
 
   ui::Config::Init();
@@ -100,9 +111,14 @@ void Main::OnHostFacts(const nlohmann::ordered_json& answer) {
   }
   ui::Config::channel = *channel;
   if (ui::Config::IsVRorBox()) {
-    // The remote-control mode; switched off on every channel.
-    engine::Log::Info("touchScreen:False");
+    // Driven by a remote control: no touch screen.
+    if (gui::GRoot* root = gui::GRoot::inst()) {
+      root->touchScreen = false;
+    }
+    engine::Log::Info(std::string("touchScreen:") +
+                      (gui::GRoot::inst() && gui::GRoot::inst()->touchScreen ? "True" : "False"));
   }
+  if (ui::Config::IsVR()) BuildHeadsetRig();
   engine::Log::Info(std::to_string(ui::Config::channel));
   Progress(15);
   data::SaveData::Init();
@@ -118,6 +134,21 @@ void Main::OnHostFacts(const nlohmann::ordered_json& answer) {
   engine::Log::Info("Init Over");
 }
 
+void Main::BuildHeadsetRig() {
+  if (vrAwake_) return;
+  vrAwake_ = std::make_unique<vr::VRAwake>(*scene_);
+  vrAwake_->eyesDistance = vr::VRScene::eyesDistance;
+  if (engine::SceneObject* stage = scene_->Find(scene_->uiObjectName))
+    vrAwake_->tfList.push_back(stage->weak_from_this());
+  vrAwake_->Build();
+  if (engine::SceneObject* rig = scene_->Find("Rig")) {
+    gyro_ = engine::Runtime::Get().Create<vr::GyroController>(*rig);
+    gyroAlive_ = gyro_->Lifetime();
+    // Where nothing tracks the head, one finger dragging sideways turns the view.
+    gyro_->dragToTurn = true;
+  }
+}
+
 void Main::Shutdown() {
   Instance().reset();
   ui::ResetFramework();
@@ -127,6 +158,8 @@ void Main::Shutdown() {
   gui::UIPackage::RemoveAllPackages();
   gui::UIObjectFactory::ClearExtensions();
   engine::BlurEffect::Main() = engine::BlurEffect{};
+  engine::Gyroscope::Main() = engine::Gyroscope{};
+  if (gui::GRoot* root = gui::GRoot::inst()) root->touchScreen = true;
 }
 
 }  // namespace app

@@ -18,7 +18,12 @@ class KeyboardEvent;
 }
 namespace engine {
 class Behaviour;
-}
+class Scene;
+}  // namespace engine
+namespace vr {
+class VRAwake;
+class GyroController;
+}  // namespace vr
 namespace ui {
 class AudioHelper;
 }
@@ -49,11 +54,18 @@ class Main {
   void Run(const std::function<void()>& sceneObjects);
   void OnFileList();
   void OnHostFacts(const nlohmann::ordered_json& answer);
+  // A headset: the stereo rig around the main camera, turned by the gyroscope and by dragging.
+  void BuildHeadsetRig();
 
   std::unique_ptr<bridge::EventDelegate> eventDelegate_;
   std::unique_ptr<bridge::PhoneEventScript> phoneEventScript_;
   std::unique_ptr<ui::AudioHelper> audioHelper_;
   std::unique_ptr<input::KeyboardEvent> keyboardEvent_;
+  // The 3D scene the interface stands in (the UI root's world while the run lasts).
+  std::unique_ptr<engine::Scene> scene_;
+  std::unique_ptr<vr::VRAwake> vrAwake_;
+  vr::GyroController* gyro_ = nullptr;
+  std::weak_ptr<const void> gyroAlive_;
   engine::Behaviour* keyPump_ = nullptr;
   std::weak_ptr<const void> keyPumpAlive_;
 };

@@ -4,6 +4,7 @@
 #include "engine/BlurEffect.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "gui/Fonts.h"
 #include "gui/GRoot.h"
 
@@ -19,7 +20,12 @@ void Config::Init() {
     // The root's size in pixels as the window shows it now.
     const double w = root->width() * root->scaleX();
     const double h = root->height() * root->scaleY();
-    root->SetXY(0, 0);  // the depth (rootDepth) matters only to the stereo rig
+    root->SetXY(0, 0);
+    // In the 3D scene the interface's plane stands rootDepth in front of the cameras.
+    if (engine::Scene* scene = engine::Scene::Current()) {
+      if (engine::SceneObject* stage = scene->Find(scene->uiObjectName))
+        stage->localPosition = {0, 0, rootDepth};
+    }
     if (w <= 0 || h <= 0) {
       engine::Log::Error("Config: the UI root has no size to scale from");
     } else {

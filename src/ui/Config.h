@@ -20,8 +20,9 @@ class Config {
 
   static bool IsVR() { return channel < 2000; }
   static bool IsBox() { return !IsVR() && channel < 3000; }
-  // The VR and box modes are switched off: the remote-control paths stay off on every channel.
-  static bool IsVRorBox() { return false; }
+  // A headset or a TV box: driven by a remote control, with the focus frame and the arrow and
+  // confirm keys.
+  static bool IsVRorBox() { return IsVR() || IsBox(); }
 
   // Scales the UI root to a canvas 1080 units high whose width follows the window, and makes
   // "Source" the default font.

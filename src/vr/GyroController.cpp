@@ -7,8 +7,7 @@ GyroController::GyroController(engine::SceneObject& rig) : rig_(rig) {
 }
 
 engine::Quat GyroController::RigRotation(const engine::Quat& attitude, double dragYaw) {
-  return engine::Quat::Yaw(-dragYaw) * engine::Quat::Pitch(90) * attitude *
-         engine::Quat::Roll(180);
+  return engine::Quat::Yaw(-dragYaw) * engine::Quat::Pitch(90) * attitude * engine::Quat::Roll(180);
 }
 
 void GyroController::Update() {

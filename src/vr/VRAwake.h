@@ -44,8 +44,7 @@ class VRAwake {
 
  private:
   void EnsureEyeCamera(engine::SceneObject& mainCamera, const std::string& suffix,
-                       engine::ViewRect viewport, engine::Vec3 position,
-                       engine::SceneObject*& eye);
+                       engine::ViewRect viewport, engine::Vec3 position, engine::SceneObject*& eye);
   engine::Scene& scene_;
 };
 

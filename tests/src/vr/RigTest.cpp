@@ -94,7 +94,10 @@ TEST(GyroTest, RigRotationIsYawOfTheDragAfterTheDeviceAttitude) {
       {engine::Gyroscope::DeviceTurned(0, 0), 0, {0, 0, 1}, {0, 1, 0}},
       {engine::Gyroscope::DeviceTurned(90, 0), 0, {1, 0, 0}, {0, 1, 0}},
       {engine::Gyroscope::DeviceTurned(0, 0), 90, {-1, 0, 0}, {0, 1, 0}},
-      {engine::Gyroscope::DeviceTurned(0, 30), 0, {0, -0.5, std::sqrt(3) / 2}, {0, std::sqrt(3) / 2, 0.5}},
+      {engine::Gyroscope::DeviceTurned(0, 30),
+       0,
+       {0, -0.5, std::sqrt(3) / 2},
+       {0, std::sqrt(3) / 2, 0.5}},
       {engine::Gyroscope::DeviceTurned(45, 0), 45, {0, 0, 1}, {0, 1, 0}},
       // The sensor's identity: the device lying flat, screen up, its camera looking down.
       {Quat{}, 0, {0, -1, 0}, {0, 0, -1}},
@@ -102,8 +105,8 @@ TEST(GyroTest, RigRotationIsYawOfTheDragAfterTheDeviceAttitude) {
   for (const Case& c : cases) {
     Quat r = vr::GyroController::RigRotation(c.attitude, c.drag);
     Vec3 f = r.Rotate({0, 0, 1}), u = r.Rotate({0, 1, 0});
-    SCOPED_TRACE(testing::Message() << "drag " << c.drag << " forward " << f.x << "," << f.y
-                                    << "," << f.z);
+    SCOPED_TRACE(testing::Message()
+                 << "drag " << c.drag << " forward " << f.x << "," << f.y << "," << f.z);
     EXPECT_NEAR(f.x, c.forward.x, 1e-9);
     EXPECT_NEAR(f.y, c.forward.y, 1e-9);
     EXPECT_NEAR(f.z, c.forward.z, 1e-9);
@@ -250,8 +253,10 @@ TEST_F(StereoDrawTest, TheDemonstrationSceneIsDrawnAroundTheInterfaceByDepth) {
   Frame();
   for (const gui::EyeView& v : views) {
     gui::Vec2 c = v.Project(v.ToView(demo->Find("Bg")->position()));
-    Uint32 p = static_cast<Uint32*>(surface->pixels)[static_cast<int>(c.y) * surface->pitch / 4 +
-                                                     static_cast<int>(c.x)] & 0xFFFFFF;
+    Uint32 p =
+        static_cast<Uint32*>(
+            surface->pixels)[static_cast<int>(c.y) * surface->pitch / 4 + static_cast<int>(c.x)] &
+        0xFFFFFF;
     EXPECT_EQ(p, 0x7CC68Du);
   }
 }
