@@ -318,6 +318,10 @@ ParsedLine ParseScenarioLine(const std::string& raw, int lineNumber) {
       return fail("expects one screen NAME, got '" + std::string(rest) + "'");
     }
     c.text = std::string(rest);
+  } else if (word == "get-scene") {
+    c.kind = CommandKind::GetScene;
+    if (rest.empty()) return fail("expects the NAME of a 3D scene object");
+    c.text = std::string(rest);
   } else if (word == "shot") {
     c.kind = CommandKind::Shot;
     if (rest.empty()) return fail("expects a FILE");

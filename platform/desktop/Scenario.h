@@ -26,6 +26,7 @@ enum class CommandKind {
   Get,
   Tree,
   Screens,
+  GetScene,
   Shot,
   ExpectVisible,
   ExpectText,

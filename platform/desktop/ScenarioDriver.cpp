@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/Log.h"
+#include "engine/Scene.h"
 
 namespace desktop {
 
@@ -23,6 +24,37 @@ std::string JoinTail(const std::vector<std::string>& lines, size_t count) {
   size_t from = lines.size() > count ? lines.size() - count : 0;
   for (size_t i = from; i < lines.size(); ++i) out += (out.empty() ? "" : " | ") + lines[i];
   return "last log lines: " + out;
+}
+
+// A 3D scene object for get-scene.
+nlohmann::ordered_json SceneObjectJson(const engine::SceneObject& o) {
+  nlohmann::ordered_json j;
+  auto round = [](double v) { return std::round(v * 1e4) / 1e4; };
+  auto vec = [&](const engine::Vec3& v) {
+    return nlohmann::ordered_json::array({round(v.x), round(v.y), round(v.z)});
+  };
+  j["name"] = o.name;
+  j["active"] = o.ActiveInHierarchy();
+  j["localPosition"] = vec(o.localPosition);
+  j["position"] = vec(o.position());
+  j["localScale"] = vec(o.localScale);
+  // Where the object's forward axis points: degrees right of straight ahead, and up.
+  engine::Vec3 f = o.rotation().Rotate({0, 0, 1});
+  j["forward"] = vec(f);
+  j["yaw"] = round(std::atan2(f.x, f.z) * 180 / M_PI);
+  j["pitch"] = round(std::asin(std::clamp(f.y, -1.0, 1.0)) * 180 / M_PI);
+  if (o.camera) {
+    const engine::Camera& cam = *o.camera;
+    j["camera"] = {{"enabled", cam.enabled},
+                   {"fieldOfView", cam.fieldOfView},
+                   {"rect", {cam.rect.x, cam.rect.y, cam.rect.width, cam.rect.height}}};
+  }
+  if (o.mesh) j["mesh"] = {{"triangles", o.mesh->indices.size() / 3}, {"lit", o.mesh->lit}};
+  j["skybox"] = o.skybox.has_value();
+  nlohmann::ordered_json children = nlohmann::ordered_json::array();
+  for (const auto& child : o.children()) children.push_back(child->name);
+  j["children"] = children;
+  return j;
 }
 
 int Worse(int a, int b) {
@@ -302,6 +334,13 @@ CommandResult ScenarioDriver::Execute(const ScenarioCommand& c) {
     case CommandKind::Screens:
       r.result = host_.Scene().Screens();
       break;
+    case CommandKind::GetScene: {
+      engine::Scene* scene = engine::Scene::Current();
+      engine::SceneObject* o = scene ? scene->Find(c.text) : nullptr;
+      if (!o) return Fail("no object " + Quote(c.text) + " in the 3D scene");
+      r.result = SceneObjectJson(*o);
+      break;
+    }
     case CommandKind::Shot:
       if (!host_.SavePng(c.text, error)) return Fail("cannot write " + c.text + ": " + error);
       break;

@@ -27,7 +27,7 @@ TEST(Config, DeviceKindFollowsTheChannel) {
     ui::Config::channel = c.channel;
     EXPECT_EQ(ui::Config::IsVR(), c.vr) << c.channel;
     EXPECT_EQ(ui::Config::IsBox(), c.box) << c.channel;
-    EXPECT_FALSE(ui::Config::IsVRorBox()) << c.channel;
+    EXPECT_EQ(ui::Config::IsVRorBox(), c.vr || c.box) << c.channel;
   }
   ui::Config::Reset();
 }

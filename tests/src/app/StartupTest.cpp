@@ -13,6 +13,8 @@
 #include "data/SettingMod.h"
 #include "engine/BlurEffect.h"
 #include "engine/Device.h"
+#include "engine/Scene.h"
+#include "gui/GRoot.h"
 #include "ui/AudioHelper.h"
 #include "ui/Config.h"
 #include "ui/CtrlManager.h"
@@ -140,6 +142,31 @@ TEST(Startup, ChannelIsReadFromTheAnswer) {
     const int line = app.LogIndex(std::to_string(c.expected), app.LogIndex("Init Start"));
     EXPECT_GT(line, 0);
     EXPECT_LT(line, app.LogIndex("Init Over"));
+  }
+}
+
+TEST(Startup, AHeadsetBuildsTheStereoRigAndABoxOrHeadsetLeavesTouchMode) {
+  struct Case {
+    const char* channel;
+    bool touchScreen;
+    std::size_t cameras;
+  };
+  for (const Case& c : {Case{"3000", true, 1}, Case{"2500", false, 1}, Case{"1999", false, 2}}) {
+    SCOPED_TRACE(c.channel);
+    AppOptions options;
+    options.channelAnswer = ordered_json{{"EventCode", 100}, {"channel", c.channel}};
+    AppHarness app(options);
+    ASSERT_TRUE(app.BootToInitOver());
+    EXPECT_EQ(app.root().touchScreen, c.touchScreen);
+    EXPECT_EQ(app.LogHas("touchScreen:False"), !c.touchScreen);
+    ASSERT_TRUE(app.root().world);
+    const engine::Scene& scene = *app.root().world;
+    EXPECT_EQ(scene.Cameras().size(), c.cameras);
+    const engine::SceneObject* stage = const_cast<engine::Scene&>(scene).Find("Stage");
+    ASSERT_TRUE(stage);
+    EXPECT_NEAR(stage->localPosition.z, app::Config::rootDepth, 1e-9);
+    // Only the headset's interface is squeezed for side-by-side viewing.
+    EXPECT_EQ(stage->localScale.x, c.cameras == 2 ? 0.5 : 1.0);
   }
 }
 
