@@ -1048,25 +1048,24 @@ void Renderer::DrawSky(const EyeView& view) {
   const engine::SkyMaterial& sky = view.camera->skybox->material;
   const Rect& vp = view.viewport;
   engine::Quat toWorld = view.toView.Inverse();
-  // Bands of rows, coloured at their edges by the direction through the left and right edge.
-  constexpr int kBands = 12;
-  std::vector<SDL_Vertex> v;
-  std::vector<int> idx;
-  for (int j = 0; j <= kBands; ++j) {
-    double y = vp.y + vp.height * j / kBands;
-    for (double x : {vp.x, vp.x + vp.width}) {
-      engine::Vec3 dir =
-          toWorld.Rotate({(x - view.cx) / view.focal, -(y - view.cy) / view.focal, 1});
-      v.push_back({{static_cast<float>(x), static_cast<float>(y)}, SkyColor(sky, dir), {0, 0}});
-    }
-    if (j > 0) {
-      int a = 2 * (j - 1);
-      idx.insert(idx.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
-    }
-  }
+  // Opaque bands of rows, each coloured by the direction through its middle at the viewport's
+  // centre: plain fills are a copy on the software renderer, interpolated triangles are not.
+  constexpr int kBands = 48;
+  int top = static_cast<int>(std::lround(vp.y)),
+      bottom = static_cast<int>(std::lround(vp.y + vp.height));
+  int left = static_cast<int>(std::lround(vp.x)),
+      right = static_cast<int>(std::lround(vp.x + vp.width));
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-  SDL_RenderGeometry(sdl_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
-                     static_cast<int>(idx.size()));
+  for (int j = 0; j < kBands; ++j) {
+    int y0 = top + (bottom - top) * j / kBands, y1 = top + (bottom - top) * (j + 1) / kBands;
+    if (y1 <= y0) continue;
+    double y = (y0 + y1) / 2.0;
+    engine::Vec3 dir = toWorld.Rotate({0, -(y - view.cy) / view.focal, 1});
+    SDL_Color c = SkyColor(sky, dir);
+    SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, 255);
+    SDL_Rect band{left, y0, right - left, y1 - y0};
+    SDL_RenderFillRect(sdl_, &band);
+  }
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   ++stats.quads;
 }

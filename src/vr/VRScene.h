@@ -15,7 +15,7 @@ struct VRScene {
   // The cameras' vertical field of view, degrees.
   static constexpr double fieldOfView = 60;
   // Where the interface stands in front of the cameras.
-  static constexpr double stageDepth = 8.65;
+  static constexpr float stageDepth = 8.65f;
   // Scene units per interface unit: the 1080-unit-high interface fills the view's height at
   // stageDepth (2 × 8.65 × tan 30° / 1080 = 0.0092473).
   static double UiScale();
