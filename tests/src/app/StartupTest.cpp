@@ -164,7 +164,7 @@ TEST(Startup, AHeadsetBuildsTheStereoRigAndABoxOrHeadsetLeavesTouchMode) {
     EXPECT_EQ(scene.Cameras().size(), c.cameras);
     const engine::SceneObject* stage = const_cast<engine::Scene&>(scene).Find("Stage");
     ASSERT_TRUE(stage);
-    EXPECT_NEAR(stage->localPosition.z, app::Config::rootDepth, 1e-9);
+    EXPECT_NEAR(stage->localPosition.z, ui::Config::rootDepth, 1e-9);
     // Only the headset's interface is squeezed for side-by-side viewing.
     EXPECT_EQ(stage->localScale.x, c.cameras == 2 ? 0.5 : 1.0);
   }
