@@ -384,6 +384,73 @@ TEST_F(Program, FirstMinutesScenariosPass) {
 #endif
 
 #if OVISEL_PROGRAM_HAS_LOGIN
+// Every visible control (button, text input) under `node`, with the path that names it.
+void Controls(const nlohmann::json& node, const std::string& path, bool visible,
+              std::vector<std::pair<std::string, nlohmann::json>>& out) {
+  visible = visible && node["visible"].get<bool>();
+  if (!visible) return;
+  const std::string kind = node["kind"];
+  if (kind == "button" || kind == "textinput" || kind == "combobox") out.emplace_back(path, node);
+  for (const auto& child : node["children"]) {
+    Controls(child, path + "/" + child["name"].get<std::string>(), visible, out);
+  }
+}
+
+bool Overlap(const nlohmann::json& a, const nlohmann::json& b) {
+  auto d = [](const nlohmann::json& r, const char* k) { return r[k].get<double>(); };
+  return d(a, "x") + 1 < d(b, "x") + d(b, "width") && d(b, "x") + 1 < d(a, "x") + d(a, "width") &&
+         d(a, "y") + 1 < d(b, "y") + d(b, "height") && d(b, "y") + 1 < d(a, "y") + d(a, "height");
+}
+
+TEST_F(Program, TheLoginSideFollowsTheWindowAndItsToastsCoverNoControl) {
+  for (const char* size : {"1920x1080", "1280x720", "2400x1080"}) {
+    SCOPED_TRACE(size);
+    fs::remove_all(data_);
+    ProgramRun r =
+        Run({"--script", "-"},
+            std::string("size ") + size +
+                "\nwait 3\nget Login/PrivateAuto/panel/#0\ntap Login/PrivateAuto/panel/Btn_Close\n"
+                "wait 1\ntap Login/panel/Btn_Login\nwait 0.2\ntree\nwait 4\n"
+                "tap Login/panel/Btn_SignUp\nwait 1\ntap Login/SignUp/panel/Btn_SignUp\nwait "
+                "0.2\ntree\n"
+                "get Login/SignUp/panel/#0\ntap Login/SignUp/panel/btn_close\nwait 4\n"
+                "tap Login/panel/Btn_Retrieve\nwait 1\ntap Login/Retrieve/panel/Btn_Ok\nwait "
+                "0.2\ntree\n"
+                "get Login/Retrieve/panel/#0\nquit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    std::vector<nlohmann::json> results;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+      auto reply = nlohmann::json::parse(line);
+      if (reply.contains("result")) results.push_back(reply["result"]);
+    }
+    ASSERT_EQ(results.size(), 6u) << r.out;
+    const double windowWidth = std::stod(size);
+    // The dim layers of the consent, sign-up and reset panels cover the whole window.
+    for (size_t i : {0u, 3u, 5u}) {
+      EXPECT_DOUBLE_EQ(results[i]["global"]["width"].get<double>(), windowWidth) << i;
+    }
+    for (size_t i : {1u, 2u, 4u}) {
+      const nlohmann::json& tree = results[i];
+      const nlohmann::json* toast = nullptr;
+      for (const auto& child : tree["children"]) {
+        if (child["name"] == "Toast") toast = &child;
+      }
+      ASSERT_NE(toast, nullptr) << "a toast shows after tree " << i;
+      const double centre =
+          (*toast)["global"]["x"].get<double>() + (*toast)["global"]["width"].get<double>() / 2;
+      EXPECT_NEAR(centre, windowWidth / 2, 1);
+      std::vector<std::pair<std::string, nlohmann::json>> controls;
+      Controls(tree, "", true, controls);
+      EXPECT_GT(controls.size(), 5u);
+      for (const auto& [path, control] : controls) {
+        if (path.find("/Toast") == 0) continue;
+        EXPECT_FALSE(Overlap((*toast)["global"], control["global"])) << path << " under the toast";
+      }
+    }
+  }
+}
+
 TEST_F(Program, ALoginReachesTheNetworkAndNeitherPasswordNorKeysAreLogged) {
   // Nothing listens on the discard port: the request is sent and fails, and the user is told.
   fs::path config = dir_ / "other.toml";
