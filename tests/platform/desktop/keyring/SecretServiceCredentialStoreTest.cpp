@@ -57,6 +57,8 @@ TEST(SecretServiceCredentialStoreTest, UnreachableServiceIsUnavailableAndKeepsNo
 TEST(SecretServiceCredentialStoreTest, SavesReplacesAndRemovesInTheKeyring) {
   SecretServiceCredentialStore store(kTestSchema);
   if (!store.Available()) {
+    // with-keyring.sh provides one: there a missing service is a failure, not a skip.
+    if (std::getenv("OVISEL_REQUIRE_KEYRING")) FAIL() << "the test keyring does not answer";
     GTEST_SKIP() << "no Secret Service answers on this machine's session bus (no D-Bus session or "
                     "no keyring daemon), so the real keyring cannot be exercised";
   }
