@@ -1,8 +1,15 @@
 #include "desktop/Settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <toml++/toml.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -215,31 +222,85 @@ SettingsResult ParseSettings(const std::string& text, const std::string& fileNam
   return result;
 }
 
+namespace {
+
+std::string Octal(unsigned mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%o", mode & 0777u);
+  return text;
+}
+
+// Removes group and other access from `path`; the log line when it changed anything.
+std::string Tighten(const std::string& path, unsigned wanted) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  const unsigned mode = st.st_mode & 0777u;
+  if ((mode & 077u) == 0 || ::chmod(path.c_str(), wanted) != 0) return {};
+  return path + ": permissions " + Octal(mode) + " tightened to " + Octal(wanted);
+}
+
+// Writes `text` to a new file readable by its owner only; 0, or the error (and nothing left).
+int WritePrivate(const std::string& path, const std::string& text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  int error = 0;
+  for (std::size_t done = 0; error == 0 && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : ENOSPC;
+    } else {
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) ::unlink(path.c_str());
+  return error;
+}
+
+}  // namespace
+
+std::string PrepareDataFolder(const std::string& dir) {
+  std::error_code ec;
+  if (!std::filesystem::exists(dir, ec)) {
+    std::filesystem::create_directories(dir, ec);
+    ::chmod(dir.c_str(), 0700);
+    return {};
+  }
+  return Tighten(dir, 0700);
+}
+
 SettingsResult LoadOrCreateSettings(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
   bool created = false;
+  std::vector<std::string> notices;
   if (!fs::exists(path, ec)) {
     fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ec);
-    // Write beside and rename, so a crash never leaves a half-written settings file.
+    if (!parent.empty()) {
+      std::string notice = PrepareDataFolder(parent.string());
+      if (!notice.empty()) notices.push_back(notice);
+    }
+    // Write beside and rename, so a crash never leaves a half-written settings file; a write
+    // that fails (a full disk) leaves neither file.
     std::string temp = path + ".new";
-    {
-      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-      out << DefaultSettingsText();
-      if (!out.flush()) {
-        SettingsResult r;
-        r.error = path + ":0: (file): cannot be created";
-        return r;
-      }
+    if (const int error = WritePrivate(temp, DefaultSettingsText()); error != 0) {
+      SettingsResult r;
+      r.error = path + ":0: (file): cannot be created: " + std::strerror(error);
+      return r;
     }
     fs::rename(temp, path, ec);
     if (ec) {
       SettingsResult r;
       r.error = path + ":0: (file): cannot be created: " + ec.message();
+      fs::remove(temp, ec);
       return r;
     }
     created = true;
+  } else {
+    std::string notice = Tighten(path, 0600);
+    if (!notice.empty()) notices.push_back(notice);
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -251,6 +312,7 @@ SettingsResult LoadOrCreateSettings(const std::string& path) {
   text << in.rdbuf();
   SettingsResult r = ParseSettings(text.str(), path);
   r.created = created;
+  r.notices = std::move(notices);
   return r;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace desktop {
 
@@ -37,13 +38,21 @@ struct SettingsResult {
   std::optional<Settings> settings;
   std::string error;  // one line naming the file, the line and the key
   bool created = false;
+  // What start-up changed on the way (permissions tightened), for the log once it is open.
+  std::vector<std::string> notices;
 };
 
 // Parses the text of a settings file; `fileName` only names it in errors.
 SettingsResult ParseSettings(const std::string& text, const std::string& fileName);
 
-// Reads `path`, writing the defaults there first when it does not exist. A file that exists is
-// never written, whether or not it parses.
+// Reads `path`, writing the defaults there first when it does not exist (readable by its owner
+// only: it holds the storage secret key; nothing is left behind when the write fails). A file
+// that exists is never written, whether or not it parses; one that others may read is made the
+// owner's alone.
 SettingsResult LoadOrCreateSettings(const std::string& path);
+
+// Makes the data folder the owner's alone (0700), creating it when missing; returns a line for
+// the log when it had to be tightened, "" otherwise.
+std::string PrepareDataFolder(const std::string& dir);
 
 }  // namespace desktop

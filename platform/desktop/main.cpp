@@ -60,6 +60,8 @@ int main(int argc, char** argv) {
               << "\n";
     return 1;
   }
+  // The data folder holds the settings' secret key and the user's records: the owner's alone.
+  const std::string folderNotice = desktop::PrepareDataFolder(options.dataDir);
   auto settings = desktop::LoadOrCreateSettings(options.configFile);
   if (!settings.settings) {
     std::cerr << settings.error << "\n";
@@ -74,6 +76,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (settings.created) engine::Log::Info("created the settings file " + options.configFile);
+  if (!folderNotice.empty()) engine::Log::Warning(folderNotice);
+  for (const auto& notice : settings.notices) engine::Log::Warning(notice);
   engine::Log::Info(settings.settings->Describe());
 
   engine::Paths::SetAssetDir(AssetDir());

@@ -16,10 +16,17 @@ class PlayerPrefs {
   virtual std::string GetString(const std::string& key) const = 0;
   virtual void SetString(const std::string& key, const std::string& value) = 0;
   virtual void DeleteKey(const std::string& key) = 0;
+  // Where the store found at start went when it could not be read and a fresh one replaced it
+  // (the application tells the user once); "" otherwise.
+  const std::string& DamagedCopy() const { return damagedCopy_; }
+  void SetDamagedCopy(std::string path) { damagedCopy_ = std::move(path); }
 
   // The store the application uses; a MemoryPlayerPrefs until a host installs another.
   static PlayerPrefs& Current();
   static void Use(std::shared_ptr<PlayerPrefs> store);
+
+ private:
+  std::string damagedCopy_;
 };
 
 class MemoryPlayerPrefs : public PlayerPrefs {

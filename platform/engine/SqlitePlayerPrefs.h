@@ -18,7 +18,9 @@ class PrefsError : public std::runtime_error {
 
 class SqlitePlayerPrefs : public PlayerPrefs {
  public:
-  // Opens or creates the store; throws PrefsError naming the file when it cannot.
+  // Opens or creates the store (a new file is readable by its owner only); throws PrefsError
+  // naming the file when it cannot. A file SQLite cannot read (not a database, a damaged page)
+  // is moved aside to "<path>.damaged-<time>" and a fresh store starts in its place.
   explicit SqlitePlayerPrefs(const std::string& path);
   ~SqlitePlayerPrefs() override;
 
@@ -30,8 +32,11 @@ class SqlitePlayerPrefs : public PlayerPrefs {
   const std::string& path() const { return path_; }
 
  private:
+  // False when the file is not a store SQLite can read (problem_ says why).
+  bool Open();
   struct Db;
   std::string path_;
+  std::string problem_;
   std::unique_ptr<Db> db_;
 };
 

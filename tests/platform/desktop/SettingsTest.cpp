@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -107,4 +110,48 @@ TEST(SettingsFile, FirstRunWritesDefaultsAndABadFileIsLeftAlone) {
   EXPECT_EQ(broken.error.rfind(path + ":2: port:", 0), 0u) << broken.error;
   EXPECT_EQ(Read(path), bad);
   std::filesystem::remove_all(dir);
+}
+
+// The settings file holds the storage secret key: it and the data folder are the owner's alone,
+// existing ones are tightened with a line for the log, and a first run on a full disk leaves
+// neither the file nor its temporary beside it.
+TEST(SettingsFile, TheFileAndFolderAreTheOwnersAloneAndAFullDiskLeavesNothing) {
+  namespace fs = std::filesystem;
+  auto dir = fs::temp_directory_path() / ("ovisel-settings-perm-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  const std::string path = (dir / "ovisel.toml").string();
+  const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+  const auto owner = fs::perms::owner_read | fs::perms::owner_write;
+
+  auto first = LoadOrCreateSettings(path);
+  ASSERT_TRUE(first.settings) << first.error;
+  EXPECT_EQ(mode(dir), fs::perms::owner_all);
+  EXPECT_EQ(mode(path), owner);
+  EXPECT_TRUE(first.notices.empty());
+
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(path, owner | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(PrepareDataFolder(dir.string()), dir.string() + ": permissions 755 tightened to 700");
+  auto again = LoadOrCreateSettings(path);
+  ASSERT_TRUE(again.settings);
+  EXPECT_EQ(again.notices, std::vector<std::string>{path + ": permissions 644 tightened to 600"});
+  EXPECT_EQ(mode(path), owner);
+  EXPECT_EQ(PrepareDataFolder(dir.string()), "");
+
+  // A full disk, as the file-size limit makes it: the write fails part-way.
+  fs::remove(path);
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit tiny = old;
+  tiny.rlim_cur = 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  auto full = LoadOrCreateSettings(path);
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_FALSE(full.settings);
+  EXPECT_NE(full.error.find("cannot be created"), std::string::npos) << full.error;
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_FALSE(fs::exists(path + ".new"));
+  fs::remove_all(dir);
 }

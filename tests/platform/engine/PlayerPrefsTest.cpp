@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/Log.h"
 #include "engine/SqlitePlayerPrefs.h"
 
 using namespace engine;
@@ -115,4 +116,75 @@ TEST(SqlitePlayerPrefsTest, KilledWriterLeavesEveryCompletedValueWhole) {
     int newest = last - ((last - slot) % 300 + 300) % 300;
     EXPECT_TRUE(i == newest || i == newest + 300) << "slot " << slot << " holds " << i;
   }
+}
+
+// A file SQLite cannot read, whether truncated, random or with one damaged page, is moved aside
+// whole and a fresh store starts; a readable store stays where it is, and both are the owner's
+// alone.
+TEST(SqlitePlayerPrefsTest, AnUnreadableStoreIsMovedAsideAndAFreshOneStarts) {
+  const struct {
+    const char* name;
+    void (*damage)(const std::string& file);
+  } cases[] = {
+      {"truncated", [](const std::string& f) { fs::resize_file(f, 100); }},
+      {"random",
+       [](const std::string& f) {
+         std::string bytes(8192, '\0');
+         for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 + 7);
+         FILE* out = std::fopen(f.c_str(), "wb");
+         std::fwrite(bytes.data(), 1, bytes.size(), out);
+         std::fclose(out);
+       }},
+      {"one damaged page",
+       [](const std::string& f) {
+         // Page 2 holds the table: its header is overwritten.
+         FILE* out = std::fopen(f.c_str(), "r+b");
+         std::fseek(out, 4096, SEEK_SET);
+         const std::string junk(64, '\x5a');
+         std::fwrite(junk.data(), 1, junk.size(), out);
+         std::fclose(out);
+       }},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string file = (dir.path / "prefs.sqlite").string();
+    {
+      SqlitePlayerPrefs prefs(file);
+      for (int i = 0; i < 20; ++i) prefs.SetString("key" + std::to_string(i), ValueFor(i));
+      EXPECT_EQ(prefs.DamagedCopy(), "");
+    }
+    c.damage(file);
+    std::uintmax_t damagedSize = fs::file_size(file);
+    Log::StartCapture();
+    SqlitePlayerPrefs prefs(file);
+    const std::string aside = prefs.DamagedCopy();
+    EXPECT_EQ(aside.rfind(file + ".damaged-", 0), 0u) << c.name << ": " << aside;
+    EXPECT_TRUE(fs::exists(aside)) << c.name;
+    EXPECT_EQ(fs::file_size(aside), damagedSize) << c.name;
+    EXPECT_TRUE(Log::Contains("moved aside to " + aside)) << c.name;
+    Log::StopCapture();
+    EXPECT_FALSE(prefs.HasKey("key1")) << c.name;
+    prefs.SetString("after", "works");
+    EXPECT_EQ(prefs.GetString("after"), "works") << c.name;
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write)
+        << c.name;
+  }
+  // A readable store that others could read is tightened, not moved.
+  TempDir dir;
+  const std::string file = (dir.path / "prefs.sqlite").string();
+  {
+    SqlitePlayerPrefs prefs(file);
+    prefs.SetString("k", "v");
+  }
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read);
+  Log::StartCapture();
+  SqlitePlayerPrefs prefs(file);
+  EXPECT_EQ(prefs.DamagedCopy(), "");
+  EXPECT_EQ(prefs.GetString("k"), "v");
+  EXPECT_TRUE(Log::Contains("permissions 644 tightened to 600"));
+  Log::StopCapture();
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
 }
