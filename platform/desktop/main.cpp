@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (settings.created) engine::Log::Info("created the settings file " + options.configFile);
-  if (!folderNotice.empty()) engine::Log::Warning(folderNotice);
-  for (const auto& notice : settings.notices) engine::Log::Warning(notice);
+  if (!folderNotice.empty()) engine::Log::Info(folderNotice);
+  for (const auto& notice : settings.notices) engine::Log::Info(notice);
   engine::Log::Info(settings.settings->Describe());
 
   engine::Paths::SetAssetDir(AssetDir());

@@ -3,6 +3,7 @@
 #include "account/WebPages.h"
 #include "data/PrivateMod.h"
 #include "engine/Application.h"
+#include "ui/ToastSink.h"
 
 namespace Http2 {
 
@@ -17,7 +18,10 @@ void PrivateAutoCtrl::AddBtn() {
 
 void PrivateAutoCtrl::Btn_Close() {
   Back();
-  data::PrivateMod::ShowPrivate(false);
+  // The consent holds for this run either way; the user learns it will be asked for again.
+  if (!data::PrivateMod::ShowPrivate(false)) {
+    ui::ToastSink::Toast(std::string(kNotSavedToast), ui::ToastEnum::LENGTH_LONG);
+  }
 }
 
 }  // namespace Http2

@@ -3,6 +3,8 @@
 // next visit to the login screen.
 #pragma once
 
+#include <string_view>
+
 #include "ui/CtrlNames.h"
 #include "ui/LoginBinder.h"
 #include "ui/Panel.h"
@@ -15,9 +17,13 @@ class PrivateAutoCtrl : public ui::Panel<PrivateAutoCtrl, pkg::Login::UI_Private
                                         .component = ui::ChildNames::PrivateAuto,
                                         .animType = ui::AnimType::SizeInSizeAlphaOut};
 
+  // Shown when the acceptance cannot be kept (a read-only or full store).
+  static constexpr std::string_view kNotSavedToast = "同意状态未能保存，下次启动时将再次询问";
+
   void AddBtn() override;
 
-  // Accepts the notice: the panel closes and is not shown again.
+  // Accepts the notice: the panel closes and is not shown again (or, when the store cannot keep
+  // the acceptance, the user is told it will be asked for again).
   void Btn_Close();
 };
 

@@ -9,6 +9,7 @@
 #include "engine/Behaviour.h"
 #include "engine/BlurEffect.h"
 #include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "gui/GRoot.h"
@@ -22,6 +23,7 @@
 #include "ui/FrameworkReset.h"
 #include "ui/Gfgui.h"
 #include "ui/LoadingCtrl.h"
+#include "ui/ToastSink.h"
 #include "ui/Tools/Screen.h"
 #include "vr/GyroController.h"
 #include "vr/VRAwake.h"
@@ -131,6 +133,14 @@ void Main::OnHostFacts(const nlohmann::ordered_json& answer) {
   blur.radius = ui::TelecontrolCtrl::kFullBlurRadius;
   blur.fastFilter = 5;
   ui::CtrlManager::ShowPanel(nullptr, ui::CtrlNames::Login);
+  // A store that could not be read was moved aside when the program started: the user hears of
+  // it once, with where the copy is.
+  auto& prefs = engine::PlayerPrefs::Current();
+  if (!prefs.DamagedCopy().empty()) {
+    ui::ToastSink::Toast(std::string(kDamagedStoreToast) + prefs.DamagedCopy(),
+                         ui::ToastEnum::LENGTH_LONG);
+    prefs.SetDamagedCopy("");
+  }
   engine::Log::Info("Init Over");
 }
 

@@ -3,6 +3,8 @@
 // defaults, quality, shared packages -> "Login") with the loading bar at 10, 15, 20, 30, 40.
 #pragma once
 
+#include <string_view>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +37,9 @@ class Main {
   static Main* inst;
   // Set by nothing; the service screen shows its other contact page only when it is true.
   static bool isOtherPut;
+  // Told once at the end of start-up when the saved data could not be read; the copy's path
+  // follows.
+  static constexpr std::string_view kDamagedStoreToast = "保存的数据无法读取，已另存为 ";
 
   // Starts the application: the host activity, the preference store and the UI root must be in
   // place. `sceneObjects` makes the objects the scene provides beyond the ones made here (the

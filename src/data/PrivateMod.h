@@ -12,7 +12,8 @@ class PrivateMod {
   static constexpr std::string_view keyPrivateSwitch = keys::kPrivateSwitch;
 
   static bool ShowPrivate();
-  static void ShowPrivate(bool value);
+  // False (logged) when the store cannot keep it: read-only or full.
+  static bool ShowPrivate(bool value);
 };
 
 }  // namespace data

@@ -203,6 +203,24 @@ TEST_F(LoginScreensTest, ConsentPanelComesBackUntilAccepted) {
   EXPECT_FALSE(engine::Application::IsQuitRequested());
 }
 
+// A store that cannot keep the acceptance (read-only or full): the panel closes for this run and
+// the user is told it will be asked again.
+TEST_F(LoginScreensTest, AConsentThatCannotBeSavedIsTold) {
+  ASSERT_NE(PrivateAutoCtrl::inst, nullptr);
+  struct FullStore : engine::MemoryPlayerPrefs {
+    void SetString(const std::string&, const std::string&) override {
+      throw std::runtime_error("database or disk is full");
+    }
+  };
+  engine::PlayerPrefs::Use(std::make_shared<FullStore>());
+  Tap(dynamic_cast<pkg::Login::UI_PrivateAuto*>(PrivateAutoCtrl::inst->view().get())
+          ->m_panel->m_Btn_Close);
+  app->RunFor(0.5);
+  EXPECT_EQ(PrivateAutoCtrl::inst, nullptr);
+  EXPECT_TRUE(Shown(std::string(PrivateAutoCtrl::kNotSavedToast)));
+  EXPECT_TRUE(app->LogHas("the consent could not be saved: database or disk is full"));
+}
+
 TEST_F(LoginScreensTest, DecliningTheConsentQuits) {
   ASSERT_NE(PrivateAutoCtrl::inst, nullptr);
   Tap(dynamic_cast<pkg::Login::UI_PrivateAuto*>(PrivateAutoCtrl::inst->view().get())

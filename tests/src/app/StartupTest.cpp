@@ -261,3 +261,16 @@ TEST(Startup, PackagesTakeTheirResourceFileOnlyWhenListed) {
   ui::Gfgui::LoadPackage("Toast", true);
   EXPECT_TRUE(app.LogHas("请勿重复加载资源Toast"));
 }
+
+// A store that had to be replaced at start is told once, with where its copy is.
+TEST(Startup, AStoreMovedAsideIsToldOnce) {
+  AppHarness app;
+  auto prefs = std::make_shared<engine::MemoryPlayerPrefs>();
+  prefs->SetDamagedCopy("/data/prefs.sqlite.damaged-20260101T000000Z");
+  engine::PlayerPrefs::Use(prefs);
+  ASSERT_TRUE(app.BootToInitOver());
+  EXPECT_EQ(app.Toasts(),
+            (std::vector<std::string>{std::string(app::Main::kDamagedStoreToast) +
+                                      "/data/prefs.sqlite.damaged-20260101T000000Z"}));
+  EXPECT_EQ(prefs->DamagedCopy(), "");
+}
