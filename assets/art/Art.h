@@ -65,6 +65,9 @@ void AddContrastTest(std::vector<Picture>& out);
 void AddColorBlindness(std::vector<Picture>& out);
 void AddEyeHealth(std::vector<Picture>& out);
 void AddAstigmatismTest(std::vector<Picture>& out);
+void AddGame(std::vector<Picture>& out);
+void AddDistinguishTest(std::vector<Picture>& out);
+void AddGaborTest(std::vector<Picture>& out);
 
 // Renders a picture into a PNG file; false (with a message on stderr) when cairo fails.
 bool WritePng(const Picture& picture, const std::string& path);

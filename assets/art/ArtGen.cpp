@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
   art::AddColorBlindness(pictures);
   art::AddEyeHealth(pictures);
   art::AddAstigmatismTest(pictures);
+  art::AddGame(pictures);
+  art::AddDistinguishTest(pictures);
+  art::AddGaborTest(pictures);
   const std::filesystem::path out = argv[1];
   int failures = 0;
   for (const art::Picture& picture : pictures) {
