@@ -238,6 +238,26 @@ void DrawTrainingIcon(cairo_t* cr, double s) {
   cairo_fill(cr);
 }
 
+// The round timer of the play screens: a stopwatch face with one hand.
+void DrawClock(cairo_t* cr, double s) {
+  const double c = s / 2, r = s * 0.38;
+  cairo_rectangle(cr, c - s * 0.08, s * 0.02, s * 0.16, s * 0.1);
+  SetColor(cr, palette::kInk);
+  cairo_fill(cr);
+  cairo_arc(cr, c, c + s * 0.05, r, 0, 2 * M_PI);
+  SetColor(cr, palette::kWhite);
+  cairo_fill_preserve(cr);
+  SetColor(cr, palette::kInk);
+  cairo_set_line_width(cr, s * 0.08);
+  cairo_stroke(cr);
+  cairo_move_to(cr, c, c + s * 0.05);
+  cairo_line_to(cr, c + r * 0.45, c + s * 0.05 - r * 0.55);
+  SetColor(cr, palette::kAccent);
+  cairo_set_line_width(cr, s * 0.08);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_stroke(cr);
+}
+
 // Every icon sits on a pale disc in its game's colour.
 void IconGround(cairo_t* cr, double s, unsigned colour) {
   cairo_arc(cr, s / 2, s / 2, s * 0.48, 0, 2 * M_PI);
@@ -253,6 +273,7 @@ void AddGame(std::vector<Picture>& out) {
     out.push_back({p, "game_test_lv" + std::to_string(level) + ".png", kBadgeSide, kBadgeSide,
                    [level](cairo_t* cr) { DrawBadge(cr, level, kBadgeSide); }});
   }
+  out.push_back({p, "game_clock.png", 96, 96, [](cairo_t* cr) { DrawClock(cr, 96); }});
   const double s = kIconSide;
   out.push_back({p, "game_icon_color.png", kIconSide, kIconSide, [s](cairo_t* cr) {
                    IconGround(cr, s, 0xFFF1DC);

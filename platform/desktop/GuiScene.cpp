@@ -92,6 +92,9 @@ SceneNode Describe(const gui::GObject& o, const gui::GRoot& root) {
                          input->displayText()};
   }
   if (auto* g = dynamic_cast<const gui::GGraph*>(&o)) n.fill = Hex(g->color());
+  if (o.Type() == gui::ObjectType::TextField) {
+    if (auto* t = dynamic_cast<const gui::GTextField*>(&o)) n.shown = t->displayText();
+  }
   if (auto* loader = dynamic_cast<const gui::GLoader*>(&o)) n.rotation += loader->pictureRotation();
   std::string icon = o.icon();
   if (!icon.empty() || o.Type() == gui::ObjectType::Loader) n.icon = icon;

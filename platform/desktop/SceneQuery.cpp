@@ -135,6 +135,7 @@ nlohmann::ordered_json Properties(const SceneNode& n) {
     j["shown"] = n.input->shown;
   }
   if (n.fill) j["fill"] = *n.fill;
+  if (n.shown && !n.input) j["shown"] = *n.shown;
   return j;
 }
 

@@ -46,10 +46,11 @@ struct SceneNode {
   std::optional<std::string> icon;
   std::vector<std::pair<std::string, std::string>> controllers;  // name, selected page
   std::optional<bool> selected;                                  // buttons
-  std::optional<std::string> mode;  // buttons: "common", "check", "radio"
-  std::optional<ListState> list;    // lists
-  std::optional<InputState> input;  // text inputs
-  std::optional<std::string> fill;  // graphs: "#rrggbbaa"
+  std::optional<std::string> mode;   // buttons: "common", "check", "radio"
+  std::optional<ListState> list;     // lists
+  std::optional<InputState> input;   // text inputs
+  std::optional<std::string> fill;   // graphs: "#rrggbbaa"
+  std::optional<std::string> shown;  // text fields: the drawn text, variables replaced
   std::vector<SceneNode> children;
 };
 

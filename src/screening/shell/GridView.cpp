@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "gui/GList.h"
+#include "gui/GLoader.h"
+#include "gui/GTextField.h"
+#include "screening/shell/GameTips.h"
 
 namespace screening {
 
@@ -32,6 +35,16 @@ unsigned ColorBytes(float r, float g, float b) {
     return static_cast<unsigned>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
   };
   return (byte(r) << 24) | (byte(g) << 16) | (byte(b) << 8) | 0xFFu;
+}
+
+}  // namespace screening
+
+namespace screening {
+
+void ShowResultLook(gui::GTextField* tips, gui::GLoader* badge, std::int32_t level) {
+  const ResultLook look = ResultLookFor(level);
+  if (tips) tips->SetText(look.tips);
+  if (badge) badge->SetURL(BadgeUrl(look));
 }
 
 }  // namespace screening

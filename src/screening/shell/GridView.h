@@ -3,6 +3,7 @@
 // point of its parent, so every grid size sits in the middle of the play area.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "screening/shell/GameGrid.h"
@@ -21,4 +22,14 @@ void FillGrid(gui::GList& list, LevelEntry entry, double side, double gap, doubl
 // A Color as the toolkit stores it: RGBA bytes, each channel rounded from 0..1 (clamped).
 unsigned ColorBytes(float r, float g, float b);
 
+}  // namespace screening
+
+namespace gui {
+class GTextField;
+class GLoader;
+}  // namespace gui
+
+namespace screening {
+// The tip line and the badge of a grid game's result screen, chosen by the run's result.
+void ShowResultLook(gui::GTextField* tips, gui::GLoader* badge, std::int32_t level);
 }  // namespace screening
