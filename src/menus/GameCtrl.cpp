@@ -43,14 +43,10 @@ void GameCtrl::Btn_ZB(gui::EventContext&) {
 }
 
 void GameCtrl::Open(const std::string& screen) {
-  if (!ui::CtrlManager::GetCtrl<ui::MainCtrl>(screen)) {
-    ui::CtrlManager::ShowPanel(this, screen);
-    ui::ToastSink::Toast(kNotOpenToast);
-    return;
-  }
-  if (upper) upper->SetEnable(false);
-  AnimClose(true);
-  ui::CtrlManager::ShowPanel(this, screen);
+  // A game not built yet leaves the opener and the menu as they are, with a word for the child.
+  const bool built = ui::CtrlManager::GetCtrl<ui::MainCtrl>(screen) != nullptr;
+  if (upper && built) upper->SetEnable(false);
+  if (!LeaveFor(screen)) ui::ToastSink::Toast(kNotOpenToast);
 }
 
 }  // namespace menus
