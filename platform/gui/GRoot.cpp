@@ -257,6 +257,19 @@ void GRoot::HandlePointer(double windowX, double windowY, bool down) {
   }
 }
 
+void GRoot::ClickAsUser(GObject* target) {
+  if (!target || target->IsDisposed()) return;
+  auto keep = target->weak_from_this().lock();
+  EventContext context;
+  context.sender = target;
+  context.initiator = target;
+  target->OnPointerDown(context);
+  target->OnPointerUp(context);
+  if (target->IsDisposed()) return;
+  Rect r = target->GetGlobalRect();
+  DispatchClick(target, target, {r.x + r.width / 2, r.y + r.height / 2});
+}
+
 void GRoot::DispatchClick(GObject* downTarget, GObject* upTarget, Vec2 pos) {
   // The click goes to the objects that were under the pointer both at the press and the
   // release, from the deepest up.

@@ -51,6 +51,10 @@ class GRoot : public GComponent {
   // The object under a window point (what a tap there would hit), or null.
   GObject* HitTestWindow(double windowX, double windowY);
 
+  // Clicks an object the way a user's press and release on it would: a button shows its
+  // pressed effect, and the click reaches its listeners and bubbles up as a tap's does.
+  void ClickAsUser(GObject* target);
+
   GObject* focus() const;
   void SetFocus(GObject* obj);
 

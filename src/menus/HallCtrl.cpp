@@ -1,5 +1,6 @@
 #include "menus/HallCtrl.h"
 
+#include "ui/Config.h"
 #include "ui/CtrlManager.h"
 #include "ui/CtrlNames.h"
 #include "ui/ScreenRegistry.h"
@@ -16,6 +17,20 @@ void HallCtrl::AddBtn() {
   AddOnClick(p->m_Btn_SelfTest, [this](gui::EventContext& c) { Btn_SelfTest(c); });
   AddOnClick(p->m_Btn_Setting, [this](gui::EventContext& c) { Btn_Setting(c); });
   AddOnClick(p->m_Btn_Info, [this](gui::EventContext& c) { Btn_Info(c); });
+}
+
+void HallCtrl::Init() {
+  ui::MainCtrl::Init();
+  if (!ui::Config::IsVRorBox()) return;
+  auto* p = binding()->m_panel;
+  focus.Open(*p,
+             {{p->m_Btn_Videos, p->m_Btn_Game, p->m_Btn_SelfTest, p->m_Btn_Setting, p->m_Btn_Info}},
+             [this] { Back(); });
+}
+
+void HallCtrl::Close() {
+  focus.Close();
+  ui::MainCtrl::Close();
 }
 
 void HallCtrl::Btn_Videos(gui::EventContext&) {

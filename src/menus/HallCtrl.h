@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "input/RemoteControlEffectCtrl.h"
 #include "ui/HallBinder.h"
 #include "ui/Screen.h"
 
@@ -19,12 +20,17 @@ class HallCtrl : public ui::Screen<HallCtrl, pkg::Hall::UI_Hall> {
   static constexpr ui::ScreenSpec kScreen{.underLoadingPanel = true};
 
   void AddBtn() override;
+  // The common set-up; on a remote-driven device the five buttons become one row of focus.
+  void Init() override;
+  void Close() override;
 
   void Btn_Videos(gui::EventContext& context);
   void Btn_Game(gui::EventContext& context);
   void Btn_SelfTest(gui::EventContext& context);
   void Btn_Setting(gui::EventContext& context);
   void Btn_Info(gui::EventContext& context);
+
+  input::RemoteControlEffectCtrl focus;
 };
 
 }  // namespace menus

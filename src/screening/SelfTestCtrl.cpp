@@ -1,5 +1,6 @@
 #include "screening/SelfTestCtrl.h"
 
+#include "ui/Config.h"
 #include "ui/CtrlManager.h"
 #include "ui/CtrlNames.h"
 #include "ui/ScreenRegistry.h"
@@ -22,6 +23,20 @@ void SelfTestCtrl::Init() {
   view_->SetOpaque(false);
   if (binding()->m_panel) binding()->m_panel->SetOpaque(false);
   ui::MainCtrl::Init();
+  if (!ui::Config::IsVRorBox()) return;
+  auto* p = binding()->m_panel;
+  focus.Open(*p,
+             {{p->m_btn_close},
+              {p->m_Btn_Vision, p->m_Btn_Health, p->m_Btn_ColorBlindness, p->m_Btn_Contrast,
+               p->m_Btn_Astigmatism}},
+             [this] { Back(); });
+  // The first test is focused, not the close button.
+  focus.MoveTo(input::FocusGrid::Index(1, 0), false);
+}
+
+void SelfTestCtrl::Close() {
+  focus.Close();
+  ui::MainCtrl::Close();
 }
 
 void SelfTestCtrl::Back() {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "input/RemoteControlEffectCtrl.h"
 #include "ui/Screen.h"
 #include "ui/SelfTestBinder.h"
 
@@ -21,12 +22,16 @@ class SelfTestCtrl : public ui::Screen<SelfTestCtrl, pkg::SelfTest::UI_SelfTest>
   void Init() override;
   // Closes the menu and opens the hall.
   void Back() override;
+  void Close() override;
 
   void Btn_Vision(gui::EventContext& context);
   void Btn_Health(gui::EventContext& context);
   void Btn_ColorBlindness(gui::EventContext& context);
   void Btn_Contrast(gui::EventContext& context);
   void Btn_Astigmatism(gui::EventContext& context);
+
+  // On a remote-driven device: the close button above the row of five tests.
+  input::RemoteControlEffectCtrl focus;
 
  private:
   // Switches the opener off, closes the menu at once and opens `screen` with the menu as its

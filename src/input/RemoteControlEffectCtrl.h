@@ -1,0 +1,74 @@
+// Remote-control focus for a screen driven by five keys (arrows and confirm) plus back: the
+// screen lists its focusable components in rows; this keeps one focused, moves the focus with
+// the arrow keys, glides a highlight frame to it, gives components their focused look and clicks
+// the focused one on confirm. A screen composes one and opens it with its view; while open, the
+// most recently opened one receives the key monitor's keys.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "input/FocusGrid.h"
+
+namespace gui {
+class GComponent;
+class GGraph;
+class GObject;
+}  // namespace gui
+
+namespace input {
+
+class RemoteControlEffectCtrl {
+ public:
+  RemoteControlEffectCtrl() = default;
+  ~RemoteControlEffectCtrl();
+  RemoteControlEffectCtrl(const RemoteControlEffectCtrl&) = delete;
+  RemoteControlEffectCtrl& operator=(const RemoteControlEffectCtrl&) = delete;
+
+  // The frame's colour and line width (units).
+  static constexpr std::uint32_t kLightColor = 0xFFB020FFu;
+  static constexpr double kLightLine = 8;
+
+  // Takes the rows (components of `panel`'s tree, top to bottom, each left to right), makes the
+  // highlight frame in `panel` and takes over the key monitor's key action. `back` runs on the
+  // back key. The focus starts on the first component.
+  void Open(gui::GComponent& panel, std::vector<std::vector<gui::GObject*>> rows,
+            std::function<void()> back);
+  // Gives the key action back to the focus opened before this one (if still open), removes the
+  // frame and forgets the rows. Safe to call when not open.
+  void Close();
+  bool IsOpen() const { return open_; }
+
+  // A key from the key monitor: confirm 13, back 27, up 273, down 274, right 275, left 276.
+  void KeyDown(int key);
+  void MoveTo(std::int32_t index, bool limited);
+  // Places the frame on the focused component at once; hides it when the device is not driven
+  // by a remote control or there are no rows.
+  void UpdateLightPos();
+  void SetLight(bool b);
+
+  std::int32_t btnPosIndex() const { return grid_.btnPosIndex; }
+  gui::GObject* Focused() const;
+  gui::GGraph* m_Light() const { return light_.get(); }
+  gui::GComponent* m_panel() const { return panel_; }
+
+  // The focus that receives keys now, or null.
+  static RemoteControlEffectCtrl* Current();
+
+ private:
+  // A component's place and size in the panel's coordinates.
+  FocusRect PlaceOf(int id) const;
+  gui::GObject* At(int id) const;
+
+  FocusGrid grid_;
+  std::vector<std::weak_ptr<gui::GObject>> components_;
+  gui::GComponent* panel_ = nullptr;
+  std::weak_ptr<gui::GObject> panelAlive_;
+  std::shared_ptr<gui::GGraph> light_;
+  std::function<void()> back_;
+  bool open_ = false;
+};
+
+}  // namespace input
