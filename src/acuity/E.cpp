@@ -47,6 +47,16 @@ std::string E::DegreeText(int line) {
   return Shortest(ENorm[line]) + "/" + Shortest(EONorm[line]);
 }
 
+std::string E::DecimalText(int line) {
+  CheckLine(line);
+  char text[16];
+  // The table holds at most two decimals; a whole tenth keeps one ("1.0", "0.4").
+  std::snprintf(text, sizeof text, "%.2f", EONorm[line]);
+  std::string out = text;
+  if (out.back() == '0') out.pop_back();
+  return out;
+}
+
 float E::Size(int line) {
   CheckLine(line);
   return ESize[line];

@@ -29,6 +29,8 @@ class E {
 
   // The line's 5-point and decimal values in their shortest form, joined by "/": "4/0.1",
   // "4.6/0.4", "5/1". Throws std::out_of_range for a line outside 0..13.
+  // The decimal acuity of a line as the decimal chart writes it: "1.0", "0.12", "2.0".
+  static std::string DecimalText(int line);
   static std::string DegreeText(int line);
 
   // Height of the line's optotype at 5 m in millimetres; throws std::out_of_range.

@@ -39,6 +39,9 @@ void TestOverCtrl::Init() {
   if (auto* p = binding()->m_panel) {
     p->m_Text_Left->SetText(E::GetNore(info.info.left));
     p->m_Text_Right->SetText(E::GetNore(info.info.right));
+    // Parents who know the decimal chart read each eye there too.
+    p->m_Text_LeftOne->SetText("小数视力 " + E::DecimalText(info.info.left));
+    p->m_Text_RightOne->SetText("小数视力 " + E::DecimalText(info.info.right));
     SetCounts(p->m_Text_RightTips, info.correctRightNum, info.errorRightNum);
     SetCounts(p->m_Text_LeftTips, info.correctLeftNum, info.errorLeftNum);
   }
