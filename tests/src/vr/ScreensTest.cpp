@@ -1,0 +1,181 @@
+// Remote-control focus on the hall and the self-test menu, and the VR panel's demonstration
+// scene, inside the booted application.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "AppHarness.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "gui/GButton.h"
+#include "gui/GComponent.h"
+#include "gui/GGraph.h"
+#include "gui/GRoot.h"
+#include "gui/GTween.h"
+#include "input/RemoteControlEffectCtrl.h"
+#include "menus/HallCtrl.h"
+#include "screening/SelfTestCtrl.h"
+#include "ui/CtrlManager.h"
+#include "ui/LoadingCtrl.h"
+#include "vr/VRPanelCtrl.h"
+
+namespace {
+
+using testing_support::AppHarness;
+using testing_support::AppOptions;
+
+AppOptions Channel(const char* channel) {
+  AppOptions options;
+  options.channelAnswer = nlohmann::ordered_json{{"EventCode", 100}, {"channel", channel}};
+  return options;
+}
+
+class ScreensTest : public ::testing::Test {
+ protected:
+  void Boot(const char* channel) {
+    app = std::make_unique<AppHarness>(Channel(channel));
+    ASSERT_TRUE(app->BootToInitOver());
+    if (ui::LoadingCtrl::loading) ui::LoadingCtrl::loading->Close();
+    ui::CtrlManager::ClosePanel("Login");
+    app->RunFor(0.6);
+  }
+  void Key(int code) {
+    auto& in = engine::Runtime::Get().input();
+    in.FeedKey(code, true);
+    app->Frame();
+    in.FeedKey(code, false);
+    app->Frame();
+  }
+  std::string FocusedName() {
+    input::RemoteControlEffectCtrl* focus = input::RemoteControlEffectCtrl::Current();
+    return focus && focus->Focused() ? focus->Focused()->name : "";
+  }
+  std::unique_ptr<AppHarness> app;
+};
+
+TEST_F(ScreensTest, OnATvBoxTheArrowsMoveTheFrameThroughTheHallAndTheSelfTestMenu) {
+  Boot("2500");
+  auto* hall = dynamic_cast<menus::HallCtrl*>(ui::CtrlManager::ShowPanel(nullptr, "Hall"));
+  ASSERT_TRUE(hall);
+  app->RunFor(0.6);
+  ASSERT_EQ(input::RemoteControlEffectCtrl::Current(), &hall->focus);
+  gui::GGraph* light = hall->focus.m_Light();
+  ASSERT_TRUE(light);
+  EXPECT_TRUE(light->visible());
+  EXPECT_EQ(light->parent(), hall->binding()->m_panel);
+  EXPECT_EQ(FocusedName(), "Btn_Videos");
+
+  struct Step {
+    int key;
+    const char* focused;
+  };
+  // One row of five: right to its end and no further, left back.
+  for (const Step& s : {Step{275, "Btn_Game"}, Step{275, "Btn_SelfTest"}, Step{275, "Btn_Setting"},
+                        Step{275, "Btn_Info"}, Step{275, "Btn_Info"}, Step{273, "Btn_Info"},
+                        Step{276, "Btn_Setting"}, Step{276, "Btn_SelfTest"}}) {
+    Key(s.key);
+    EXPECT_EQ(FocusedName(), s.focused) << "key " << s.key;
+  }
+  // The frame glides there in 0.3 s and takes the button's place and size.
+  app->RunFor(0.4);
+  gui::GObject* button = hall->binding()->m_panel->m_Btn_SelfTest;
+  gui::Rect b = button->GetGlobalRect(), l = light->GetGlobalRect();
+  EXPECT_NEAR(l.x, b.x, 0.5);
+  EXPECT_NEAR(l.y, b.y, 0.5);
+  EXPECT_NEAR(l.width, b.width, 0.5);
+  EXPECT_NEAR(l.height, b.height, 0.5);
+
+  // Return clicks the focused button: the hall leaves for the self-test menu, whose focus takes
+  // the keys.
+  Key(13);
+  app->RunFor(0.6);
+  auto* self = ui::CtrlManager::GetCtrl<screening::SelfTestCtrl>("SelfTest");
+  ASSERT_TRUE(self && ui::CtrlManager::HasPanel("SelfTest"));
+  EXPECT_FALSE(ui::CtrlManager::HasPanel("Hall"));
+  EXPECT_FALSE(hall->focus.IsOpen());
+  ASSERT_EQ(input::RemoteControlEffectCtrl::Current(), &self->focus);
+  // The close button above a row of five: columns map between the rows.
+  EXPECT_EQ(FocusedName(), "Btn_Vision");
+  for (const Step& s :
+       {Step{273, "btn_close"}, Step{274, "Btn_Vision"}, Step{275, "Btn_Health"},
+        Step{275, "Btn_ColorBlindness"}, Step{273, "btn_close"}, Step{276, "btn_close"},
+        Step{274, "Btn_Vision"}, Step{275, "Btn_Health"}, Step{275, "Btn_ColorBlindness"},
+        Step{275, "Btn_Contrast"}, Step{275, "Btn_Astigmatism"}, Step{273, "btn_close"}}) {
+    Key(s.key);
+    EXPECT_EQ(FocusedName(), s.focused) << "key " << s.key;
+  }
+  // Back leaves the menu for the hall, focused afresh.
+  Key(27);
+  app->RunFor(0.6);
+  EXPECT_TRUE(ui::CtrlManager::HasPanel("Hall"));
+  EXPECT_FALSE(ui::CtrlManager::HasPanel("SelfTest"));
+  EXPECT_EQ(input::RemoteControlEffectCtrl::Current(), &hall->focus);
+  EXPECT_EQ(FocusedName(), "Btn_Videos");
+}
+
+TEST_F(ScreensTest, OnAPhoneTheArrowsReachNoFocusAndNoFrameIsDrawn) {
+  Boot("3000");
+  auto* hall = dynamic_cast<menus::HallCtrl*>(ui::CtrlManager::ShowPanel(nullptr, "Hall"));
+  ASSERT_TRUE(hall);
+  app->RunFor(0.6);
+  EXPECT_FALSE(hall->focus.IsOpen());
+  EXPECT_EQ(input::RemoteControlEffectCtrl::Current(), nullptr);
+  EXPECT_EQ(hall->binding()->m_panel->GetChild("Light"), nullptr);
+  Key(275);
+  Key(13);
+  app->RunFor(0.6);
+  EXPECT_TRUE(ui::CtrlManager::HasPanel("Hall"));
+}
+
+TEST_F(ScreensTest, TheVrPanelSwingsItsSceneUntilItIsLeft) {
+  Boot("1000");
+  engine::Scene& scene = *engine::Scene::Current();
+  auto* panel = dynamic_cast<vr::VRPanelCtrl*>(ui::CtrlManager::ShowPanel(nullptr, "VRPanel"));
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(panel->vrmode);
+  EXPECT_EQ(panel->vrmode->parent(), scene.Find("Main"));
+  engine::SceneObject* sphere = panel->vrmode->Find("Sphere");
+  engine::SceneObject* bg = panel->vrmode->Find("Bg");
+  ASSERT_TRUE(sphere && bg);
+  EXPECT_EQ(panel->gTweener.size(), 2u);
+  // From -1 to 1 in a second and back: the sphere by its 1.6, the panel opposite by its 2.5.
+  struct Sample {
+    double at, sphere, bg;
+  };
+  double now = 0;
+  for (const Sample& s :
+       {Sample{0.5, 0, 0}, Sample{1.0, 1.6, -2.5}, Sample{2.0, -1.6, 2.5}, Sample{2.5, 0, 0}}) {
+    app->RunFor(s.at - now);
+    now = s.at;
+    SCOPED_TRACE(s.at);
+    EXPECT_NEAR(sphere->localPosition.x, s.sphere, 0.12);
+    EXPECT_NEAR(bg->localPosition.x, s.bg, 0.12);
+  }
+  EXPECT_TRUE(gui::GTween::IsTweening(sphere));
+  // A drag turns the view 0.2° a pixel.
+  app->Swipe(900, 500, 1000, 500, 5);
+  app->Frame();
+  engine::Vec3 f = scene.Find("Rig")->rotation().Rotate({0, 0, 1});
+  EXPECT_NEAR(std::atan2(f.x, f.z) * 180 / M_PI, -20, 0.01);
+
+  // Leaving: the scene goes, both swings stop, the hall opens.
+  std::weak_ptr<engine::SceneObject> demo = panel->vrmode->weak_from_this();
+  panel->Back();
+  EXPECT_TRUE(demo.expired());
+  EXPECT_EQ(panel->vrmode, nullptr);
+  EXPECT_TRUE(scene.Find("Main")->children().empty());
+  EXPECT_FALSE(gui::GTween::IsTweening(sphere));  // compared by address only
+  EXPECT_FALSE(gui::GTween::IsTweening(bg));
+  app->RunFor(0.6);
+  EXPECT_TRUE(ui::CtrlManager::HasPanel("Hall"));
+  EXPECT_FALSE(ui::CtrlManager::HasPanel("VRPanel"));
+  // Opened again, it builds a fresh scene.
+  panel = dynamic_cast<vr::VRPanelCtrl*>(ui::CtrlManager::ShowPanel(nullptr, "VRPanel"));
+  ASSERT_TRUE(panel && panel->vrmode);
+  EXPECT_EQ(scene.Find("Main")->children().size(), 1u);
+}
+
+}  // namespace
