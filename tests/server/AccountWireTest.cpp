@@ -2,6 +2,7 @@
 // request records, SQLite and (when a cluster is given) PostgreSQL behind the server.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <thread>
@@ -486,6 +487,17 @@ TEST_P(AccountWire, ConcurrentRegistrationsOfOnePhoneMakeOneAccount) {
 // wrong passwords for one phone (five are checked, then the phone waits), and logins from one
 // address to many phones (thirty in five minutes).
 TEST_P(AccountWire, ConcurrentAttemptsAreLimitedAsSequentialOnes) {
+  // Each check of a password takes 100 ms, so the attempts overlap: all of them pass the first
+  // look at the count long before the first hash is done.
+  struct SlowHasher : server::InProcessHasher {
+    bool Verify(const std::string& hash, std::string_view secret) override {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      return InProcessHasher::Verify(hash, secret);
+    }
+  } slow;
+  HarnessOptions options{GetParam(), server::crypto::HashLimits::Minimal(), {}, &slow, {}};
+  options.tune = [](server::NetConfig& net) { net.workThreads = 4; };
+  h = std::make_unique<ServerHarness>(options);
   {
     auto c = h->Client();
     h->RegisterAccount(c, "13500000000", "right-password");
@@ -519,6 +531,7 @@ TEST_P(AccountWire, ConcurrentAttemptsAreLimitedAsSequentialOnes) {
   });
   EXPECT_EQ(spread,
             (std::map<int, int>{{server::kPhoneUnknown, 30}, {server::kTooManyAttempts, 10}}));
+  h.reset();  // before the hasher it uses
 }
 
 // A registration or reset whose password hashing fails (the server dies or its hashing process
