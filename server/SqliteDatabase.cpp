@@ -21,9 +21,9 @@ namespace {
 // once and reused. Writers wait for one another on the file lock, as other processes' writers do.
 class SqliteConnection : public DbTransaction {
  public:
-  // `logFull` is called (from the committing thread) when a commit leaves the log at or above
-  // kCheckpointFrames pages.
-  SqliteConnection(const std::string& path, int cacheKiB, std::function<void()>* logFull) {
+  // `logFull` is called (from the committing thread, after the commit released its lock) with
+  // the log's size in pages when a commit leaves it at or above kCheckpointFrames.
+  SqliteConnection(const std::string& path, int cacheKiB, std::function<void(int)>* logFull) {
     if (sqlite3_open_v2(path.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -51,12 +51,12 @@ class SqliteConnection : public DbTransaction {
     Run("PRAGMA journal_size_limit=4194304");
   }
 
-  // Pages in the log beyond which a commit asks for a checkpoint (about 1 MiB).
-  static constexpr int kCheckpointFrames = 256;
+  // Pages in the log beyond which a commit asks for a checkpoint (about 2 MiB).
+  static constexpr int kCheckpointFrames = 512;
 
   static int LogGrew(void* logFull, sqlite3*, const char*, int frames) {
-    auto* wake = static_cast<std::function<void()>*>(logFull);
-    if (wake && *wake && frames >= kCheckpointFrames) (*wake)();
+    auto* wake = static_cast<std::function<void(int)>*>(logFull);
+    if (wake && *wake && frames >= kCheckpointFrames) (*wake)(frames);
     return SQLITE_OK;
   }
 
@@ -163,8 +163,17 @@ class SqliteDatabase : public Database {
  public:
   SqliteDatabase(const std::string& path, int threads)
       : path_(path), cacheKiB_(std::clamp(kCacheBudgetKiB / std::max(1, threads), 1024, 8192)) {
-    logFull_ = [this] {
+    logFull_ = [this](int frames) {
       if (!logFullFlag_.exchange(true)) checkpointWake_.notify_one();
+      // Writes faster than the checkpoint thread can copy (or a thread starved of the
+      // processor): the writer that finds the log twice over the mark waits, up to a
+      // second, for the checkpoint in progress, so the log stays bounded.
+      if (frames >= 2 * SqliteConnection::kCheckpointFrames) {
+        std::unique_lock lock(checkpointMutex_);
+        const std::uint64_t seen = checkpointsDone_;
+        checkpointDone_.wait_for(lock, std::chrono::seconds(1),
+                                 [&] { return stopping_ || checkpointsDone_ != seen; });
+      }
     };
     first_ = std::make_unique<SqliteConnection>(path_, cacheKiB_, &logFull_);
     checkpointer_ = std::thread([this] { Checkpoints(); });
@@ -335,7 +344,10 @@ class SqliteDatabase : public Database {
         lastTruncate = now;
       }
       lock.lock();
+      ++checkpointsDone_;
+      checkpointDone_.notify_all();
     }
+    checkpointDone_.notify_all();
     lock.unlock();
     checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
     sqlite3_close(db);
@@ -349,13 +361,15 @@ class SqliteDatabase : public Database {
   std::mutex connectionsMutex_;
   // Set before any connection opens; wakes the checkpoint thread when the log has grown.
   std::atomic<bool> logFullFlag_{false};
-  std::function<void()> logFull_;
+  std::function<void(int)> logFull_;
   std::unique_ptr<SqliteConnection> first_;  // opened at start, so opening errors show there
   std::unordered_map<std::thread::id, std::unique_ptr<SqliteConnection>> byThread_;
   std::vector<std::unique_ptr<SqliteConnection>> spares_;
   std::thread checkpointer_;
   std::mutex checkpointMutex_;
   std::condition_variable checkpointWake_;
+  std::condition_variable checkpointDone_;
+  std::uint64_t checkpointsDone_ = 0;
   bool stopping_ = false;
 };
 

@@ -113,8 +113,12 @@ TEST(ServerSqlite, TheLogStaysSmallUnderWritesAndReads) {
     for (int r = 0; r < 2; ++r) {
       readers.emplace_back([&] {
         while (!done) {
+          std::this_thread::yield();
           db->Read([](server::DbTransaction& tx) {
-            tx.Query("SELECT COUNT(*) FROM rate_events", {});
+            tx.Query(
+                "SELECT at FROM rate_events WHERE kind = 'check' AND subject = '10.0.0.1' ORDER "
+                "BY at DESC LIMIT 1",
+                {});
             tx.Query("SELECT id FROM accounts WHERE phone = '13800000000'", {});
           });
         }
