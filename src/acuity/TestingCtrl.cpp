@@ -67,14 +67,56 @@ void TestingCtrl::Init() {
     if (auto direction = DirectionOfGesture(static_cast<std::int32_t>(state)))
       CheckVisionTest(*direction);
   });
+  if (ui::Config::IsVRorBox() && binding()->m_panel) {
+    auto* p = binding()->m_panel;
+    focus.Open(*p, {{p->m_Btn_Ok, p->m_Btn_CantSee}}, [this] { Back(); });
+    if (ui::Config::IsBox()) {
+      // A TV box's remote answers with its arrows, so no frame moves between the buttons.
+      focus.keyFilter = [this](int key) { return AnswerKey(key); };
+      focus.SetLight(false);
+    }
+  }
+}
+
+bool TestingCtrl::AnswerKey(int key) {
+  // The arrows answer as the swipes of the same direction do.
+  std::optional<int> direction;
+  switch (key) {
+    case input::FocusGrid::kUp:
+      direction = DirectionOfGesture(static_cast<std::int32_t>(input::GestureState::Up));
+      break;
+    case input::FocusGrid::kDown:
+      direction = DirectionOfGesture(static_cast<std::int32_t>(input::GestureState::Down));
+      break;
+    case input::FocusGrid::kRight:
+      direction = DirectionOfGesture(static_cast<std::int32_t>(input::GestureState::Right));
+      break;
+    case input::FocusGrid::kLeft:
+      direction = DirectionOfGesture(static_cast<std::int32_t>(input::GestureState::Left));
+      break;
+    case input::FocusGrid::kConfirm: {
+      gui::EventContext context;
+      if (procedure_->EyeUnderTest())
+        Btn_CantSee(context);
+      else
+        Btn_Ok(context);
+      return true;
+    }
+    default:
+      return false;  // back goes its usual way
+  }
+  if (direction) CheckVisionTest(*direction);
+  return true;
 }
 
 void TestingCtrl::AnimClose(bool b) {
+  focus.Close();
   UncoverBelow();
   ui::ChildCtrl::AnimClose(b);
 }
 
 void TestingCtrl::Close(bool b) {
+  focus.Close();
   UncoverBelow();
   Panel::Close(b);
 }

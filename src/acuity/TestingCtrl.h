@@ -9,6 +9,7 @@
 
 #include "acuity/TestingInfo.h"
 #include "acuity/TestingProcedure.h"
+#include "input/RemoteControlEffectCtrl.h"
 #include "ui/CtrlNames.h"
 #include "ui/Panel.h"
 #include "ui/VisionTestBinder.h"
@@ -49,7 +50,13 @@ class TestingCtrl : public ui::Panel<TestingCtrl, pkg::VisionTest::UI_Testing> {
   // Scores an answered direction (0..7, or -1 for "can't see") and shows what follows.
   void CheckVisionTest(int direction);
 
+  // A remote's key: on a TV box the arrows answer the optotype's direction and confirm is
+  // "can't see" (or the next page while no eye is under test); true when the key is taken.
+  bool AnswerKey(int key);
+
   const TestingProcedure& procedure() const { return *procedure_; }
+  // The remote-control focus over Btn_Ok and Btn_CantSee on a headset or a TV box.
+  input::RemoteControlEffectCtrl focus;
   const TestingInfo& info() const { return procedure_->Info(); }
 
  private:

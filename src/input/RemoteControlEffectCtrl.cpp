@@ -150,6 +150,7 @@ FocusRect RemoteControlEffectCtrl::PlaceOf(int id) const {
 
 void RemoteControlEffectCtrl::KeyDown(int key) {
   if (!open_) return;
+  if (keyFilter && keyFilter(key)) return;
   grid_.KeyDown(key);
 }
 

@@ -40,6 +40,8 @@ class RemoteControlEffectCtrl {
   // frame and forgets the rows. Safe to call when not open.
   void Close();
   bool IsOpen() const { return open_; }
+  // Sees every key first; a key it returns true for is taken and moves no focus.
+  std::function<bool(int key)> keyFilter;
 
   // A key from the key monitor: confirm 13, back 27, up 273, down 274, right 275, left 276.
   void KeyDown(int key);
