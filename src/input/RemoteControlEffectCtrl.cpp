@@ -1,6 +1,7 @@
 #include "input/RemoteControlEffectCtrl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Log.h"
 #include "gui/GButton.h"
@@ -139,13 +140,22 @@ gui::GObject* RemoteControlEffectCtrl::Focused() const {
 FocusRect RemoteControlEffectCtrl::PlaceOf(int id) const {
   gui::GObject* obj = At(id);
   if (!obj || panelAlive_.expired()) return {};
-  // Through the global space, so a component inside a list or a nested component (with its
-  // scroll offset) lands where it is drawn.
-  gui::Rect global = obj->GetGlobalRect();
-  gui::Vec2 a = panel_->GlobalToLocal({global.x, global.y});
-  gui::Vec2 b = panel_->GlobalToLocal({global.x + global.width, global.y + global.height});
-  return {static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(b.x - a.x),
-          static_cast<float>(b.y - a.y)};
+  // Up the parents to the panel (whose own scale, animated while it opens, does not count):
+  // a component inside a list or a nested component lands where it is drawn, scroll included.
+  gui::Affine m;
+  gui::GObject* o = obj;
+  for (; o && o != panel_; o = o->parent()) {
+    gui::Affine scroll;
+    if (gui::GComponent* parent = o->parent()) {
+      scroll.tx = -parent->contentOffset().x;
+      scroll.ty = -parent->contentOffset().y;
+    }
+    m = scroll * o->LocalToParent() * m;
+  }
+  if (o != panel_) return {};  // no longer inside the panel
+  gui::Vec2 a = m.Apply({0, 0}), b = m.Apply({obj->width(), obj->height()});
+  return {static_cast<float>(std::min(a.x, b.x)), static_cast<float>(std::min(a.y, b.y)),
+          static_cast<float>(std::fabs(b.x - a.x)), static_cast<float>(std::fabs(b.y - a.y))};
 }
 
 void RemoteControlEffectCtrl::KeyDown(int key) {

@@ -67,6 +67,15 @@ TEST_F(ScreensTest, OnATvBoxTheArrowsMoveTheFrameThroughTheHallAndTheSelfTestMen
   EXPECT_TRUE(light->visible());
   EXPECT_EQ(light->parent(), hall->binding()->m_panel);
   EXPECT_EQ(FocusedName(), "Btn_Videos");
+  // Placed while the panel was still growing in, the frame stands on the first button.
+  auto sameRect = [](gui::GObject* a, gui::GObject* b) {
+    gui::Rect ra = a->GetGlobalRect(), rb = b->GetGlobalRect();
+    EXPECT_NEAR(ra.x, rb.x, 0.5);
+    EXPECT_NEAR(ra.y, rb.y, 0.5);
+    EXPECT_NEAR(ra.width, rb.width, 0.5);
+    EXPECT_NEAR(ra.height, rb.height, 0.5);
+  };
+  sameRect(light, hall->binding()->m_panel->m_Btn_Videos);
 
   struct Step {
     int key;
@@ -81,12 +90,7 @@ TEST_F(ScreensTest, OnATvBoxTheArrowsMoveTheFrameThroughTheHallAndTheSelfTestMen
   }
   // The frame glides there in 0.3 s and takes the button's place and size.
   app->RunFor(0.4);
-  gui::GObject* button = hall->binding()->m_panel->m_Btn_SelfTest;
-  gui::Rect b = button->GetGlobalRect(), l = light->GetGlobalRect();
-  EXPECT_NEAR(l.x, b.x, 0.5);
-  EXPECT_NEAR(l.y, b.y, 0.5);
-  EXPECT_NEAR(l.width, b.width, 0.5);
-  EXPECT_NEAR(l.height, b.height, 0.5);
+  sameRect(light, hall->binding()->m_panel->m_Btn_SelfTest);
 
   // Return clicks the focused button: the hall leaves for the self-test menu, whose focus takes
   // the keys.
