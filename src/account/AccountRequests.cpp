@@ -52,15 +52,20 @@ void Invalid() {
   engine::Log::Error("无效消息");
 }
 
-// The code-only requests: no callback without a usable reply.
+// The code-only requests: code -1 without a usable reply, so that the button that sent it can be
+// used again.
 template <typename Record>
 void RequestCode(std::string_view script, std::string_view path, const Record& record,
                  WWW::Request3 callback) {
-  Post(path, record, [script, callback = std::move(callback)](const nlohmann::json& reply) {
+  const bool posted = Post(path, record, [script, callback](const nlohmann::json& reply) {
     auto code = Screen(script, reply, Data::None);
-    if (!code) return Invalid();
+    if (!code) {
+      if (callback) callback(kNoReply);
+      return Invalid();
+    }
     if (callback) callback(*code);
   });
+  if (!posted && callback) callback(kNoReply);
 }
 
 }  // namespace
@@ -74,23 +79,27 @@ void RetrievePswScript::Request(const Send& record, WWW::Request3 callback) {
 }
 
 void SignUpScript::Request(const Send& record, WWW::Request2 callback) {
-  Post(kPath, record, [callback = std::move(callback)](const nlohmann::json& reply) {
+  const bool posted = Post(kPath, record, [callback](const nlohmann::json& reply) {
     auto code = Screen("SignUpScript", reply, Data::Login);
-    if (!code) return Invalid();
+    if (!code) {
+      if (callback) callback(kNoReply, nullptr);
+      return Invalid();
+    }
     if (callback) callback(*code, reply);
   });
+  if (!posted && callback) callback(kNoReply, nullptr);
 }
 
 void UserPhoneLoginRequestScript::Request(const Send& record, WWW::Request2 callback) {
   const bool posted = Post(kPath, record, [callback](const nlohmann::json& reply) {
     auto code = Screen("UserPhoneLoginRequestScript", reply, Data::Login);
     if (!code) {
-      if (callback) callback(-1, nullptr);
+      if (callback) callback(kNoReply, nullptr);
       return Invalid();
     }
     if (callback) callback(*code, reply);
   });
-  if (!posted && callback) callback(-1, nullptr);
+  if (!posted && callback) callback(kNoReply, nullptr);
 }
 
 std::optional<UserPhoneLoginRequestScript::CallBack> UserPhoneLoginRequestScript::ReadCallBack(
@@ -104,12 +113,12 @@ void PingPongRequestScript::Request(const Send& record, WWW::Request2 callback) 
   const bool posted = Post(kPath, record, [callback](const nlohmann::json& reply) {
     auto code = Screen("PingPongRequestScript", reply, Data::PingPong);
     if (!code) {
-      if (callback) callback(-1, nullptr);
+      if (callback) callback(kNoReply, nullptr);
       return Invalid();
     }
     if (callback) callback(*code, reply);
   });
-  if (!posted && callback) callback(-1, nullptr);
+  if (!posted && callback) callback(kNoReply, nullptr);
 }
 
 std::optional<PingPongRequestScript::CallBack> PingPongRequestScript::ReadCallBack(

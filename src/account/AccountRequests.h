@@ -10,12 +10,15 @@
 
 namespace Http2 {
 
+// The code every request calls back with when no usable reply arrives (or it was not sent).
+inline constexpr int kNoReply = -1;
+
 struct GetVerificationCodeScript {
   using Send = wire::GetVerificationCodeSend;
   static constexpr std::string_view kPath = wire::kPathGetPhoneSmsCode;
   static constexpr int kRegistration = 1;
   static constexpr int kPasswordReset = 2;
-  // No callback at all when there is no reply.
+  // Code -1 when there is no reply.
   static void Request(const Send& record, WWW::Request3 callback);
 };
 
@@ -23,13 +26,15 @@ struct SignUpScript {
   using Send = wire::SignUpSend;
   using CallBack = wire::LoginCallBack;
   static constexpr std::string_view kPath = wire::kPathUserPhoneRegister;
-  // No callback when there is no reply; a code of 200 comes with a readable data array.
+  // Code -1 and a null reply when there is no reply; a code of 200 comes with a readable data
+  // array.
   static void Request(const Send& record, WWW::Request2 callback);
 };
 
 struct RetrievePswScript {
   using Send = wire::RetrievePswSend;
   static constexpr std::string_view kPath = wire::kPathUserModifyPwd;
+  // Code -1 when there is no reply.
   static void Request(const Send& record, WWW::Request3 callback);
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "account/AccountRequests.h"
+#include "account/BusyButton.h"
 #include "account/ReplyReading.h"
 #include "gui/GButton.h"
 #include "gui/GTextField.h"
@@ -26,9 +27,11 @@ engine::Task Dotime(ui::ChildCtrl& panel, gui::GButton& button) {
 
 void RequestCode(ui::ChildCtrl& panel, const gui::GTextInput& phone, gui::GButton& button,
                  int purpose) {
+  auto busy = BusyButton::Hold(button, kSendingTitle);
   GetVerificationCodeScript::Request(
       {phone.text(), purpose},
-      [&panel, weak = button.weak_from_this(), alive = panel.Lifetime()](int code) {
+      [&panel, weak = button.weak_from_this(), alive = panel.Lifetime(), busy](int code) {
+        busy->Release();
         if (alive.expired() || code != kReplyOk) return;
         auto held = std::dynamic_pointer_cast<gui::GButton>(weak.lock());
         if (!held || held->IsDisposed()) return;

@@ -1,5 +1,7 @@
 #include "account/LoginCtrl.h"
 
+#include "account/BusyButton.h"
+
 #include "account/PrivateAutoCtrl.h"
 #include "account/ReplyReading.h"
 #include "account/RetrieveCtrl.h"
@@ -61,9 +63,11 @@ void LoginCtrl::Btn_Login(gui::EventContext&) {
   const std::string pass = p->m_Lb_Psw->m_title->text();
   UserPhoneLoginRequestScript::SendInfo = {name, data::MD5::EncryptString(pass),
                                            engine::Device::UniqueIdentifier()};
+  auto busy = BusyButton::Hold(*p->m_Btn_Login, kLoggingInTitle);
   UserPhoneLoginRequestScript::Request(
       UserPhoneLoginRequestScript::SendInfo,
-      [this, alive = Lifetime(), name, pass](int code, const nlohmann::json& reply) {
+      [this, alive = Lifetime(), name, pass, busy](int code, const nlohmann::json& reply) {
+        busy->Release();
         if (alive.expired() || code != kReplyOk) return;
         auto info = UserPhoneLoginRequestScript::ReadCallBack(reply);
         if (!info) return;  // the request script has refused such a reply already
@@ -78,6 +82,17 @@ void LoginCtrl::EnterSession(const std::string& name, const std::string& pass,
   ui::CtrlManager::ShowPanel(this, ui::CtrlNames::Hall);
   UserPhoneLoginRequestScript::CallBackInfo = info;
   StartPingPong(info);
+}
+
+void LoginCtrl::Agree() {
+  if (auto* view = binding()) view->m_panel->m_Switch_True->SetSelected(true);
+}
+
+void LoginCtrl::FillLogin(const std::string& name, const std::string& pass) {
+  auto* view = binding();
+  if (!view) return;
+  view->m_panel->m_Lb_Name->m_title->SetText(name);
+  view->m_panel->m_Lb_Psw->m_title->SetText(pass);
 }
 
 void LoginCtrl::StartPingPong(const UserPhoneLoginRequestScript::CallBack& info) {

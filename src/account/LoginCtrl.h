@@ -47,6 +47,13 @@ class LoginCtrl : public ui::Screen<LoginCtrl, pkg::Login::UI_Login> {
   void EnterSession(const std::string& name, const std::string& pass,
                     const UserPhoneLoginRequestScript::CallBack& info);
 
+  // Accepting the consent panel is agreeing: the agreement switch is selected.
+  void Agree();
+  // After a password reset the form closes with its phone number and new password in the
+  // fields, ready to log in (remembered only once a login succeeds).
+  void FillLogin(const std::string& name, const std::string& pass);
+  static constexpr std::string_view kPasswordChanged = "密码已修改，请用新密码登录";
+
  private:
   SessionHeartbeat heartbeat_;
 };

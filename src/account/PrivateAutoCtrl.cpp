@@ -1,8 +1,10 @@
 #include "account/PrivateAutoCtrl.h"
 
+#include "account/LoginCtrl.h"
 #include "account/WebPages.h"
 #include "data/PrivateMod.h"
 #include "engine/Application.h"
+#include "ui/CtrlManager.h"
 #include "ui/ToastSink.h"
 
 namespace Http2 {
@@ -22,6 +24,8 @@ void PrivateAutoCtrl::Btn_Close() {
   if (!data::PrivateMod::ShowPrivate(false)) {
     ui::ToastSink::Toast(std::string(kNotSavedToast), ui::ToastEnum::LENGTH_LONG);
   }
+  // Accepting is agreeing: the login form's agreement switch follows.
+  if (auto* login = ui::CtrlManager::GetCtrl<LoginCtrl>(ui::CtrlNames::Login)) login->Agree();
 }
 
 }  // namespace Http2

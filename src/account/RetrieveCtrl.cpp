@@ -1,9 +1,12 @@
 #include "account/RetrieveCtrl.h"
 
 #include "account/AccountRequests.h"
+#include "account/BusyButton.h"
 #include "account/Dotime.h"
+#include "account/LoginCtrl.h"
 #include "account/PasswordRule.h"
 #include "account/ReplyReading.h"
+#include "ui/CtrlManager.h"
 #include "ui/ToastSink.h"
 
 namespace Http2 {
@@ -27,11 +30,19 @@ void RetrieveCtrl::Btn_Ok(gui::EventContext&) {
     ui::ToastSink::Toast(*refusal);
     return;
   }
-  RetrievePswScript::Request({p->m_input_phone->text(), p->m_input_code->text(), password},
-                             [this, alive = Lifetime()](int code) {
-                               if (alive.expired() || code != kReplyOk) return;
-                               AnimClose(true);
-                             });
+  const std::string phone = p->m_input_phone->text();
+  auto busy = BusyButton::Hold(*p->m_Btn_Ok, kSubmittingTitle);
+  RetrievePswScript::Request(
+      {phone, p->m_input_code->text(), password},
+      [this, alive = Lifetime(), busy, phone, password](int code) {
+        busy->Release();
+        if (alive.expired() || code != kReplyOk) return;
+        // Said, and the new password is ready in the login form.
+        ui::ToastSink::Toast(std::string(LoginCtrl::kPasswordChanged));
+        if (auto* login = ui::CtrlManager::GetCtrl<LoginCtrl>(ui::CtrlNames::Login))
+          login->FillLogin(phone, password);
+        AnimClose(true);
+      });
 }
 
 }  // namespace Http2

@@ -1,6 +1,7 @@
 #include "account/SignUpCtrl.h"
 
 #include "account/AccountRequests.h"
+#include "account/BusyButton.h"
 #include "account/Dotime.h"
 #include "account/LoginCtrl.h"
 #include "account/PasswordRule.h"
@@ -38,9 +39,11 @@ void SignUpCtrl::Btn_SignUp(gui::EventContext&) {
     ui::ToastSink::Toast(*refusal);
     return;
   }
+  auto busy = BusyButton::Hold(*p->m_Btn_SignUp, kSigningUpTitle);
   SignUpScript::Request(
       {phone, p->m_input_code->text(), password, engine::Device::UniqueIdentifier()},
-      [alive = Lifetime(), phone, password](int code, const nlohmann::json& reply) {
+      [alive = Lifetime(), phone, password, busy](int code, const nlohmann::json& reply) {
+        busy->Release();
         if (alive.expired() || code != kReplyOk) return;
         auto info = UserPhoneLoginRequestScript::ReadCallBack(reply);
         auto* login = ui::CtrlManager::GetCtrl<LoginCtrl>(ui::CtrlNames::Login);

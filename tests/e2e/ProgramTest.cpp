@@ -456,12 +456,14 @@ TEST_F(Program, ALoginReachesTheNetworkAndNeitherPasswordNorKeysAreLogged) {
   fs::path config = dir_ / "other.toml";
   Write(config,
         "[server]\nport = 9\n[storage]\naccess_key = \"AK-e2e-4\"\nsecret_key = \"SK-e2e-9\"\n");
-  ProgramRun r = Run(
-      {"--config", config.string(), "--log", (dir_ / "run.log").string(), "--script", "-"},
-      // A small window: the software renderer draws every simulated frame.
-      "size 960x540\nwait 3\ntap Login/PrivateAuto/panel/Btn_Close\nwait 1\n"
-      "type Login/panel/Lb_Name/title 13800138000\ntype Login/panel/Lb_Psw/title Pw-e2e-77\n"
-      "tap Login/panel/Switch_True\ntap Login/panel/Btn_Login\nwait 3\nexpect-toast 请求失败\n");
+  ProgramRun r =
+      Run({"--config", config.string(), "--log", (dir_ / "run.log").string(), "--script", "-"},
+          // A small window: the software renderer draws every simulated frame.
+          "size 960x540\nwait 3\ntap Login/PrivateAuto/panel/Btn_Close\nwait 1\n"
+          "type Login/panel/Lb_Name/title 13800138000\ntype Login/panel/Lb_Psw/title Pw-e2e-77\n"
+          // Accepting the consent panel has selected the agreement switch.
+          "expect-field Login/panel/Switch_True selected true\ntap Login/panel/Btn_Login\nwait 3\n"
+          "expect-toast 请求失败\n");
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   const std::string log = Read(dir_ / "run.log");
   EXPECT_NE(log.find("OnClick---->>>Btn_Login"), std::string::npos) << log;

@@ -193,11 +193,13 @@ TEST_F(LoginScreensTest, ConsentPanelComesBackUntilAccepted) {
   EXPECT_TRUE(data::PrivateMod::ShowPrivate());
   ReopenLogin();
   ASSERT_NE(PrivateAutoCtrl::inst, nullptr);
-  // Accepting: gone for good.
+  // Accepting: gone for good, and agreed: the login form's switch is on.
+  EXPECT_FALSE(Form()->m_Switch_True->selected());
   Tap(consent()->m_Btn_Close);
   app->RunFor(0.5);
   EXPECT_EQ(PrivateAutoCtrl::inst, nullptr);
   EXPECT_FALSE(data::PrivateMod::ShowPrivate());
+  EXPECT_TRUE(Form()->m_Switch_True->selected());
   ReopenLogin();
   EXPECT_EQ(PrivateAutoCtrl::inst, nullptr);
   EXPECT_FALSE(engine::Application::IsQuitRequested());
@@ -402,7 +404,89 @@ TEST_F(LoginScreensTest, ResetFormHasNoAgreementCheckAndClosesOnSuccess) {
   EXPECT_EQ(server.requests.back().second, nlohmann::json({kPhone, "654321", "abcdef"}));
   app->RunFor(0.5);
   EXPECT_EQ(RetrieveCtrl::inst, nullptr);
+  // Said, and ready to log in with the new password; remembered only once a login succeeds.
+  EXPECT_TRUE(Shown(std::string(LoginCtrl::kPasswordChanged)))
+      << testing::PrintToString(ShownToasts());
+  EXPECT_EQ(Form()->m_Lb_Name->m_title->text(), kPhone);
+  EXPECT_EQ(Form()->m_Lb_Psw->m_title->text(), "abcdef");
   EXPECT_EQ(data::RememberedLogin::Load()->Pass, "before") << "a reset remembers nothing";
+}
+
+// A request's button takes no second tap and says it is working until the answer or the failure
+// arrives; then it is as before.
+TEST_F(LoginScreensTest, NetworkButtonsAreBusyUntilTheirRequestEnds) {
+  AcceptConsent();
+  struct Case {
+    const char* name;
+    std::function<gui::GButton*()> prepare;  // opens the form, fills it, returns the button
+    std::string_view path;
+    std::string_view busyTitle;
+  };
+  auto signUp = [this] {
+    if (!SignUpCtrl::inst) {
+      Tap(Form()->m_Btn_SignUp);
+      app->RunFor(0.6);
+    }
+    auto* f = SignUpForm();
+    Type(f->m_input_phone, kPhone);
+    Type(f->m_input_code, "123456");
+    Type(f->m_input_password, kPassword);
+    Type(f->m_input_confirm, kPassword);
+    SetSwitch(f->m_Switch_True, true);
+    return f;
+  };
+  auto retrieve = [this] {
+    if (SignUpCtrl::inst) {
+      SignUpCtrl::inst->Back();
+      app->RunFor(0.6);
+    }
+    if (!RetrieveCtrl::inst) {
+      Tap(Form()->m_Btn_Retrieve);
+      app->RunFor(0.6);
+    }
+    auto* f = RetrieveForm();
+    Type(f->m_input_phone, kPhone);
+    Type(f->m_input_code, "123456");
+    Type(f->m_input_password, kPassword);
+    Type(f->m_input_confirm, kPassword);
+    return f;
+  };
+  const Case cases[] = {
+      {"login",
+       [this] {
+         Type(Form()->m_Lb_Name->m_title, kPhone);
+         Type(Form()->m_Lb_Psw->m_title, kPassword);
+         return Form()->m_Btn_Login;
+       },
+       UserPhoneLoginRequestScript::kPath, "登录中…"},
+      {"sign-up code", [&] { return signUp()->m_Btn_Get; }, GetVerificationCodeScript::kPath,
+       "发送中…"},
+      {"sign-up", [&] { return signUp()->m_Btn_SignUp; }, SignUpScript::kPath, "注册中…"},
+      {"reset code", [&] { return retrieve()->m_Btn_Get; }, GetVerificationCodeScript::kPath,
+       "发送中…"},
+      {"reset", [&] { return retrieve()->m_Btn_Ok; }, RetrievePswScript::kPath, "提交中…"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.answer = nullptr;  // held: the request stays in flight
+    gui::GButton* button = c.prepare();
+    const std::string title = button->title();
+    const std::size_t before = server.Count(c.path);
+    Tap(button);
+    app->RunFor(0.2);
+    EXPECT_EQ(button->title(), c.busyTitle);
+    EXPECT_FALSE(button->touchable());
+    Tap(button);  // the second tap of a double tap
+    app->RunFor(0.2);
+    EXPECT_EQ(server.Count(c.path), before + 1) << "one request however often it is tapped";
+    // Nothing comes back: the failure is told and the button is usable again.
+    ASSERT_TRUE(transport->Reply(NoConnection()));
+    app->RunFor(0.2);
+    EXPECT_EQ(button->title(), title);
+    EXPECT_TRUE(button->touchable());
+    EXPECT_TRUE(Shown("请求失败")) << testing::PrintToString(ShownToasts());
+    app->RunFor(4);
+  }
 }
 
 // A runtime reset (the end of a run, or of a test) ends the panels without closing them: their

@@ -78,21 +78,21 @@ TEST_F(ReplyHandlingTest, TransportFailuresGiveANullReply) {
 }
 
 TEST_F(ReplyHandlingTest, ScriptsTranslateRepliesForTheirCallers) {
-  // (reply, expected code per script; nullopt = no callback)
+  // (reply, expected code per script; every script calls back, -1 without a usable reply)
   struct Case {
     const char* name;
     engine::WebResponse response;
     std::optional<int> codeOnly;  // verification code and reset
     std::optional<int> signUp;
-    std::optional<int> login;  // login and heartbeat always call back
+    std::optional<int> login;  // login and heartbeat
     std::vector<std::string> toastsPerRequest;
     int invalidLines;  // "无效消息" per request
   };
   const std::vector<Case> cases = {
       {"success", Ok(Reply(200, "成功", LoginData())), 200, 200, 200, {}, 0},
       {"refused", Ok(Reply(403, "验证码错误")), 403, 403, 403, {"验证码错误"}, 0},
-      {"no reply", Status(404), std::nullopt, std::nullopt, -1, {"请求失败"}, 1},
-      {"200 without body", Ok({}), std::nullopt, std::nullopt, -1, {}, 1},
+      {"no reply", Status(404), -1, -1, -1, {"请求失败"}, 1},
+      {"200 without body", Ok({}), -1, -1, -1, {}, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,10 +165,13 @@ TEST_F(ReplyHandlingTest, BrokenSuccessRepliesAreFailedRequestsWithTheProblemLog
       login = code;
       EXPECT_TRUE(r.is_null());
     });
-    SignUpScript::Request({"139", "1", "pw", "d"}, [&](int, const nlohmann::json&) { signUp = 1; });
+    SignUpScript::Request({"139", "1", "pw", "d"}, [&](int code, const nlohmann::json& r) {
+      signUp = code;
+      EXPECT_TRUE(r.is_null());
+    });
     Frames();
     EXPECT_EQ(login, -1);
-    EXPECT_EQ(signUp, 0) << "no callback: no session starts";
+    EXPECT_EQ(signUp, -1) << "a failed request, not a success: no session starts";
     EXPECT_EQ(toasts, (std::vector<std::string>{"请求失败", "请求失败"}));
     EXPECT_EQ(LogCount(c.problem), 2);
     EXPECT_EQ(LogCount("无效消息"), 2);
