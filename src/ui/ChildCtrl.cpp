@@ -2,10 +2,24 @@
 
 #include "engine/Log.h"
 #include "gui/GComponent.h"
+#include "gui/GGraph.h"
 #include "ui/CtrlManager.h"
 #include "ui/Gfgui.h"
 
 namespace ui {
+
+gui::GObject* ChildCtrl::DimLayer(gui::GComponent* view) {
+  if (!view || view->IsDisposed()) return nullptr;
+  auto* panel = dynamic_cast<gui::GComponent*>(view->GetChild("panel"));
+  if (!panel) panel = view;
+  if (panel->numChildren() == 0) return nullptr;
+  auto* dim = dynamic_cast<gui::GGraph*>(panel->GetChildAt(0));
+  if (!dim) return nullptr;
+  const unsigned alpha = dim->color() & 0xFFu;
+  const bool covers = dim->x() <= 0 && dim->y() <= 0 && dim->width() >= panel->width() - 1 &&
+                      dim->height() >= panel->height() - 1;
+  return covers && alpha > 0 && alpha < 0xFF ? dim : nullptr;
+}
 
 std::shared_ptr<gui::GComponent> ChildCtrl::MakeView(ParentCtrl* p, const std::string& pkg,
                                                      const std::string& ctrlName, bool com) {
@@ -44,6 +58,19 @@ void ChildCtrl::Attach(ParentCtrl* p, const std::string& package, const std::str
       p->opened.emplace_back(this);
     }
     p->SetEnable(false);
+  }
+  // One dim layer however many panels are stacked: over a panel (or screen) that dims already,
+  // this one's own dim layer stays hidden.
+  if (gui::GObject* dim = DimLayer(view_.get())) {
+    for (ParentCtrl* below = p; below;) {
+      gui::GObject* theirs = DimLayer(below->view().get());
+      if (theirs && theirs->visible()) {
+        dim->SetVisible(false);
+        break;
+      }
+      auto* panel = dynamic_cast<ChildCtrl*>(below);
+      below = panel ? panel->upper.get() : nullptr;
+    }
   }
 }
 

@@ -32,6 +32,10 @@ class ChildCtrl : public TelecontrolCtrl {
   static T* Instantiate(ParentCtrl* p, const std::string& pkg, const std::string& ctrlName,
                         bool com);
 
+  // A view's dim layer: the first child of its "panel" (or of the view) when that is a graph
+  // covering it with a translucent fill; none otherwise.
+  static gui::GObject* DimLayer(gui::GComponent* view);
+
   void AnimClose(bool b) override;
   using TelecontrolCtrl::Close;
   // Closes the panel and the panels opened from it; with `b` the opener is switched on again.

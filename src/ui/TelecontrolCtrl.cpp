@@ -70,6 +70,8 @@ void TelecontrolCtrl::Init() {
     if ((animType & AnimType::SizeStart) != 0) {
       GaussianBlurReduction();
       if (m_panel) {
+        // It grows about its centre.
+        m_panel->SetPivot(0.5, 0.5);
         m_panel->SetScale(0, 0);
         gui::GTween::To(0.7, 1, kOpenSeconds)
             ->SetEase(gui::EaseType::QuadOut)
@@ -102,6 +104,7 @@ void TelecontrolCtrl::PlayCloseAnimations() {
   ClearAllListen();
   buttonSelfControl = false;
   if ((animType & AnimType::SizeEnd) != 0 && m_panel) {
+    m_panel->SetPivot(0.5, 0.5);
     gui::GTween::To(1, 0.8, kCloseSeconds)
         ->SetEase(gui::EaseType::QuadIn)
         ->SetTarget(this)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -448,6 +449,42 @@ TEST_F(Program, TheLoginSideFollowsTheWindowAndItsToastsCoverNoControl) {
         EXPECT_FALSE(Overlap((*toast)["global"], control["global"])) << path << " under the toast";
       }
     }
+  }
+}
+
+// The acuity set-up panels open one over another: one dim layer however many are stacked, and
+// each grows about its centre.
+TEST_F(Program, StackedSetUpPanelsDimOnceAndGrowFromTheirCentre) {
+  for (const char* size : {"1920x1080", "1280x720", "2400x1080"}) {
+    SCOPED_TRACE(size);
+    fs::remove_all(data_);
+    ProgramRun r =
+        Run({"--script", "-"},
+            std::string("size ") + size +
+                "\nwait 3\ntap Login/PrivateAuto/panel/Btn_Close\nwait 1\nopen Hall\n"
+                "wait 1\ntap Hall/panel/Btn_SelfTest\nwait 1\n"
+                "tap SelfTest/panel/Btn_Vision\nwait 1\ntap VisionTest/panel/Btn_Test\n"
+                "wait 1\ntap **/SelectType/panel/Btn_E\ntap **/SelectType/panel/Btn_Next\n"
+                "wait 0.1\nget **/Glasses/panel\nwait 1\ntap **/Glasses/panel/Btn_Yes\n"
+                "tap **/Glasses/panel/Btn_Next\nwait 1\nget **/SelectType/panel/#0\n"
+                "get **/Glasses/panel/#0\nget **/OtherSetting/panel/#0\nquit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    std::vector<nlohmann::json> got;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+      auto reply = nlohmann::json::parse(line);
+      if (reply.contains("result")) got.push_back(reply["result"]);
+    }
+    ASSERT_EQ(got.size(), 4u) << r.out;
+    const double width = std::stod(size), height = std::stod(std::strchr(size, 'x') + 1);
+    const auto& growing = got[0]["global"];
+    EXPECT_LT(growing["width"].get<double>(), width * 0.99) << "still growing";
+    EXPECT_NEAR(growing["x"].get<double>() + growing["width"].get<double>() / 2, width / 2, 1);
+    EXPECT_NEAR(growing["y"].get<double>() + growing["height"].get<double>() / 2, height / 2, 1);
+    EXPECT_EQ(got[1]["visible"], true) << "the first panel dims the screen";
+    EXPECT_EQ(got[1]["fill"], "#10243a8c");
+    EXPECT_EQ(got[2]["visible"], false) << "the panels over it add no dim of their own";
+    EXPECT_EQ(got[3]["visible"], false);
   }
 }
 
