@@ -6,6 +6,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -273,7 +275,9 @@ TEST_F(AcuityScenario, FromSignUpAgainstTheServerToTheStoredResult) {
   Run("type **/SignUp/panel/input_phone " + phone);
   Run("tap **/SignUp/panel/Btn_Get");
   std::string code;
-  for (int i = 0; i < 100 && code.empty(); ++i) {
+  // The server is a real process: how long it takes is real time, however busy the machine.
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (code.empty() && std::chrono::steady_clock::now() < patience) {
     Run("wait 0.1");
     code = accounttest::OutboxCode(dir, phone, 1);
   }
@@ -285,7 +289,7 @@ TEST_F(AcuityScenario, FromSignUpAgainstTheServerToTheStoredResult) {
   if (agree["controllers"].value("button", "up") == "up") Run("tap **/SignUp/panel/Switch_True");
   Run("tap **/SignUp/panel/Btn_SignUp");
   bool onHall = false;
-  for (int i = 0; i < 100 && !onHall; ++i) {
+  while (!onHall && std::chrono::steady_clock::now() < patience + std::chrono::seconds(30)) {
     Run("wait 0.1");
     const auto screens = Run("screens");
     onHall = std::find(screens.begin(), screens.end(), "Hall") != screens.end();
