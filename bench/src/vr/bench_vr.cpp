@@ -1,6 +1,6 @@
 // One whole frame (runtime step and drawing on a software surface) of the booted application at
-// 1920x1080 on a phone channel and on a headset channel, where both eye cameras draw: the hall,
-// and the hall turned by a drag (the interface plane seen at an angle).
+// 1920x1080 on a phone channel and on a headset channel, where both eye cameras draw: the hall
+// and the VR panel, straight ahead and turned (the interface plane seen at an angle).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -9,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/LoadingCtrl.h"
 #include "app/Main.h"
 #include "engine/HostActivity.h"
 #include "engine/Log.h"
@@ -21,6 +20,8 @@
 #include "gui/GRoot.h"
 #include "gui/Renderer.h"
 #include "ui/CtrlManager.h"
+#include "ui/LoadingCtrl.h"
+#include "vr/VRPanelCtrl.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ class App {
     app::Main::Start();
     for (int frame = 0; frame < 600 && !ui::CtrlManager::HasPanel("Login"); ++frame) Step();
     if (!ui::CtrlManager::HasPanel("Login")) return false;
-    if (app::LoadingCtrl::loading) app::LoadingCtrl::loading->Close();
+    if (ui::LoadingCtrl::loading) ui::LoadingCtrl::loading->Close();
     ui::CtrlManager::ClosePanel("Login");
     if (!ui::CtrlManager::ShowPanel(nullptr, name)) return false;
     for (int i = 0; i < 45; ++i) Step();
@@ -128,6 +129,19 @@ void BM_HallFrame(benchmark::State& state) {
   HallFrame(state, "Hall");
 }
 BENCHMARK(BM_HallFrame)
+    ->Args({3000, 0})
+    ->Args({1000, 0})
+    ->Args({1000, 10})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.3)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// The VR panel: the sky, the lit sphere before the interface and the panel behind it, swinging.
+void BM_VRPanelFrame(benchmark::State& state) {
+  HallFrame(state, "VRPanel");
+}
+BENCHMARK(BM_VRPanelFrame)
     ->Args({3000, 0})
     ->Args({1000, 0})
     ->Args({1000, 10})
