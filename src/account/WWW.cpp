@@ -5,8 +5,8 @@
 #include <map>
 
 #include "data/Base64.h"
+#include "engine/Runtime.h"
 #include "ui/ToastSink.h"
-#include "ui/Tools/GetTime.h"
 
 namespace Http2 {
 
@@ -91,7 +91,10 @@ engine::Task WWW::_GetUrl(std::string url, Completion completion) {
 }
 
 std::string WWW::Get7NiuUrl(const std::string& address) const {
-  const std::int64_t e = ui::GetTime::GetTimeStamp(true) + 1800;
+  // The gateway compares Unix time: the application's own timestamps count from 08:00 local time
+  // and equal Unix time only at UTC+8, so a link signed with them would be born expired west of
+  // UTC+7:30.
+  const std::int64_t e = engine::Runtime::Get().clock().Now().UnixSeconds() + 1800;
   std::string u = address + "?e=" + std::to_string(e);
   return u + "&token=" + AK + ":" + ToBase64hmac(u, SK);
 }

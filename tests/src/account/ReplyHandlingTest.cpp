@@ -241,17 +241,21 @@ TEST_F(ReplyHandlingTest, DownloadAddressesAreSignedForThirtyMinutes) {
   // HMAC-SHA1 test vector (RFC 2202, case 2) in standard Base64.
   EXPECT_EQ(WWW::ToBase64hmac("what do ya want for nothing?", "Jefe"),
             "7/zfauXrL6LSdBbV8YTfnCWafHk=");
-  // 2023-11-14 22:13:20 UTC = 1700000000; in UTC+8 the timestamp equals Unix time.
-  engine::Runtime::Get().clock().SetLocalNow(
-      std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000)),
-      std::chrono::hours(8));
+  // 2023-11-14 22:13:20 UTC = 1700000000. The expiry is Unix time + 1800 whatever the local zone:
+  // the gateway compares Unix time.
   const std::string sk = TestSettings().storageSecretKey;
   const std::string ak = TestSettings().storageAccessKey;
-  for (std::string address : {"https://videos.test/a/b.mp4", "https://videos.test/v.mp4?x=1",
-                              "https://v.test/视频 1.mp4"}) {
-    SCOPED_TRACE(address);
-    const std::string u = address + "?e=1700001800";
-    EXPECT_EQ(www->Get7NiuUrl(address), u + "&token=" + ak + ":" + WWW::ToBase64hmac(u, sk));
+  for (int offsetHours : {8, 0, -5}) {
+    SCOPED_TRACE(offsetHours);
+    engine::Runtime::Get().clock().SetLocalNow(
+        std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000)),
+        std::chrono::hours(offsetHours));
+    for (std::string address : {"https://videos.test/a/b.mp4", "https://videos.test/v.mp4?x=1",
+                                "https://v.test/视频 1.mp4"}) {
+      SCOPED_TRACE(address);
+      const std::string u = address + "?e=1700001800";
+      EXPECT_EQ(www->Get7NiuUrl(address), u + "&token=" + ak + ":" + WWW::ToBase64hmac(u, sk));
+    }
   }
   const std::string sig = WWW::ToBase64hmac("https://videos.test/a/b.mp4?e=1700001800", sk);
   EXPECT_EQ(sig.size(), 28u);
