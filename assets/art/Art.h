@@ -68,6 +68,7 @@ void AddAstigmatismTest(std::vector<Picture>& out);
 void AddGame(std::vector<Picture>& out);
 void AddDistinguishTest(std::vector<Picture>& out);
 void AddGaborTest(std::vector<Picture>& out);
+void AddTraining(std::vector<Picture>& out);
 
 // Renders a picture into a PNG file; false (with a message on stderr) when cairo fails.
 bool WritePng(const Picture& picture, const std::string& path);

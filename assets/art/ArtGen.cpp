@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   art::AddGame(pictures);
   art::AddDistinguishTest(pictures);
   art::AddGaborTest(pictures);
+  art::AddTraining(pictures);
   const std::filesystem::path out = argv[1];
   int failures = 0;
   for (const art::Picture& picture : pictures) {
