@@ -176,11 +176,11 @@ DesktopHost::~DesktopHost() {
 }
 
 bool DesktopHost::Open(std::string& error) {
-  if (renderer_) return true;
   if (openFailed_) {
     error = openError_;
     return false;
   }
+  if (renderer_) return true;
   auto fail = [&](const std::string& what) {
     openFailed_ = true;
     openError_ = what + ": " + SDL_GetError();
@@ -272,7 +272,18 @@ bool DesktopHost::Open(std::string& error) {
     // Taken out first: what it starts may open nothing again, and it runs once.
     auto start = std::move(onOpen);
     onOpen = nullptr;
-    start();
+    // A start-up that cannot go on (a broken resource, named in the message) ends the run with
+    // that message instead of taking the program down.
+    try {
+      start();
+    } catch (const std::exception& e) {
+      openFailed_ = true;
+      openError_ = std::string("start-up stopped: ") + e.what();
+      error = openError_;
+      engine::Log::Error(openError_);
+      windowClosed_ = true;
+      return false;
+    }
   }
   return true;
 }
