@@ -1,11 +1,15 @@
 #include "training/TrainingScreens.h"
 
+#include "training/ShuttleCtrl.h"
 #include "video/Help2Child.h"
 
 namespace training {
 
 void RegisterPlanScreens() {
-  // Postpone and Shuttle register here once they exist; until then their items say "暂未开放".
+  video::Help2Child::SetOpener(video::Opens::Shuttle,
+                               [](ui::ParentCtrl* p, std::vector<video::VideoInfo> list) {
+                                 ShuttleCtrl::Instantiate(p, std::move(list));
+                               });
 }
 
 }  // namespace training
