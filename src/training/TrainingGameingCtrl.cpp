@@ -1,0 +1,164 @@
+#include "training/TrainingGameingCtrl.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "acuity/E.h"
+#include "engine/Task.h"
+#include "training/TrainingE.h"
+#include "training/TrainingGameOverCtrl.h"
+#include "ui/CtrlNames.h"
+#include "ui/TrainingBinder.h"
+
+namespace training::Training {
+namespace {
+
+pkg::Training::UI_panel1* Panel(const std::shared_ptr<gui::GComponent>& view) {
+  auto* v = dynamic_cast<pkg::Training::UI_Gameing*>(view.get());
+  return v ? v->m_panel : nullptr;
+}
+
+std::string MinutesSeconds(std::int32_t seconds) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d", std::max(0, seconds) / 60,
+                std::max(0, seconds) % 60);
+  return text;
+}
+
+Rect FrameOf(const gui::GObject* frame) {
+  return {static_cast<float>(frame->x()), static_cast<float>(frame->y()),
+          static_cast<float>(frame->width()), static_cast<float>(frame->height())};
+}
+
+}  // namespace
+
+GameingCtrl* GameingCtrl::inst = nullptr;
+
+GameingCtrl::~GameingCtrl() {
+  if (inst == this) inst = nullptr;
+}
+
+GameingCtrl* GameingCtrl::Instantiate(ui::ParentCtrl* p) {
+  auto* panel = ui::ChildCtrl::Instantiate<GameingCtrl>(p, ui::CtrlNames::Training,
+                                                        ui::ChildNames::Gameing, true);
+  inst = panel;
+  panel->AddBtn();
+  panel->Init();
+  return panel;
+}
+
+gui::GObject* GameingCtrl::E() const {
+  auto* p = Panel(view_);
+  return p ? p->m_Img_E : nullptr;
+}
+
+void GameingCtrl::Init() {
+  auto* p = Panel(view_);
+  if (!p) {
+    engine::Log::Error("Training: the view is not the package's Gameing component");
+    return;
+  }
+  movement.moveXY = {};
+  run = TrainingRun{};
+  if (p->m_Pb_Time) {
+    p->m_Pb_Time->SetMax(TrainingRun::timeMax);
+    p->m_Pb_Time->SetValue(TrainingRun::timeMax);
+  }
+  ui::ChildCtrl::Init();
+  GH.Add([this](input::GestureState state) {
+    const std::int32_t answer = AnswerOf(state);
+    if (answer != kIgnored) run.CheckVisionTest(answer);
+  });
+  // The E is placed by its centre, starting where the layout put it.
+  if (p->m_Img_E && !p->m_Img_E->pivotAsAnchor()) {
+    auto* e = p->m_Img_E;
+    const double x = e->x() + e->width() * e->pivotX(), y = e->y() + e->height() * e->pivotY();
+    e->SetPivot(0.5, 0.5, true);
+    e->SetXY(x, y);
+  }
+  run.onShow = [this] { Show(); };
+  run.onStage = [this] { NextStage(); };
+  run.onOver = [this] { GameOver(); };
+  run.Start();
+  StartClock();
+}
+
+void GameingCtrl::StartClock() {
+  StopTask("TimeLess");
+  StartTask("TimeLess", [](GameingCtrl* self) -> engine::Task {
+    while (!self->run.over) {
+      co_await engine::Seconds(1);
+      if (self->run.TimeLess()) {
+        auto* p = Panel(self->view_);
+        if (p && p->m_Text_Time) p->m_Text_Time->SetText(MinutesSeconds(self->run.time));
+        if (p && p->m_Pb_Time) p->m_Pb_Time->SetValue(self->run.time);
+      }
+    }
+  }(this));
+}
+
+void GameingCtrl::UpdateMoveMaxPos() {
+  auto* p = Panel(view_);
+  if (!p || !p->m_Gr_Frame || !p->m_Img_E) return;
+  movement.bounds = MoveBounds(FrameOf(p->m_Gr_Frame), static_cast<float>(p->m_Img_E->width()));
+}
+
+void GameingCtrl::Show() {
+  auto* p = Panel(view_);
+  if (!p || !p->m_Img_E) return;
+  auto* e = p->m_Img_E;
+  const float side = TrainingESide(run.testVision);
+  e->SetSize(side, side);
+  if (run.stage == 1 && p->m_Gr_Frame) {
+    const Vec2 at = RandomPlace(MoveBounds(FrameOf(p->m_Gr_Frame), side));
+    e->SetXY(at.x, at.y);
+  }
+  e->SetRotation(acuity::E::angle[static_cast<std::size_t>(run.testAngle)]);
+  if (run.stage == 2) {
+    UpdateMoveMaxPos();
+    const Vec2 at =
+        movement.ImgMoveAction({static_cast<float>(e->x()), static_cast<float>(e->y())}, true);
+    e->SetXY(at.x, at.y);
+  }
+}
+
+void GameingCtrl::NextStage() {
+  auto* p = Panel(view_);
+  if (!p) return;
+  if (p->m_level) p->m_level->SetSelectedIndex(run.stage);
+  // The stage shown from 1: the first stage is "第1阶段".
+  if (p->m_Text_Level) p->m_Text_Level->SetVar("level", std::to_string(run.stage + 1))->FlushVars();
+}
+
+void GameingCtrl::Update() {
+  GestureOnClick(false);
+}
+
+void GameingCtrl::LateUpdate() {
+  if (run.stage != 2 || run.over) return;
+  gui::GObject* e = E();
+  if (!e) return;
+  const Vec2 at = movement.Step({static_cast<float>(e->x()), static_cast<float>(e->y())});
+  e->SetXY(at.x, at.y);
+}
+
+void GameingCtrl::GameOver() {
+  StopTask("TimeLess");
+  ui::ParentCtrl* entry = upper.get();
+  const std::int32_t fraction = run.fraction;
+  Close(false);
+  GameOverCtrl::Instantiate(entry, fraction);
+}
+
+void GameingCtrl::Back() {
+  StopTask("TimeLess");
+  Close(true);
+}
+
+void GameingCtrl::Close(bool b) {
+  StopTask("TimeLess");
+  if (inst == this) inst = nullptr;
+  ui::ChildCtrl::Close(b);
+}
+
+}  // namespace training::Training
