@@ -50,6 +50,9 @@ void Cloud(cairo_t* cr, double cx, double cy, double size, double alpha);
 void PillButton(cairo_t* cr, double w, double h, const Rgba& face, bool pressed,
                 const Rgba* outline = nullptr);
 
+// The sky background: a gradient, a sun glow, clouds and soft hills along the bottom.
+void DrawSky(cairo_t* cr, double w, double h);
+
 // The owl who keeps the child company on the loading screen and in dialogs.
 void DrawOwl(cairo_t* cr, double size);
 

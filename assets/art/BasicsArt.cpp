@@ -7,7 +7,6 @@
 #include "Art.h"
 
 namespace art {
-namespace {
 
 void DrawSky(cairo_t* cr, double w, double h) {
   cairo_rectangle(cr, 0, 0, w, h);
@@ -35,6 +34,8 @@ void DrawSky(cairo_t* cr, double w, double h) {
   cairo_set_source_rgba(cr, 0.62, 0.87, 0.62, 0.9);
   cairo_fill(cr);
 }
+
+namespace {
 
 void DrawCloseButton(cairo_t* cr, double s, bool pressed) {
   double c = s / 2, r = s * 0.40;

@@ -206,8 +206,27 @@ constexpr int kCardW = 600, kCardH = 520, kPosterW = 460, kPosterH = 620;
 void Card(std::vector<Picture>& out, const std::string& name, std::function<void(cairo_t*)> f) {
   out.push_back({"Video", name + ".png", kCardW, kCardH, std::move(f)});
 }
+// A carousel card: the poster inside a white rounded card with a teal rim and a light band at
+// the bottom for the entry's name, all one picture so that a turning card is drawn once.
+constexpr int kCardFrameW = 520, kCardFrameH = 680, kInset = 30;
 void Poster(std::vector<Picture>& out, const std::string& name, std::function<void(cairo_t*)> f) {
-  out.push_back({"Video", name + ".png", kPosterW, kPosterH, std::move(f)});
+  out.push_back({"Video", name + ".png", kCardFrameW, kCardFrameH, [f](cairo_t* cr) {
+                   RoundedRect(cr, 3, 3, kCardFrameW - 6, kCardFrameH - 6, 54);
+                   SetColor(cr, palette::kWhite);
+                   cairo_fill_preserve(cr);
+                   SetColor(cr, Rgba::Hex(0x9FE3DC));
+                   cairo_set_line_width(cr, 6);
+                   cairo_stroke(cr);
+                   cairo_save(cr);
+                   RoundedRect(cr, kInset, kInset, kPosterW, kPosterH, 36);
+                   cairo_clip(cr);
+                   cairo_translate(cr, kInset, kInset);
+                   f(cr);
+                   cairo_restore(cr);
+                   RoundedRect(cr, kInset, kCardFrameH - kInset - 110, kPosterW, 110, 36);
+                   SetColor(cr, palette::kWhite.WithAlpha(0.85));
+                   cairo_fill(cr);
+                 }});
 }
 
 // The six lessons: the path the eyes follow.
@@ -262,6 +281,21 @@ void LessonCard(cairo_t* cr, int lesson) {
 }  // namespace
 
 void AddTraining(std::vector<Picture>& out) {
+  // The catalogue's backdrop: the sky with the carousel's stage and its shadow, one opaque picture.
+  out.push_back({"Video", "video_bg.png", 1920, 1080, [](cairo_t* cr) {
+                   DrawSky(cr, 1920, 1080);
+                   RoundedRect(cr, 80, 230, 1760, 720, 60);
+                   cairo_set_source_rgba(cr, 1, 1, 1, 0x59 / 255.0);
+                   cairo_fill(cr);
+                   cairo_save(cr);
+                   cairo_translate(cr, 960, 900);
+                   cairo_scale(cr, 400, 40);
+                   cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+                   cairo_restore(cr);
+                   cairo_set_source_rgba(cr, 0x2D / 255.0, 0x4A / 255.0, 0x66 / 255.0,
+                                         0x1A / 255.0);
+                   cairo_fill(cr);
+                 }});
   // The E of the training games: black on white at full contrast, sized only by the acuity rule.
   for (const char* package : {"Training", "Postpone"}) {
     out.push_back({package, "training_e.png", 500, 500, [](cairo_t* cr) {

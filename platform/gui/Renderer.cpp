@@ -99,6 +99,14 @@ bool AxisAligned(const Renderer::Chain& chain) {
   return std::fabs(m.b) < 1e-9 && std::fabs(m.c) < 1e-9 && m.a > 0 && m.d > 0;
 }
 
+// A chain whose levels only scale (upright) and move, with turns in perspective about the
+// vertical axis: vertical lines stay vertical.
+bool VerticalTurn(const Renderer::Chain& chain) {
+  return std::all_of(chain.begin(), chain.end(), [](const Renderer::Level& l) {
+    return std::fabs(l.affine.b) < 1e-9 && std::fabs(l.affine.c) < 1e-9 && l.affine.d > 0;
+  });
+}
+
 SDL_Color ToSdl(Color c, double alpha) {
   return {static_cast<Uint8>(c >> 24), static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
           static_cast<Uint8>(std::clamp((c & 0xFF) * alpha, 0.0, 255.0))};
@@ -543,6 +551,7 @@ void Renderer::DrawTextureRect(SDL_Texture* tex, Rect r, SDL_FRect uv, Color col
     ++stats.quads;
     return;
   }
+  if (HasPerspective(chain) && DrawVerticalStrips(tex, r, uv, color, alpha, chain)) return;
   int cols = HasPerspective(chain) ? 8 : 1, rows = HasPerspective(chain) ? 4 : 1;
   SDL_Color c = ToSdl(color, alpha);
   std::vector<SDL_Vertex> v;
@@ -566,6 +575,60 @@ void Renderer::DrawTextureRect(SDL_Texture* tex, Rect r, SDL_FRect uv, Color col
   SDL_RenderGeometry(sdl_, tex, v.data(), static_cast<int>(v.size()), idx.data(),
                      static_cast<int>(idx.size()));
   ++stats.quads;
+}
+
+bool Renderer::DrawVerticalStrips(SDL_Texture* tex, Rect r, SDL_FRect uv, Color color, double alpha,
+                                  const Chain& chain) {
+  if (!VerticalTurn(chain)) return false;
+  // Eight pixels a strip: the top and bottom edges' slope within a strip stays under a pixel at
+  // the turns the carousel uses.
+  constexpr double kStripPixels = 8;
+  const Vec2 left = Map(chain, {r.x, r.y}), right = Map(chain, {r.x + r.width, r.y});
+  const double drawn = std::fabs(right.x - left.x);
+  if (drawn < 0.5) return true;
+  int texW = 1, texH = 1;
+  if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH);
+  const double srcX = uv.x * texW, srcW = uv.w * texW;
+  int strips = std::max(1, static_cast<int>(std::ceil(drawn / kStripPixels)));
+  if (tex) strips = std::min(strips, std::max(1, static_cast<int>(std::floor(srcW))));
+  const SDL_Color c = ToSdl(color, alpha);
+  if (tex) {
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+  } else {
+    SDL_SetRenderDrawBlendMode(sdl_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+  }
+  const int srcTop = static_cast<int>(std::lround(uv.y * texH));
+  const int srcRows = static_cast<int>(std::lround((uv.y + uv.h) * texH)) - srcTop;
+  Vec2 top0 = left, bottom0 = Map(chain, {r.x, r.y + r.height});
+  for (int i = 0; i < strips; ++i) {
+    const double f1 = static_cast<double>(i + 1) / strips;
+    const Vec2 top1 = Map(chain, {r.x + r.width * f1, r.y});
+    const Vec2 bottom1 = Map(chain, {r.x + r.width * f1, r.y + r.height});
+    // Shared whole-pixel edges: neighbouring strips neither overlap nor leave a gap.
+    int x0 = static_cast<int>(std::lround(top0.x)), x1 = static_cast<int>(std::lround(top1.x));
+    const bool mirrored = x1 < x0;
+    if (mirrored) std::swap(x0, x1);
+    const int y0 = static_cast<int>(std::lround((top0.y + top1.y) / 2));
+    const int y1 = static_cast<int>(std::lround((bottom0.y + bottom1.y) / 2));
+    if (x1 > x0 && y1 > y0) {
+      SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+      if (tex) {
+        const int s0 = static_cast<int>(std::lround(srcX + srcW * i / strips));
+        const int s1 = static_cast<int>(std::lround(srcX + srcW * f1));
+        SDL_Rect src{s0, srcTop, std::max(1, s1 - s0), srcRows};
+        SDL_RenderCopyEx(sdl_, tex, &src, &dst, 0, nullptr,
+                         mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+      } else {
+        SDL_RenderFillRect(sdl_, &dst);
+      }
+    }
+    top0 = top1;
+    bottom0 = bottom1;
+  }
+  ++stats.quads;
+  return true;
 }
 
 void Renderer::FillRect(Rect r, Color color, double alpha, const Chain& chain) {
@@ -743,6 +806,9 @@ void Renderer::DrawImage(std::uint64_t owner, const void* key, SDL_Texture* tex,
     int pw = x1 - x0, ph = y1 - y0;
     if (pw <= 0 || ph <= 0) return;
     if (pw == texW && ph == texH) {
+      // An opaque picture over anything is a plain copy.
+      const bool blend = !opaque_[key] || alpha < 1 || (color & 0xFF) != 0xFF;
+      SDL_SetTextureBlendMode(tex, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
       DrawSprite(tex, x0, y0, pw, ph, color, alpha);
       return;
     }
@@ -801,12 +867,13 @@ void Renderer::DrawPolygon(const std::vector<Vec2>& pts, Color color, double alp
                            const Chain& chain) {
   if (pts.size() < 3) return;
   SDL_Color c = ToSdl(color, alpha);
-  if (AxisAligned(chain)) {
-    // Convex shapes as one span per pixel row.
+  if (AxisAligned(chain) || VerticalTurn(chain)) {
+    // Convex shapes as one span per pixel row (a turn in perspective maps lines to lines, so the
+    // shape stays convex).
     std::vector<Vec2> m;
     double minY = 1e18, maxY = -1e18;
     for (const Vec2& p : pts) {
-      m.push_back(chain[0].affine.Apply(p));
+      m.push_back(Map(chain, p));
       minY = std::min(minY, m.back().y);
       maxY = std::max(maxY, m.back().y);
     }

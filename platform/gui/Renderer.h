@@ -77,6 +77,11 @@ class Renderer {
   void DrawVideo(GLoader& loader, const Chain& chain, double alpha);
   void DrawTextureRect(SDL_Texture* tex, Rect local, SDL_FRect uv, Color color, double alpha,
                        const Chain& chain);
+  // A turn in perspective about the vertical axis, under parents that only scale and move,
+  // keeps vertical lines vertical: the rectangle is drawn as narrow vertical strips, each a plain
+  // scaled copy. False when the chain is not such a turn.
+  bool DrawVerticalStrips(SDL_Texture* tex, Rect local, SDL_FRect uv, Color color, double alpha,
+                          const Chain& chain);
   void DrawImage(std::uint64_t owner, const void* key, SDL_Texture* tex, int texW, int texH,
                  const ItemDesc* item, Rect local, Color color, double alpha, const Chain& chain);
   // Draws a picture turned (and scaled) without perspective through a prepared copy; false when

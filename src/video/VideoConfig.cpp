@@ -40,7 +40,18 @@ VideoConfig VideoConfig::Read(const std::string& assetDir) {
 }
 
 VideoConfig& VideoConfig::Create(const std::string& assetDir) {
-  auto c = std::make_unique<VideoConfig>(Read(assetDir));
+  const std::filesystem::path dir = assetDir;
+  std::unique_ptr<VideoConfig> c;
+  if (!std::filesystem::exists(dir / kConfigFile) &&
+      !std::filesystem::exists(dir / kEyesConfigFile)) {
+    // An asset folder without the catalogue at all (not this build's): nothing to offer, and
+    // the rest of the program still runs. A catalogue that is there must be valid.
+    engine::Log::Error("VideoConfig: the asset folder " + assetDir +
+                       " holds no training catalogue");
+    c = std::make_unique<VideoConfig>();
+  } else {
+    c = std::make_unique<VideoConfig>(Read(assetDir));
+  }
   std::string entries;
   for (const VideoInfo& entry : c->config) {
     if (!entries.empty()) entries += ", ";

@@ -23,7 +23,8 @@ class VideoConfig {
 
   // Reads both resources from `assetDir` and makes the result `inst`, logging each once. Throws
   // CatalogueError naming the file and the item when a resource is missing or invalid; `inst`
-  // then stays as it was.
+  // then stays as it was. A folder without either resource gives an empty catalogue and an
+  // error line.
   static VideoConfig& Create(const std::string& assetDir);
   // Forgets the catalogue (program reset).
   static void Reset();

@@ -132,25 +132,34 @@ TEST(CatalogueTest, EyesVideoMustNotCountTowardsAnEntry) {
 }
 
 TEST(CatalogueTest, FailedStartUpKeepsNoHalfCatalogue) {
-  const auto dir = std::filesystem::temp_directory_path() / "ovisel-catalogue-test";
-  std::filesystem::create_directories(dir);
-  std::filesystem::copy_file(std::filesystem::path(OVISEL_CATALOGUE_DIR) / VideoConfig::kConfigFile,
-                             dir / VideoConfig::kConfigFile,
-                             std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::remove(dir / VideoConfig::kEyesConfigFile);
+  namespace fs = std::filesystem;
+  const auto dir = fs::temp_directory_path() / "ovisel-catalogue-test";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
   VideoConfig::Reset();
-  try {
-    VideoConfig::Create(dir.string());
-    ADD_FAILURE() << "a missing resource was accepted";
-  } catch (const CatalogueError& e) {
-    EXPECT_NE(std::string(e.what()).find("EyesVideoConfig.json"), std::string::npos);
+  // No catalogue in the folder at all: an empty one.
+  VideoConfig::Create(dir.string());
+  ASSERT_NE(VideoConfig::inst(), nullptr);
+  EXPECT_TRUE(VideoConfig::inst()->config.empty());
+  // One of the two missing, or one broken: start-up stops with the file named.
+  VideoConfig::Reset();
+  fs::copy_file(fs::path(OVISEL_CATALOGUE_DIR) / VideoConfig::kConfigFile,
+                dir / VideoConfig::kConfigFile);
+  for (const char* eyes : {"", "{\"title\": [\"a\"]}"}) {
+    if (*eyes) std::ofstream(dir / VideoConfig::kEyesConfigFile) << eyes;
+    try {
+      VideoConfig::Create(dir.string());
+      ADD_FAILURE() << "accepted: " << eyes;
+    } catch (const CatalogueError& e) {
+      EXPECT_NE(std::string(e.what()).find("EyesVideoConfig.json"), std::string::npos);
+    }
+    EXPECT_EQ(VideoConfig::inst(), nullptr);
   }
-  EXPECT_EQ(VideoConfig::inst(), nullptr);
   VideoConfig::Create(OVISEL_CATALOGUE_DIR);
   ASSERT_NE(VideoConfig::inst(), nullptr);
   EXPECT_GE(VideoConfig::inst()->config.size(), 4u);
   VideoConfig::Reset();
-  std::filesystem::remove_all(dir);
+  fs::remove_all(dir);
 }
 
 TEST(CatalogueTest, DispatcherTypeTable) {
