@@ -3,12 +3,11 @@
 #pragma once
 
 #include "training/TrainingMenuCtrl.h"
+#include "ui/ImproveEyesightBinder.h"
 
 namespace training {
 
-class ImproveEyesightCtrl : public TrainingMenuCtrl {
- public:
-  ImproveEyesightCtrl() : TrainingMenuCtrl(1) {}
-};
+class ImproveEyesightCtrl
+    : public TrainingMenu<ImproveEyesightCtrl, pkg::ImproveEyesight::UI_ImproveEyesight, 1> {};
 
 }  // namespace training

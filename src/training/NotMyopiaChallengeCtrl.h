@@ -3,12 +3,14 @@
 #pragma once
 
 #include "training/TrainingMenuCtrl.h"
+#include "ui/NotMyopiaChallengeBinder.h"
 
 namespace training {
 
-class NotMyopiaChallengeCtrl : public TrainingMenuCtrl {
+class NotMyopiaChallengeCtrl
+    : public TrainingMenu<NotMyopiaChallengeCtrl, pkg::NotMyopiaChallenge::UI_NotMyopiaChallenge,
+                          0> {
  public:
-  NotMyopiaChallengeCtrl() : TrainingMenuCtrl(0) {}
   void SetEnable(bool b) override;
 };
 

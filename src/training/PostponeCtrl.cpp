@@ -9,18 +9,21 @@
 #include "gui/GTween.h"
 #include "training/PostponeGameOverCtrl.h"
 #include "training/TrainingE.h"
-#include "ui/CtrlNames.h"
-#include "ui/PostponeBinder.h"
 #include "video/Dispatch.h"
+#include "video/Help2Child.h"
 #include "video/Tips.h"
 
 namespace training {
 namespace {
 
-pkg::Postpone::UI_panel* Panel(const std::shared_ptr<gui::GComponent>& view) {
-  auto* v = dynamic_cast<pkg::Postpone::UI_Postpone*>(view.get());
-  return v ? v->m_panel : nullptr;
-}
+// The dispatcher opens this training for plan items of the three Postpone types.
+[[maybe_unused]] const bool kOpens = [] {
+  video::Help2Child::SetOpener(video::Opens::Postpone,
+                               [](ui::ParentCtrl* p, std::vector<video::VideoInfo> queue) {
+                                 PostponeCtrl::Instantiate(p, std::move(queue));
+                               });
+  return true;
+}();
 
 std::string MinutesSeconds(std::int32_t seconds) {
   char text[16];
@@ -31,45 +34,24 @@ std::string MinutesSeconds(std::int32_t seconds) {
 
 }  // namespace
 
-PostponeCtrl* PostponeCtrl::inst = nullptr;
-
-PostponeCtrl::~PostponeCtrl() {
-  if (inst == this) inst = nullptr;
-}
-
-PostponeCtrl* PostponeCtrl::Instantiate(ui::ParentCtrl* p, std::vector<video::VideoInfo> info) {
-  auto* panel = ui::ChildCtrl::Instantiate<PostponeCtrl>(p, ui::ChildNames::Postpone,
-                                                         ui::ChildNames::Postpone, false);
-  inst = panel;
-  panel->videoInfo = std::move(info);
-  const int variant =
-      panel->videoInfo.empty() ? 0 : video::PostponeVariantOf(panel->videoInfo.front().type);
-  panel->run = PostponeRun(std::max(0, variant));
-  panel->AddBtn();
-  panel->Init();
-  return panel;
+PostponeCtrl::PostponeCtrl(std::vector<video::VideoInfo> info) : videoInfo(std::move(info)) {
+  const int variant = videoInfo.empty() ? 0 : video::PostponeVariantOf(videoInfo.front().type);
+  run = PostponeRun(std::max(0, variant));
 }
 
 gui::GObject* PostponeCtrl::E() const {
-  auto* p = Panel(view_);
-  return p ? p->m_Img_E : nullptr;
+  return binding()->m_panel->m_Img_E;
 }
 
 void PostponeCtrl::AddBtn() {
   ui::ChildCtrl::AddBtn();
-  if (auto* p = Panel(view_))
-    AddOnClick(p->m_Btn_CantSee, [this](gui::EventContext&) {
-      if (!asking_) run.CheckVisionTest(-1);
-    });
+  AddOnClick(binding()->m_panel->m_Btn_CantSee, [this](gui::EventContext&) {
+    if (!asking_) run.CheckVisionTest(-1);
+  });
 }
 
 void PostponeCtrl::Init() {
-  animType = ui::AnimType::None;
-  auto* p = Panel(view_);
-  if (!p) {
-    engine::Log::Error("Postpone: the view is not the package's Postpone component");
-    return;
-  }
+  auto* p = binding()->m_panel;
   movement.moveXY = {};
   if (p->m_Pb_Time) {
     p->m_Pb_Time->SetMax(PostponeRun::timeMax);
@@ -100,15 +82,14 @@ void PostponeCtrl::InitAgain() {
   // Running the set-up again would hook the close button up a second time (two dialogs from
   // one tap): every listener goes first and the buttons are added once more.
   ClearAllListen();
-  StopTask("TimeLess");
+  StopTick();
   StopPulse();
   AddBtn();
   Init();
 }
 
 void PostponeCtrl::UpdateMoveMaxPos() {
-  auto* p = Panel(view_);
-  if (!p || !p->m_Gr_Frame || !p->m_Img_E) return;
+  auto* p = binding()->m_panel;
   const gui::GObject* frame = p->m_Gr_Frame;
   movement.bounds =
       MoveBounds({static_cast<float>(frame->x()), static_cast<float>(frame->y()),
@@ -117,14 +98,15 @@ void PostponeCtrl::UpdateMoveMaxPos() {
 }
 
 void PostponeCtrl::StartClock() {
-  StopTask("TimeLess");
-  StartTask("TimeLess", [](PostponeCtrl* self) -> engine::Task {
+  // The training's own clock under the shell's name, so that every close stops it.
+  StopTick();
+  StartTask(kTimerTask, [](PostponeCtrl* self) -> engine::Task {
     while (!self->run.over) {
       co_await engine::Seconds(1);
       if (self->run.TimeLess()) {
-        auto* p = Panel(self->view_);
-        if (p && p->m_Text_Time) p->m_Text_Time->SetText(MinutesSeconds(self->run.time));
-        if (p && p->m_Pb_Time) p->m_Pb_Time->SetValue(self->run.time);
+        auto* p = self->binding()->m_panel;
+        if (p->m_Text_Time) p->m_Text_Time->SetText(MinutesSeconds(self->run.time));
+        if (p->m_Pb_Time) p->m_Pb_Time->SetValue(self->run.time);
       }
     }
   }(this));
@@ -135,8 +117,7 @@ void PostponeCtrl::StopPulse() {
 }
 
 void PostponeCtrl::Show() {
-  auto* p = Panel(view_);
-  if (!p || !p->m_Img_E) return;
+  auto* p = binding()->m_panel;
   if (p->m_Text_Tips)
     p->m_Text_Tips->SetVar("success", std::to_string(run.fraction))
         ->SetVar("error", std::to_string(run.error))
@@ -174,8 +155,7 @@ void PostponeCtrl::Show() {
 }
 
 void PostponeCtrl::Feedback(bool right) {
-  auto* p = Panel(view_);
-  if (!p || !p->m_Img_E) return;
+  auto* p = binding()->m_panel;
   gui::GMovieClip* clip = right ? p->m_Img_E->m_anim_yes : p->m_Img_E->m_anim_no;
   engine::Log::Info(right ? "正确" : "错误");
   if (!clip) return;
@@ -198,27 +178,27 @@ void PostponeCtrl::LateUpdate() {
 
 void PostponeCtrl::GameOver() {
   StopPulse();
-  StopTask("TimeLess");
+  StopTick();
   const int page = run.variant;
   PostponeGameOverCtrl::Instantiate(this, run.Result(), page, videoInfo, upper.get());
 }
 
 void PostponeCtrl::RunBack() {
   StopPulse();
-  StopTask("TimeLess");
+  StopTick();
   Close(true);
 }
 
 void PostponeCtrl::RunBack2() {
   StopPulse();
-  StopTask("TimeLess");
+  StopTick();
   Close(false);
 }
 
 void PostponeCtrl::Back() {
   if (asking_) return;
   asking_ = true;
-  StopTask("TimeLess");
+  StopTick();
   video::Tips::Instantiate(this, [this](bool quit) {
     asking_ = false;
     if (quit) {
@@ -231,9 +211,7 @@ void PostponeCtrl::Back() {
 
 void PostponeCtrl::Close(bool b) {
   StopPulse();
-  StopTask("TimeLess");
-  if (inst == this) inst = nullptr;
-  ui::ChildCtrl::Close(b);
+  GamePlay::Close(b);
 }
 
 }  // namespace training

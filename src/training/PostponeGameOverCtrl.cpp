@@ -1,53 +1,26 @@
 #include "training/PostponeGameOverCtrl.h"
 
+#include <algorithm>
+
 #include "bridge/PhoneEventScript.h"
-#include "data/BestResult.h"
 #include "data/UserTestInfoMod.h"
+#include "screening/shell/GameShell.h"
 #include "training/PostponeCtrl.h"
 #include "training/PostponeRun.h"
 #include "training/Scoring.h"
-#include "ui/CtrlNames.h"
-#include "ui/PostponeBinder.h"
 #include "video/Help2Child.h"
 #include "video/Tips.h"
 
 namespace training {
-namespace {
-
-pkg::Postpone::UI_panel1* Panel(const std::shared_ptr<gui::GComponent>& view) {
-  auto* v = dynamic_cast<pkg::Postpone::UI_GameOver*>(view.get());
-  return v ? v->m_panel : nullptr;
-}
-
-}  // namespace
-
-PostponeGameOverCtrl* PostponeGameOverCtrl::inst = nullptr;
-
-PostponeGameOverCtrl::~PostponeGameOverCtrl() {
-  if (inst == this) inst = nullptr;
-}
-
-PostponeGameOverCtrl* PostponeGameOverCtrl::Instantiate(ui::ParentCtrl* p, std::int32_t fraction,
-                                                        std::int32_t type,
-                                                        std::vector<video::VideoInfo> info,
-                                                        ui::ParentCtrl* p2) {
-  auto* panel = ui::ChildCtrl::Instantiate<PostponeGameOverCtrl>(p, ui::ChildNames::Postpone,
-                                                                 ui::ChildNames::GameOver, false);
-  inst = panel;
-  panel->type = std::clamp(type, 0, 2);
-  panel->keyFraction = PostponeRun::keyFractionLst[static_cast<std::size_t>(panel->type)];
-  panel->fraction = fraction;
-  panel->videoInfo = std::move(info);
-  panel->upper2 = p2;
-  panel->AddBtn();
-  panel->Init();
-  return panel;
+PostponeGameOverCtrl::PostponeGameOverCtrl(std::int32_t result, std::int32_t variant,
+                                           std::vector<video::VideoInfo> info, ui::ParentCtrl* p2)
+    : videoInfo(std::move(info)), upper2(p2), fraction(result), type(std::clamp(variant, 0, 2)) {
+  keyFraction = PostponeRun::keyFractionLst[static_cast<std::size_t>(type)];
 }
 
 void PostponeGameOverCtrl::AddBtn() {
   ui::ChildCtrl::AddBtn();
-  auto* p = Panel(view_);
-  if (!p) return;
+  auto* p = binding()->m_panel;
   AddOnClick(p->m_Btn_Test, [this](gui::EventContext& c) { Btn_Test(c); });
   AddOnClick(p->m_Btn_Share, [this](gui::EventContext& c) { Btn_Share(c); });
   AddOnClick(p->m_Btn_Skip, [this](gui::EventContext&) { Btn_Skip(); });
@@ -55,12 +28,7 @@ void PostponeGameOverCtrl::AddBtn() {
 }
 
 void PostponeGameOverCtrl::Init() {
-  animType = ui::AnimType::SizeEnd | ui::AnimType::AlphaEnd;  // 34
-  auto* p = Panel(view_);
-  if (!p) {
-    engine::Log::Error("Postpone: the view is not the package's GameOver component");
-    return;
-  }
+  auto* p = binding()->m_panel;
   if (videoInfo.size() < 2) {
     if (p->m_skip) p->m_skip->SetSelectedIndex(2);
   } else {
@@ -71,7 +39,7 @@ void PostponeGameOverCtrl::Init() {
   if (p->m_type) p->m_type->SetSelectedIndex(type);
   fraction = ScoreOf(fraction);
   // A negative score is shown but is no best to keep.
-  if (fraction >= 0) data::BestResult::Record(keyFraction, fraction);
+  if (fraction >= 0) screening::shell::RecordBest(keyFraction, fraction);
   const Grade grade = PostponeGrade(fraction);
   if (p->m_Text_Fraction) p->m_Text_Fraction->SetText(std::string(grade.letter));
   if (p->m_Text_Range) p->m_Text_Range->SetText(std::string(grade.range));
@@ -123,11 +91,6 @@ void PostponeGameOverCtrl::Back() {
       countdown.Resume();
     }
   });
-}
-
-void PostponeGameOverCtrl::Close(bool b) {
-  if (inst == this) inst = nullptr;
-  ui::ChildCtrl::Close(b);
 }
 
 }  // namespace training

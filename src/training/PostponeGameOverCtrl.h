@@ -7,16 +7,25 @@
 #include <string_view>
 #include <vector>
 
-#include "training/SkipCountdown.h"
-#include "ui/ChildCtrl.h"
+#include "screening/shell/SkipCountdown.h"
+#include "ui/CtrlNames.h"
+#include "ui/Panel.h"
+#include "ui/PostponeBinder.h"
 #include "video/VideoInfo.h"
 
 namespace training {
 
-class PostponeGameOverCtrl : public ui::ChildCtrl {
+class PostponeGameOverCtrl : public ui::Panel<PostponeGameOverCtrl, pkg::Postpone::UI_GameOver> {
  public:
-  static PostponeGameOverCtrl* inst;
-  ~PostponeGameOverCtrl() override;
+  static constexpr ui::PanelSpec kPanel{
+      .package = ui::ChildNames::Postpone,
+      .component = ui::ChildNames::GameOver,
+      .inParent = false,
+      .animType = ui::AnimType::SizeEnd | ui::AnimType::AlphaEnd};  // 34
+  // Opened over the training screen with the handed result, the variant page, the plan and the
+  // plan's host `p2`.
+  PostponeGameOverCtrl(std::int32_t result, std::int32_t variant,
+                       std::vector<video::VideoInfo> info, ui::ParentCtrl* p2);
 
   std::vector<video::VideoInfo> videoInfo;
   // The screen that hosts the plan, to which the next item is handed.
@@ -24,20 +33,14 @@ class PostponeGameOverCtrl : public ui::ChildCtrl {
   std::string_view keyFraction;
   std::int32_t fraction = 0;
   std::int32_t type = 0;
-  SkipCountdown countdown;
+  screening::SkipCountdown countdown;
 
-  // `p` is the training screen.
-  static PostponeGameOverCtrl* Instantiate(ui::ParentCtrl* p, std::int32_t fraction,
-                                           std::int32_t type, std::vector<video::VideoInfo> info,
-                                           ui::ParentCtrl* p2);
   void AddBtn() override;
   void Init() override;
   void Btn_Test(gui::EventContext& context);
   void Btn_Share(gui::EventContext& context);
   void Btn_Skip();
   void Back() override;
-  using ui::ChildCtrl::Close;
-  void Close(bool b) override;
 
  private:
   bool leaving_ = false;

@@ -4,24 +4,28 @@
 
 #include <vector>
 
-#include "ui/ChildCtrl.h"
+#include "ui/CtrlNames.h"
+#include "ui/Panel.h"
+#include "ui/ShuttleBinder.h"
 #include "video/VideoInfo.h"
 
 namespace training {
 
-class ShuttleCtrl : public ui::ChildCtrl {
+class ShuttleCtrl : public ui::Panel<ShuttleCtrl, pkg::Shuttle::UI_Shuttle> {
  public:
-  static ShuttleCtrl* inst;
-  ~ShuttleCtrl() override;
+  static constexpr ui::PanelSpec kPanel{.package = ui::ChildNames::Shuttle,
+                                        .component = ui::ChildNames::Shuttle,
+                                        .inParent = false,
+                                        .animType = ui::AnimType::SizeStart |
+                                                    ui::AnimType::SizeEnd | ui::AnimType::AlphaEnd |
+                                                    ui::AnimType::ToTopEnd};  // 99
+  explicit ShuttleCtrl(std::vector<video::VideoInfo> info) : videoInfo(std::move(info)) {}
+
   std::vector<video::VideoInfo> videoInfo;
 
-  static ShuttleCtrl* Instantiate(ui::ParentCtrl* p, std::vector<video::VideoInfo> info);
   void AddBtn() override;
-  void Init() override;
   void Btn_Start(gui::EventContext& context);
   void Back() override;
-  using ui::ChildCtrl::Close;
-  void Close(bool b) override;
 };
 
 }  // namespace training

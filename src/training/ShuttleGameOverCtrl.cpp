@@ -1,64 +1,29 @@
 #include "training/ShuttleGameOverCtrl.h"
 
 #include "bridge/PhoneEventScript.h"
-#include "data/BestResult.h"
 #include "data/UserTestInfoMod.h"
+#include "screening/shell/GameShell.h"
 #include "training/ShuttleGameingCtrl.h"
 #include "training/ShuttleRun.h"
-#include "ui/CtrlNames.h"
-#include "ui/ShuttleBinder.h"
 #include "video/Help2Child.h"
 #include "video/Tips.h"
 
 namespace training::Shuttle {
-namespace {
-
-pkg::Shuttle::UI_panel2* Panel(const std::shared_ptr<gui::GComponent>& view) {
-  auto* v = dynamic_cast<pkg::Shuttle::UI_GameOver*>(view.get());
-  return v ? v->m_panel : nullptr;
-}
-
-}  // namespace
-
-GameOverCtrl* GameOverCtrl::inst = nullptr;
-
-GameOverCtrl::~GameOverCtrl() {
-  if (inst == this) inst = nullptr;
-}
-
-GameOverCtrl* GameOverCtrl::Instantiate(ui::ParentCtrl* p, std::int32_t level,
-                                        std::vector<video::VideoInfo> info) {
-  auto* panel = ui::ChildCtrl::Instantiate<GameOverCtrl>(p, ui::ChildNames::Shuttle,
-                                                         ui::ChildNames::GameOver, false);
-  inst = panel;
-  panel->level = level;
-  panel->videoInfo = std::move(info);
-  panel->AddBtn();
-  panel->Init();
-  return panel;
-}
-
 void GameOverCtrl::AddBtn() {
   ui::ChildCtrl::AddBtn();
-  auto* p = Panel(view_);
-  if (!p) return;
+  auto* p = binding()->m_panel;
   AddOnClick(p->m_Btn_Test, [this](gui::EventContext& c) { Btn_Test(c); });
   AddOnClick(p->m_Btn_Share, [this](gui::EventContext& c) { Btn_Share(c); });
   AddOnClick(p->m_Btn_Skip, [this](gui::EventContext&) { Btn_Skip(); });
 }
 
 void GameOverCtrl::Init() {
-  animType = ui::AnimType::SizeEnd | ui::AnimType::AlphaEnd;  // 34
-  auto* p = Panel(view_);
-  if (!p) {
-    engine::Log::Error("Shuttle: the view is not the package's GameOver component");
-    return;
-  }
+  auto* p = binding()->m_panel;
   if (p->m_skip) p->m_skip->SetSelectedIndex(1);
   countdown.Start(*this, p->m_Btn_Skip, [this] { Btn_Skip(); });
   ui::ChildCtrl::Init();
   if (p->m_grades) p->m_grades->SetSelectedIndex(ShuttleRun::GradePage(level));
-  data::BestResult::Record(keyLevel, level);
+  screening::shell::RecordBest(keyLevel, level);
   if (!videoInfo.empty()) data::UserTestInfoMod::AddUserTestInfo(videoInfo.front().videoIndex);
 }
 
@@ -101,11 +66,6 @@ void GameOverCtrl::Back() {
       countdown.Resume();
     }
   });
-}
-
-void GameOverCtrl::Close(bool b) {
-  if (inst == this) inst = nullptr;
-  ui::ChildCtrl::Close(b);
 }
 
 }  // namespace training::Shuttle

@@ -7,24 +7,30 @@
 #include <string_view>
 #include <vector>
 
-#include "training/SkipCountdown.h"
-#include "ui/ChildCtrl.h"
+#include "screening/shell/SkipCountdown.h"
+#include "ui/CtrlNames.h"
+#include "ui/Panel.h"
+#include "ui/ShuttleBinder.h"
 #include "video/VideoInfo.h"
 
 namespace training::Shuttle {
 
-class GameOverCtrl : public ui::ChildCtrl {
+class GameOverCtrl : public ui::Panel<GameOverCtrl, pkg::Shuttle::UI_GameOver> {
  public:
+  static constexpr ui::PanelSpec kPanel{
+      .package = ui::ChildNames::Shuttle,
+      .component = ui::ChildNames::GameOver,
+      .inParent = false,
+      .animType = ui::AnimType::SizeEnd | ui::AnimType::AlphaEnd};  // 34
   static constexpr std::string_view keyLevel = "Shuttle.GameOver.level";
-  static GameOverCtrl* inst;
-  ~GameOverCtrl() override;
+
+  GameOverCtrl(std::int32_t result, std::vector<video::VideoInfo> info)
+      : videoInfo(std::move(info)), level(result) {}
 
   std::vector<video::VideoInfo> videoInfo;
   std::int32_t level = 0;
-  SkipCountdown countdown;
+  screening::SkipCountdown countdown;
 
-  static GameOverCtrl* Instantiate(ui::ParentCtrl* p, std::int32_t level,
-                                   std::vector<video::VideoInfo> info);
   void AddBtn() override;
   void Init() override;
   void Btn_Test(gui::EventContext& context);
@@ -32,8 +38,6 @@ class GameOverCtrl : public ui::ChildCtrl {
   // The next plan item (or, for the last one, back to the plan's screen).
   void Btn_Skip();
   void Back() override;
-  using ui::ChildCtrl::Close;
-  void Close(bool b) override;
 
  private:
   bool leaving_ = false;

@@ -10,17 +10,10 @@
 #include "gui/GTextField.h"
 #include "training/ShuttleGameOverCtrl.h"
 #include "ui/AudioHelper.h"
-#include "ui/CtrlNames.h"
-#include "ui/ShuttleBinder.h"
 #include "video/Tips.h"
 
 namespace training::Shuttle {
 namespace {
-
-pkg::Shuttle::UI_panel1* Panel(const std::shared_ptr<gui::GComponent>& view) {
-  auto* v = dynamic_cast<pkg::Shuttle::UI_Gameing*>(view.get());
-  return v ? v->m_panel : nullptr;
-}
 
 constexpr const char* kRight = "ui://Shuttle/正确提示音";
 constexpr const char* kWrong = "ui://Shuttle/错误提示音";
@@ -33,35 +26,14 @@ void SetVar(gui::GTextField* text, const char* var, std::int32_t value) {
 
 }  // namespace
 
-GameingCtrl* GameingCtrl::inst = nullptr;
-
-GameingCtrl::~GameingCtrl() {
-  if (inst == this) inst = nullptr;
-}
-
-GameingCtrl* GameingCtrl::Instantiate(ui::ParentCtrl* p, std::vector<video::VideoInfo> info) {
-  auto* panel = ui::ChildCtrl::Instantiate<GameingCtrl>(p, ui::ChildNames::Shuttle,
-                                                        ui::ChildNames::Gameing, false);
-  inst = panel;
-  panel->videoInfo = std::move(info);
-  panel->AddBtn();
-  panel->Init();
-  return panel;
-}
-
 gui::GList* GameingCtrl::List() const {
-  auto* p = Panel(view_);
-  return p ? p->m_Lst_Box : nullptr;
+  return binding()->m_panel->m_Lst_Box;
 }
 
 void GameingCtrl::Init() {
   btnPosIndex = 0;
   run = ShuttleRun{};
-  auto* p = Panel(view_);
-  if (!p) {
-    engine::Log::Error("Shuttle: the view is not the package's Gameing component");
-    return;
-  }
+  auto* p = binding()->m_panel;
   if (p->m_Text_Time) p->m_Text_Time->SetText(std::to_string(run.time));
   SetVar(p->m_Text_Level, "level", run.level + 1);
   StartClock();
@@ -75,8 +47,10 @@ void GameingCtrl::Init() {
 }
 
 void GameingCtrl::StartClock() {
-  StopTask("UpdateTimer");
-  StartTask("UpdateTimer", [](GameingCtrl* self) -> engine::Task {
+  // The game's own clock under the shell's name, so that every close stops it: each start takes
+  // one second off at once, so the game ends 179 s after it began.
+  StopTick();
+  StartTask(kTimerTask, [](GameingCtrl* self) -> engine::Task {
     while (true) {
       if (self->run.Tick()) {
         self->GameOver();
@@ -89,8 +63,7 @@ void GameingCtrl::StartClock() {
 }
 
 void GameingCtrl::ShowTime() {
-  if (auto* p = Panel(view_); p && p->m_Text_Time)
-    p->m_Text_Time->SetText(std::to_string(run.time));
+  binding()->m_panel->m_Text_Time->SetText(std::to_string(run.time));
 }
 
 void GameingCtrl::UpdateLevelInfo() {
@@ -124,25 +97,25 @@ void GameingCtrl::UpdateLevelInfo() {
 
 void GameingCtrl::onClickItem(gui::EventContext& context) {
   auto* cell = dynamic_cast<gui::GButton*>(context.data);
-  if (!cell || run.over) return;
+  if (!cell || run.over || Ended()) return;
   std::int32_t number = 0;
   try {
     number = std::stoi(cell->title());
   } catch (const std::exception&) {
     return;
   }
-  auto* p = Panel(view_);
+  auto* p = binding()->m_panel;
   switch (run.OnClick(number)) {
     case ShuttleRun::Click::Wrong:
       ui::AudioHelper::GPlayOneShotSound(kWrong);
       break;
     case ShuttleRun::Click::Right:
       ui::AudioHelper::GPlayOneShotSound(kRight);
-      if (p) SetVar(p->m_Text_Num, "num", run.nowIndex);
+      SetVar(p->m_Text_Num, "num", run.nowIndex);
       break;
     case ShuttleRun::Click::GridDone:
       ui::AudioHelper::GPlayOneShotSound(kRight);
-      if (p) SetVar(p->m_Text_Num, "num", 1);
+      SetVar(p->m_Text_Num, "num", 1);
       LevelUpAction();
       break;
     case ShuttleRun::Click::Finished:
@@ -154,23 +127,18 @@ void GameingCtrl::onClickItem(gui::EventContext& context) {
 
 void GameingCtrl::LevelUpAction() {
   // The run has already shuffled the next grid's numbers; the clock goes on.
-  auto* p = Panel(view_);
-  if (p) SetVar(p->m_Text_Level, "level", run.level + 1);
+  SetVar(binding()->m_panel->m_Text_Level, "level", run.level + 1);
   ShowTime();
   UpdateLevelInfo();
 }
 
-void GameingCtrl::GameOver() {
-  StopTask("UpdateTimer");
-  ui::ParentCtrl* host = upper.get();
-  const std::int32_t level = run.level;
-  auto queue = videoInfo;
-  Close(false);
-  GameOverCtrl::Instantiate(host, level, std::move(queue));
+void GameingCtrl::OpenResult(ui::ParentCtrl* parent, std::int32_t result) {
+  GameOverCtrl::Instantiate(parent, result, videoInfo);
 }
 
 void GameingCtrl::Back() {
-  StopTask("UpdateTimer");
+  if (Ended()) return;
+  StopTick();
   video::Tips::Instantiate(this, [this](bool quit) {
     if (quit) {
       Close(true);
@@ -178,12 +146,6 @@ void GameingCtrl::Back() {
       StartClock();
     }
   });
-}
-
-void GameingCtrl::Close(bool b) {
-  StopTask("UpdateTimer");
-  if (inst == this) inst = nullptr;
-  ui::ChildCtrl::Close(b);
 }
 
 }  // namespace training::Shuttle

@@ -4,8 +4,10 @@
 
 #include <vector>
 
+#include "screening/shell/GameShell.h"
 #include "training/ShuttleRun.h"
-#include "ui/ChildCtrl.h"
+#include "ui/CtrlNames.h"
+#include "ui/ShuttleBinder.h"
 #include "video/VideoInfo.h"
 
 namespace gui {
@@ -14,26 +16,27 @@ class GList;
 
 namespace training::Shuttle {
 
-class GameingCtrl : public ui::ChildCtrl {
+class GameingCtrl : public screening::GamePlay<GameingCtrl, pkg::Shuttle::UI_Gameing> {
  public:
-  static GameingCtrl* inst;
-  ~GameingCtrl() override;
+  static constexpr ui::PanelSpec kPanel{
+      .package = ui::ChildNames::Shuttle, .component = ui::ChildNames::Gameing, .inParent = false};
+  explicit GameingCtrl(std::vector<video::VideoInfo> info) : videoInfo(std::move(info)) {}
 
   std::vector<video::VideoInfo> videoInfo;
   ShuttleRun run;
 
-  static GameingCtrl* Instantiate(ui::ParentCtrl* p, std::vector<video::VideoInfo> info);
   void Init() override;
   // Lays out the current grid's numbers (shuffled by the run) in n x n square cells.
   void UpdateLevelInfo();
   void onClickItem(gui::EventContext& context);
   void LevelUpAction();
-  void GameOver();
   // Stops the clock and asks; a confirmed quit returns to the plan's screen with no result.
   void Back() override;
-  using ui::ChildCtrl::Close;
-  void Close(bool b) override;
   gui::GList* List() const;
+
+  std::int32_t Result() const { return run.level; }
+  int RoundSeconds() const { return ShuttleRun::timeMax; }
+  void OpenResult(ui::ParentCtrl* parent, std::int32_t result);
 
  private:
   void StartClock();

@@ -2,26 +2,24 @@
 // score, and the start of a run inside it.
 #pragma once
 
-#include <string>
-
-#include "ui/MainCtrl.h"
-
-namespace gui {
-class EventContext;
-}
+#include "screening/shell/GameShell.h"
+#include "ui/CtrlNames.h"
+#include "ui/TrainingBinder.h"
 
 namespace training {
 
-class TrainingCtrl : public ui::MainCtrl {
+// Where the game leads; its best is a score kept under its own key (see Training::GameOverCtrl).
+inline constexpr screening::GameSpec kTrainingGame{.screen = ui::CtrlNames::Training,
+                                                   .menu = ui::CtrlNames::Game,
+                                                   .bestKey = {},
+                                                   .extraPackage = ui::CtrlNames::Game};
+
+class TrainingCtrl : public screening::GameEntry<TrainingCtrl, pkg::Training::UI_Training> {
  public:
-  void Instantiate(const std::string& name) override;
-  void AddBtn() override;
-  void Init() override;
-  // Shows the stored best score.
+  static constexpr screening::GameSpec kGame = kTrainingGame;
+  void StartPlay();
+  // The stored best score in the variable "fraction" of Text_Fraction.
   void UpdateInfo() override;
-  void Btn_Start(gui::EventContext& context);
-  // Back to the Game menu.
-  void Back() override;
 };
 
 }  // namespace training

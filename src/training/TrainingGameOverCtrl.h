@@ -5,27 +5,31 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ui/ChildCtrl.h"
+#include "screening/shell/GameShell.h"
+#include "training/TrainingCtrl.h"
+#include "ui/CtrlNames.h"
+#include "ui/TrainingBinder.h"
 
 namespace training::Training {
 
-class GameOverCtrl : public ui::ChildCtrl {
+class GameOverCtrl : public screening::GameResult<GameOverCtrl, pkg::Training::UI_GameOver> {
  public:
+  static constexpr ui::PanelSpec kPanel{
+      .package = ui::CtrlNames::Training,
+      .component = ui::ChildNames::GameOver,
+      .animType = ui::AnimType::SizeEnd | ui::AnimType::AlphaEnd};  // 34
+  static constexpr screening::GameSpec kGame = kTrainingGame;
   static constexpr std::string_view keyFraction = "Training.GameOver.fraction";
-  static GameOverCtrl* inst;
-  ~GameOverCtrl() override;
 
-  // Handed over as the right answers; replaced by the score.
+  // Handed the right answers (kept in `level`).
+  using GameResult::GameResult;
+
+  // The score of this run.
   std::int32_t fraction = 0;
 
-  static GameOverCtrl* Instantiate(ui::ParentCtrl* p, std::int32_t fraction);
-  void AddBtn() override;
-  void Init() override;
-  void Btn_Test(gui::EventContext& context);
-  void Btn_More(gui::EventContext& context);
-  void Back() override;
-  using ui::ChildCtrl::Close;
-  void Close(bool b) override;
+  void OpenPlay(ui::ParentCtrl* parent);
+  // The score, the best score, the badge, and the entry screen's best refreshed.
+  void ShowLook();
 };
 
 }  // namespace training::Training

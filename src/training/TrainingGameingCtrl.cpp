@@ -7,16 +7,9 @@
 #include "engine/Task.h"
 #include "training/TrainingE.h"
 #include "training/TrainingGameOverCtrl.h"
-#include "ui/CtrlNames.h"
-#include "ui/TrainingBinder.h"
 
 namespace training::Training {
 namespace {
-
-pkg::Training::UI_panel1* Panel(const std::shared_ptr<gui::GComponent>& view) {
-  auto* v = dynamic_cast<pkg::Training::UI_Gameing*>(view.get());
-  return v ? v->m_panel : nullptr;
-}
 
 std::string MinutesSeconds(std::int32_t seconds) {
   char text[16];
@@ -32,32 +25,12 @@ Rect FrameOf(const gui::GObject* frame) {
 
 }  // namespace
 
-GameingCtrl* GameingCtrl::inst = nullptr;
-
-GameingCtrl::~GameingCtrl() {
-  if (inst == this) inst = nullptr;
-}
-
-GameingCtrl* GameingCtrl::Instantiate(ui::ParentCtrl* p) {
-  auto* panel = ui::ChildCtrl::Instantiate<GameingCtrl>(p, ui::CtrlNames::Training,
-                                                        ui::ChildNames::Gameing, true);
-  inst = panel;
-  panel->AddBtn();
-  panel->Init();
-  return panel;
-}
-
 gui::GObject* GameingCtrl::E() const {
-  auto* p = Panel(view_);
-  return p ? p->m_Img_E : nullptr;
+  return binding()->m_panel->m_Img_E;
 }
 
 void GameingCtrl::Init() {
-  auto* p = Panel(view_);
-  if (!p) {
-    engine::Log::Error("Training: the view is not the package's Gameing component");
-    return;
-  }
+  auto* p = binding()->m_panel;
   movement.moveXY = {};
   run = TrainingRun{};
   if (p->m_Pb_Time) {
@@ -67,7 +40,7 @@ void GameingCtrl::Init() {
   ui::ChildCtrl::Init();
   GH.Add([this](input::GestureState state) {
     const std::int32_t answer = AnswerOf(state);
-    if (answer != kIgnored) run.CheckVisionTest(answer);
+    if (answer != kIgnored && !Ended()) run.CheckVisionTest(answer);
   });
   // The E is placed by its centre, starting where the layout put it.
   if (p->m_Img_E && !p->m_Img_E->pivotAsAnchor()) {
@@ -84,28 +57,27 @@ void GameingCtrl::Init() {
 }
 
 void GameingCtrl::StartClock() {
-  StopTask("TimeLess");
-  StartTask("TimeLess", [](GameingCtrl* self) -> engine::Task {
+  // The stage clock under the shell's name, so that every close stops it.
+  StopTick();
+  StartTask(kTimerTask, [](GameingCtrl* self) -> engine::Task {
     while (!self->run.over) {
       co_await engine::Seconds(1);
       if (self->run.TimeLess()) {
-        auto* p = Panel(self->view_);
-        if (p && p->m_Text_Time) p->m_Text_Time->SetText(MinutesSeconds(self->run.time));
-        if (p && p->m_Pb_Time) p->m_Pb_Time->SetValue(self->run.time);
+        auto* p = self->binding()->m_panel;
+        p->m_Text_Time->SetText(MinutesSeconds(self->run.time));
+        p->m_Pb_Time->SetValue(self->run.time);
       }
     }
   }(this));
 }
 
 void GameingCtrl::UpdateMoveMaxPos() {
-  auto* p = Panel(view_);
-  if (!p || !p->m_Gr_Frame || !p->m_Img_E) return;
+  auto* p = binding()->m_panel;
   movement.bounds = MoveBounds(FrameOf(p->m_Gr_Frame), static_cast<float>(p->m_Img_E->width()));
 }
 
 void GameingCtrl::Show() {
-  auto* p = Panel(view_);
-  if (!p || !p->m_Img_E) return;
+  auto* p = binding()->m_panel;
   auto* e = p->m_Img_E;
   const float side = TrainingESide(run.testVision);
   e->SetSize(side, side);
@@ -123,42 +95,26 @@ void GameingCtrl::Show() {
 }
 
 void GameingCtrl::NextStage() {
-  auto* p = Panel(view_);
-  if (!p) return;
+  auto* p = binding()->m_panel;
   if (p->m_level) p->m_level->SetSelectedIndex(run.stage);
   // The stage shown from 1: the first stage is "第1阶段".
   if (p->m_Text_Level) p->m_Text_Level->SetVar("level", std::to_string(run.stage + 1))->FlushVars();
 }
 
 void GameingCtrl::Update() {
-  GestureOnClick(false);
+  if (!Ended()) GestureOnClick(false);
 }
 
 void GameingCtrl::LateUpdate() {
-  if (run.stage != 2 || run.over) return;
+  if (run.stage != 2 || run.over || Ended()) return;
   gui::GObject* e = E();
   if (!e) return;
   const Vec2 at = movement.Step({static_cast<float>(e->x()), static_cast<float>(e->y())});
   e->SetXY(at.x, at.y);
 }
 
-void GameingCtrl::GameOver() {
-  StopTask("TimeLess");
-  ui::ParentCtrl* entry = upper.get();
-  const std::int32_t fraction = run.fraction;
-  Close(false);
-  GameOverCtrl::Instantiate(entry, fraction);
-}
-
-void GameingCtrl::Back() {
-  StopTask("TimeLess");
-  Close(true);
-}
-
-void GameingCtrl::Close(bool b) {
-  StopTask("TimeLess");
-  if (inst == this) inst = nullptr;
-  ui::ChildCtrl::Close(b);
+void GameingCtrl::OpenResult(ui::ParentCtrl* parent, std::int32_t result) {
+  GameOverCtrl::Instantiate(parent, result);
 }
 
 }  // namespace training::Training

@@ -2,32 +2,33 @@
 // physical size (still, jumping, gliding), answered by swipes, on a 61-second stage clock.
 #pragma once
 
+#include "screening/shell/GameShell.h"
 #include "training/EMovement.h"
 #include "training/TrainingRun.h"
-#include "ui/ChildCtrl.h"
+#include "ui/CtrlNames.h"
+#include "ui/TrainingBinder.h"
 
 namespace training::Training {
 
-class GameingCtrl : public ui::ChildCtrl {
+class GameingCtrl : public screening::GamePlay<GameingCtrl, pkg::Training::UI_Gameing> {
  public:
+  static constexpr ui::PanelSpec kPanel{.package = ui::CtrlNames::Training,
+                                        .component = ui::ChildNames::Gameing};
   static constexpr float magnification = 0.1f;
-  static GameingCtrl* inst;
-  ~GameingCtrl() override;
 
   TrainingRun run;
   EMovement movement{200};
 
-  static GameingCtrl* Instantiate(ui::ParentCtrl* p);
   void Init() override;
   void UpdateMoveMaxPos();
   void Update() override;
   void LateUpdate() override;
-  void GameOver();
-  // Closes and switches the entry screen on again, with no result.
-  void Back() override;
-  using ui::ChildCtrl::Close;
-  void Close(bool b) override;
   gui::GObject* E() const;
+
+  // The right answers over the three stages.
+  std::int32_t Result() const { return run.fraction; }
+  int RoundSeconds() const { return TrainingRun::timeMax; }
+  void OpenResult(ui::ParentCtrl* parent, std::int32_t result);
 
  private:
   void Show();

@@ -2,7 +2,9 @@
 // entry's titles and a row of cards, each starting its own item through the dispatcher.
 #pragma once
 
-#include "ui/ChildCtrl.h"
+#include "ui/CtrlNames.h"
+#include "ui/Panel.h"
+#include "ui/VideoBinder.h"
 #include "video/VideoInfo.h"
 
 namespace gui {
@@ -12,19 +14,20 @@ class GList;
 
 namespace video {
 
-class ChildPanelCtrl : public ui::ChildCtrl {
+class ChildPanelCtrl : public ui::Panel<ChildPanelCtrl, pkg::Video::UI_ChildPanel> {
  public:
-  static ChildPanelCtrl* inst;
-  ~ChildPanelCtrl() override;
+  static constexpr ui::PanelSpec kPanel{.package = ui::CtrlNames::Video,
+                                        .component = ui::ChildNames::ChildPanel,
+                                        .inParent = false,
+                                        .animType = ui::AnimType::None};
+  explicit ChildPanelCtrl(VideoInfo item) : config(std::move(item)) {}
 
   VideoInfo config;
 
-  static ChildPanelCtrl* Instantiate(ui::ParentCtrl* parent, const VideoInfo& item);
   void Init() override;
   void onClickItem(gui::EventContext& context);
-  using ui::ChildCtrl::Close;
+  using Panel::Close;
   void Close(bool b) override;
-  void Back() override;
   // The panel hides with the catalogue while something opened from it is shown.
   void SetEnable(bool b) override;
   gui::GList* List() const;

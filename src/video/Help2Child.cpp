@@ -34,6 +34,11 @@ bool Help2Child::HasOpener(Opens target) {
   return it != Openers().end() && it->second;
 }
 
+Help2Child::Opener Help2Child::GetOpener(Opens target) {
+  auto it = Openers().find(target);
+  return it == Openers().end() ? Opener{} : it->second;
+}
+
 void Help2Child::ResetOpeners() {
   Openers().clear();
   PlayerStop() = nullptr;

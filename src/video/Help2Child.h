@@ -23,6 +23,8 @@ class Help2Child {
   // The screens register what opens them: the video player, the lessons, Postpone and Shuttle.
   static void SetOpener(Opens target, Opener opener);
   static bool HasOpener(Opens target);
+  // The opener registered for `target` (none when there is none).
+  static Opener GetOpener(Opens target);
   static void ResetOpeners();
 
   // Opens the first item's screen with `list` over `parent`. A queue that opens nothing (empty,

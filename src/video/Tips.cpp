@@ -1,63 +1,31 @@
 #include "video/Tips.h"
 
-#include "ui/BasicsBinder.h"
-#include "ui/CtrlNames.h"
-
 namespace video {
-namespace {
 
-pkg::Basics::UI_Tips* View(const std::shared_ptr<gui::GComponent>& view) {
-  return dynamic_cast<pkg::Basics::UI_Tips*>(view.get());
-}
-
-}  // namespace
-
-Tips* Tips::inst = nullptr;
-
-Tips::~Tips() {
-  if (inst == this) inst = nullptr;
-}
-
-Tips* Tips::Instantiate(ui::ParentCtrl* parent, Answer ac, std::optional<std::string> title,
-                        bool stereo) {
-  auto* tips = ui::ChildCtrl::Instantiate<Tips>(parent, "Basics", "Tips", false);
-  inst = tips;
-  tips->ac = std::move(ac);
-  tips->Init(title, stereo);
-  if (auto* v = View(tips->view_); v && v->m_panel) {
-    tips->AddOnClick(v->m_panel->m_Btn_Ok, [tips](gui::EventContext& c) { tips->Btn_Ok(c); });
-  } else {
-    engine::Log::Error("Tips: the view is not the package's Tips component");
-  }
-  return tips;
-}
-
-void Tips::Init(const std::optional<std::string>& title, bool stereo) {
-  animType = ui::AnimType::None;
-  auto* v = View(view_);
-  if (v && v->m_vr) v->m_vr->SetSelectedIndex(stereo ? 1 : 0);
+void Tips::Init() {
+  auto* v = binding();
+  if (v->m_vr) v->m_vr->SetSelectedIndex(stereo_ ? 1 : 0);
   ui::ChildCtrl::Init();
-  if (v && title) {
-    for (auto* panel : {v->m_panel, v->m_panel2}) {
-      if (!panel) continue;
-      if (panel->m_title) panel->m_title->SetText(*title);
-    }
+  if (title_) {
+    for (auto* panel : {v->m_panel, v->m_panel2})
+      if (panel && panel->m_title) panel->m_title->SetText(*title_);
     SetLeftTitle("继续观看");
   }
 }
 
+void Tips::AddBtn() {
+  ui::ChildCtrl::AddBtn();
+  AddOnClick(binding()->m_panel->m_Btn_Ok, [this](gui::EventContext& c) { Btn_Ok(c); });
+}
+
 void Tips::SetLeftTitle(const std::string& text) {
-  if (auto* v = View(view_)) {
-    for (auto* panel : {v->m_panel, v->m_panel2})
-      if (panel && panel->m_btn_close) panel->m_btn_close->SetTitle(text);
-  }
+  for (auto* panel : {binding()->m_panel, binding()->m_panel2})
+    if (panel && panel->m_btn_close) panel->m_btn_close->SetTitle(text);
 }
 
 void Tips::SetRightTitle(const std::string& text) {
-  if (auto* v = View(view_)) {
-    for (auto* panel : {v->m_panel, v->m_panel2})
-      if (panel && panel->m_Btn_Ok) panel->m_Btn_Ok->SetTitle(text);
-  }
+  for (auto* panel : {binding()->m_panel, binding()->m_panel2})
+    if (panel && panel->m_Btn_Ok) panel->m_Btn_Ok->SetTitle(text);
 }
 
 void Tips::Answer_(bool confirmed) {
@@ -78,11 +46,6 @@ void Tips::Back() {
   if (answered_) return;
   AnimClose(true);
   Answer_(false);
-}
-
-void Tips::Close(bool b) {
-  if (inst == this) inst = nullptr;
-  ui::ChildCtrl::Close(b);
 }
 
 }  // namespace video

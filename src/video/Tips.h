@@ -6,33 +6,33 @@
 #include <optional>
 #include <string>
 
-#include "ui/ChildCtrl.h"
+#include "ui/BasicsBinder.h"
+#include "ui/Panel.h"
 
 namespace video {
 
-class Tips : public ui::ChildCtrl {
+class Tips : public ui::Panel<Tips, pkg::Basics::UI_Tips> {
  public:
+  static constexpr ui::PanelSpec kPanel{.package = "Basics",
+                                        .component = "Tips",
+                                        .inParent = false,
+                                        .order = ui::PanelOrder::InitFirst,
+                                        .animType = ui::AnimType::None};
   using Answer = std::function<void(bool)>;
 
-  // The dialog shown last; none once it has closed.
-  static Tips* inst;
-  ~Tips() override;
+  // With a title, both copies of the dialog show it and both close buttons read "继续观看";
+  // `stereo` shows the side-by-side copy.
+  explicit Tips(Answer answer, std::optional<std::string> title = std::nullopt, bool stereo = false)
+      : ac(std::move(answer)), title_(std::move(title)), stereo_(stereo) {}
 
   Answer ac;
 
-  // Opens the dialog over `parent`. With a title, both copies of the dialog show it and both
-  // close buttons read "继续观看"; `stereo` shows the side-by-side copy.
-  static Tips* Instantiate(ui::ParentCtrl* parent, Answer ac,
-                           std::optional<std::string> title = std::nullopt, bool stereo = false);
-
-  void Init(const std::optional<std::string>& title, bool stereo);
-  using ui::ChildCtrl::Init;
+  void Init() override;
+  void AddBtn() override;
   // Confirm: closes, then answers true.
   void Btn_Ok(gui::EventContext& context);
   // Stay: closes with the closing animation, then answers false.
   void Back() override;
-  using ui::ChildCtrl::Close;
-  void Close(bool b) override;
 
   // The text of both close buttons / both confirm buttons.
   void SetLeftTitle(const std::string& text);
@@ -40,6 +40,8 @@ class Tips : public ui::ChildCtrl {
 
  private:
   void Answer_(bool confirmed);
+  std::optional<std::string> title_;
+  bool stereo_ = false;
   bool answered_ = false;
 };
 

@@ -9,46 +9,29 @@
 #include "gui/GLoader.h"
 #include "ui/CtrlManager.h"
 #include "ui/CtrlNames.h"
-#include "ui/VideoBinder.h"
+#include "ui/ScreenRegistry.h"
 #include "video/CardList.h"
 #include "video/Carousel.h"
 #include "video/ChildPanelCtrl.h"
 #include "video/Help2Child.h"
 
 namespace video {
-namespace {
 
-pkg::Video::UI_panel* Panel(const std::shared_ptr<gui::GComponent>& view) {
-  auto* v = dynamic_cast<pkg::Video::UI_Video*>(view.get());
-  return v ? v->m_panel : nullptr;
-}
-
-}  // namespace
+OVISEL_SCREEN(VideoCtrl, Video);
 
 VideoCtrl::VideoCtrl() {
   VC = VideoConfig::inst();
   if (!VC) VC = &VideoConfig::Create(engine::Paths::AssetDir());
 }
 
-void VideoCtrl::Instantiate(const std::string& name) {
-  ui::MainCtrl::Instantiate(name);
-  Init();
-}
-
 gui::GList* VideoCtrl::List() const {
-  auto* p = Panel(view_);
-  return p ? p->m_Lst_JS : nullptr;
+  return binding() && view_ && !view_->IsDisposed() ? binding()->m_panel->m_Lst_JS : nullptr;
 }
 
 void VideoCtrl::Init() {
-  auto* p = Panel(view_);
-  if (!p) {
-    engine::Log::Error("Video: the view is not the package's Video component");
-    return;
-  }
+  auto* p = binding()->m_panel;
   view_->SetOpaque(false);
   p->SetOpaque(false);
-  animType = ui::AnimType::None;
   ui::MainCtrl::Init();
   ListJs();
 }
@@ -87,8 +70,7 @@ void VideoCtrl::ListJs() {
 }
 
 void VideoCtrl::SelectPage(int page) {
-  auto* p = Panel(view_);
-  if (p && p->m_select) p->m_select->SetSelectedIndex(page);
+  if (List()) binding()->m_panel->m_select->SetSelectedIndex(page);
 }
 
 void VideoCtrl::OnScroll() {

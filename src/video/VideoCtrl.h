@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "ui/MainCtrl.h"
+#include "ui/Screen.h"
+#include "ui/VideoBinder.h"
 #include "video/VideoConfig.h"
 
 namespace gui {
@@ -15,15 +16,17 @@ class EventContext;
 
 namespace video {
 
-class VideoCtrl : public ui::MainCtrl {
+class VideoCtrl : public ui::Screen<VideoCtrl, pkg::Video::UI_Video> {
  public:
+  // Binds nothing of its own.
+  static constexpr ui::ScreenSpec kScreen{.animType = ui::AnimType::None};
   VideoConfig* VC = nullptr;
 
   // Reads the catalogue of the run when the controller is made at start-up. Throws
   // CatalogueError (file and item named) for a broken catalogue: start-up stops there.
   VideoCtrl();
 
-  void Instantiate(const std::string& name) override;
+  void AddBtn() override {}
   void Init() override;
   // Builds the carousel: one logical card per entry, looping, the first entry centred.
   void ListJs();

@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/LoadingCtrl.h"
 #include "app/Main.h"
 #include "engine/HostActivity.h"
 #include "engine/Log.h"
@@ -22,6 +21,7 @@
 #include "training/ShuttleCtrl.h"
 #include "training/ShuttleGameingCtrl.h"
 #include "ui/CtrlManager.h"
+#include "ui/LoadingCtrl.h"
 #include "video/Help2Child.h"
 #include "video/VideoConfig.h"
 #include "video/VideoCtrl.h"
@@ -77,7 +77,7 @@ class App {
     app::Main::Start();
     for (int frame = 0; frame < 600 && !ui::CtrlManager::HasPanel("Login"); ++frame) Step();
     if (!ui::CtrlManager::HasPanel("Login")) return false;
-    if (app::LoadingCtrl::loading) app::LoadingCtrl::loading->Close();
+    if (ui::LoadingCtrl::loading) ui::LoadingCtrl::loading->Close();
     ui::CtrlManager::ClosePanel("Login");
     return true;
   }

@@ -10,7 +10,6 @@
 
 #include "AppHarness.h"
 #include "Shots.h"
-#include "app/LoadingCtrl.h"
 #include "data/UserInfoMod.h"
 #include "data/UserTestInfoMod.h"
 #include "engine/Audio.h"
@@ -19,6 +18,7 @@
 #include "gui/GList.h"
 #include "training/NotMyopiaChallengeCtrl.h"
 #include "ui/CtrlManager.h"
+#include "ui/LoadingCtrl.h"
 #include "ui/Tools/GetTime.h"
 #include "video/Help2Child.h"
 #include "video/Tips.h"
@@ -34,7 +34,7 @@ class PlanScreensTest : public ::testing::Test {
     audio = std::make_shared<engine::SilentAudio>();
     ASSERT_TRUE(app.BootToInitOver());
     engine::Audio::Use(audio);
-    if (app::LoadingCtrl::loading) app::LoadingCtrl::loading->Close();
+    if (ui::LoadingCtrl::loading) ui::LoadingCtrl::loading->Close();
     ui::CtrlManager::ClosePanel("Login");
     data::UserInfoLst users;
     users.index = 0;

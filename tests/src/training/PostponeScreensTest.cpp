@@ -162,7 +162,7 @@ TEST_F(PostponeScreensTest, PulsingEGlidesInsideItsFrameAndThePlanGoesOn) {
   EXPECT_EQ(Best(2), 1);
   // Two plan items: the countdown closes both screens and hands on the placeholder, which opens
   // nothing, so the menu is back.
-  app.RunFor(SkipCountdown::kSeconds + 1);
+  app.RunFor(screening::SkipCountdown::kSeconds + 1);
   EXPECT_EQ(PostponeGameOverCtrl::inst, nullptr);
   EXPECT_EQ(PostponeCtrl::inst, nullptr);
   EXPECT_TRUE(host->enabled);

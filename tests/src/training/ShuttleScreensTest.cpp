@@ -83,7 +83,7 @@ TEST_F(ShuttleScreensTest, GridsInOrderToTheEndRecordTodayAndCountOnToTheNextIte
   EXPECT_EQ(data::SaveData::GetVal<std::int32_t>(Shuttle::GameOverCtrl::keyLevel), 23);
   EXPECT_EQ(DoneToday(), std::vector<std::int32_t>{schulte.videoIndex});
   // The countdown hands the placeholder to the dispatcher, which opens nothing: the menu is back.
-  app.RunFor(SkipCountdown::kSeconds + 1);
+  app.RunFor(screening::SkipCountdown::kSeconds + 1);
   EXPECT_EQ(Shuttle::GameOverCtrl::inst, nullptr);
   EXPECT_TRUE(host->enabled);
   EXPECT_TRUE(host->view()->visible());
@@ -112,7 +112,7 @@ TEST_F(ShuttleScreensTest, TimeOutGradesAndTheLastItemCloses) {
   ASSERT_NE(Shuttle::GameOverCtrl::inst, nullptr);
   EXPECT_EQ(data::SaveData::GetVal<std::int32_t>(Shuttle::GameOverCtrl::keyLevel), 4);
   // One plan item: the countdown closes the result screen and the menu is switched on.
-  app.RunFor(SkipCountdown::kSeconds + 1);
+  app.RunFor(screening::SkipCountdown::kSeconds + 1);
   EXPECT_EQ(Shuttle::GameOverCtrl::inst, nullptr);
   EXPECT_TRUE(host->enabled);
   EXPECT_EQ(DoneToday(), std::vector<std::int32_t>{schulte.videoIndex});
@@ -143,7 +143,7 @@ TEST_F(ShuttleScreensTest, LeavingAsksAndAQuitRecordsNothing) {
   ASSERT_NE(result, nullptr);
   app.RunFor(0.6);
   ASSERT_TRUE(TapPath(result->view().get(), "panel/btn_close"));
-  app.RunFor(SkipCountdown::kSeconds + 2);
+  app.RunFor(screening::SkipCountdown::kSeconds + 2);
   EXPECT_EQ(Shuttle::GameOverCtrl::inst, result);
   Answer(true);
   EXPECT_EQ(Shuttle::GameOverCtrl::inst, nullptr);

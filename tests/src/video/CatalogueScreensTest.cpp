@@ -10,7 +10,6 @@
 
 #include "AppHarness.h"
 #include "Shots.h"
-#include "app/LoadingCtrl.h"
 #include "gui/GButton.h"
 #include "gui/GComponent.h"
 #include "gui/GList.h"
@@ -19,6 +18,7 @@
 #include "training/ImproveEyesightCtrl.h"
 #include "training/NotMyopiaChallengeCtrl.h"
 #include "ui/CtrlManager.h"
+#include "ui/LoadingCtrl.h"
 #include "video/ChildPanelCtrl.h"
 #include "video/Help2Child.h"
 #include "video/Tips.h"
@@ -34,20 +34,21 @@ struct RecordedOpener {
   Opens target;
   std::vector<std::vector<VideoInfo>> queues;
   ui::ParentCtrl* lastParent = nullptr;
-  explicit RecordedOpener(Opens t) : target(t) {
+  Help2Child::Opener before;
+  explicit RecordedOpener(Opens t) : target(t), before(Help2Child::GetOpener(t)) {
     Help2Child::SetOpener(t, [this](ui::ParentCtrl* p, std::vector<VideoInfo> list) {
       lastParent = p;
       queues.push_back(std::move(list));
     });
   }
-  ~RecordedOpener() { Help2Child::SetOpener(target, nullptr); }
+  ~RecordedOpener() { Help2Child::SetOpener(target, before); }
 };
 
 class CatalogueScreensTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(app.BootToInitOver());
-    if (app::LoadingCtrl::loading) app::LoadingCtrl::loading->Close();
+    if (ui::LoadingCtrl::loading) ui::LoadingCtrl::loading->Close();
     ui::CtrlManager::ClosePanel("Login");
     app.RunFor(0.6);
     engine::Log::ClearCapture();
@@ -195,12 +196,14 @@ TEST_F(CatalogueScreensTest, QueuesThatOpenNothingSwitchTheScreenUnderneathOnAga
   }
   EXPECT_TRUE(app.Toasts().empty());
   // A type whose screens are not in this build says so, and also switches the screen on again.
+  const Help2Child::Opener lessonScreens = Help2Child::GetOpener(Opens::Lesson);
   Help2Child::SetOpener(Opens::Lesson, nullptr);
   video->SetEnable(false);
   Help2Child::To(video, {lesson});
   app.Frame();
   EXPECT_TRUE(video->enabled);
   EXPECT_EQ(app.Toasts(), std::vector<std::string>{"暂未开放"});
+  Help2Child::SetOpener(Opens::Lesson, lessonScreens);
   // A registered one gets the whole queue.
   RecordedOpener lessons(Opens::Lesson);
   Help2Child::To(video, {lesson, placeholder});
@@ -237,51 +240,52 @@ TEST_F(CatalogueScreensTest, TipsAnswersOnceAndNamesItsButtons) {
   EXPECT_EQ(Tips::inst, nullptr);
 
   // The close button stays.
-  Tips::Instantiate(video, [&](bool b) { answers.push_back(b); });
+  Tips::Instantiate(video, Tips::Answer([&](bool b) { answers.push_back(b); }));
   app.RunFor(0.6);
   ASSERT_TRUE(app.Tap(Tips::inst->view()->GetChildByPath("panel/btn_close")));
   app.RunFor(0.6);
   EXPECT_EQ(answers, (std::vector<bool>{true, false}));
 }
 
+template <class Menu>
+void CheckMenu(CatalogueScreensTest* t, AppHarness& app, const char* screen, std::size_t entry,
+               bool hides, RecordedOpener& postpone) {
+  SCOPED_TRACE(screen);
+  auto* menu = dynamic_cast<Menu*>(ui::CtrlManager::ShowPanel(nullptr, screen));
+  ASSERT_NE(menu, nullptr);
+  app.RunFor(0.6);
+  const VideoInfo& item = VideoConfig::inst()->config[entry];
+  gui::GList* cards = menu->List();
+  ASSERT_EQ(cards->numChildren(), static_cast<int>(item.child.size()));
+  const double w = cards->GetChildAt(0)->width();
+  EXPECT_DOUBLE_EQ(cards->width(), item.child.size() == 4 ? 4 * w : 4 * w + w / 10);
+  EXPECT_TRUE(
+      testing_support::Shot(app.root(), 1920, 1080, std::string(screen) + "-1920x1080.png"));
+  // The first Postpone card of the entry opens that item alone.
+  const auto it = std::find_if(item.child.begin(), item.child.end(), [](const VideoInfo& v) {
+    return OpensFor(v.type) == Opens::Postpone;
+  });
+  ASSERT_NE(it, item.child.end());
+  const std::size_t before = postpone.queues.size();
+  ASSERT_TRUE(app.Tap(cards->GetChildAt(static_cast<int>(it - item.child.begin()))));
+  app.RunFor(0.1);
+  ASSERT_EQ(postpone.queues.size(), before + 1);
+  EXPECT_EQ(postpone.queues.back(), std::vector<VideoInfo>{*it});
+  menu->SetEnable(false);
+  EXPECT_EQ(menu->view()->visible(), !hides);
+  menu->SetEnable(true);
+  menu->Back();
+  app.RunFor(0.6);
+  EXPECT_TRUE(ui::CtrlManager::HasPanel("Hall"));
+  ui::CtrlManager::GetCtrl<ui::MainCtrl>("Hall")->Close();
+  app.RunFor(0.1);
+  (void)t;
+}
+
 TEST_F(CatalogueScreensTest, TrainingMenusShowTheirEntriesCards) {
   RecordedOpener postpone(Opens::Postpone);
-  struct Case {
-    const char* screen;
-    std::size_t entry;
-    bool hides;
-  } cases[] = {{"NotMyopiaChallenge", 0, true}, {"ImproveEyesight", 1, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.screen);
-    auto* menu =
-        dynamic_cast<training::TrainingMenuCtrl*>(ui::CtrlManager::ShowPanel(nullptr, c.screen));
-    ASSERT_NE(menu, nullptr);
-    app.RunFor(0.6);
-    const VideoInfo& entry = VideoConfig::inst()->config[c.entry];
-    gui::GList* cards = menu->List();
-    ASSERT_EQ(cards->numChildren(), static_cast<int>(entry.child.size()));
-    const double w = cards->GetChildAt(0)->width();
-    EXPECT_DOUBLE_EQ(cards->width(), entry.child.size() == 4 ? 4 * w : 4 * w + w / 10);
-    Shot(std::string(c.screen) + "-1920x1080.png");
-    // The first Postpone card of the entry opens that item alone.
-    const auto it = std::find_if(entry.child.begin(), entry.child.end(), [](const VideoInfo& v) {
-      return OpensFor(v.type) == Opens::Postpone;
-    });
-    ASSERT_NE(it, entry.child.end());
-    const std::size_t before = postpone.queues.size();
-    ASSERT_TRUE(app.Tap(cards->GetChildAt(static_cast<int>(it - entry.child.begin()))));
-    app.RunFor(0.1);
-    ASSERT_EQ(postpone.queues.size(), before + 1);
-    EXPECT_EQ(postpone.queues.back(), std::vector<VideoInfo>{*it});
-    menu->SetEnable(false);
-    EXPECT_EQ(menu->view()->visible(), !c.hides);
-    menu->SetEnable(true);
-    menu->Back();
-    app.RunFor(0.6);
-    EXPECT_TRUE(ui::CtrlManager::HasPanel("Hall"));
-    ui::CtrlManager::GetCtrl<ui::MainCtrl>("Hall")->Close();
-    app.RunFor(0.1);
-  }
+  CheckMenu<training::NotMyopiaChallengeCtrl>(this, app, "NotMyopiaChallenge", 0, true, postpone);
+  CheckMenu<training::ImproveEyesightCtrl>(this, app, "ImproveEyesight", 1, false, postpone);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace gui {
 class GComponent;
 }
 
-namespace training {
+namespace screening {
 
 class SkipCountdown {
  public:
@@ -31,4 +31,4 @@ class SkipCountdown {
   int left_ = 0;
 };
 
-}  // namespace training
+}  // namespace screening

@@ -1,4 +1,4 @@
-#include "training/SkipCountdown.h"
+#include "screening/shell/SkipCountdown.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "gui/GComponent.h"
 #include "gui/Transition.h"
 
-namespace training {
+namespace screening {
 namespace {
 
 engine::Task Count(std::weak_ptr<gui::GObject> button, int* left, const bool* paused,
@@ -36,4 +36,4 @@ void SkipCountdown::Start(engine::Behaviour& owner, gui::GComponent* button,
   owner.StartTask("SkipCountdown", Count(held, &left_, &paused_, std::move(done)));
 }
 
-}  // namespace training
+}  // namespace screening

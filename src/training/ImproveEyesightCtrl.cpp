@@ -1,0 +1,9 @@
+#include "training/ImproveEyesightCtrl.h"
+
+#include "ui/ScreenRegistry.h"
+
+namespace training {
+
+OVISEL_SCREEN(ImproveEyesightCtrl, ImproveEyesight);
+
+}  // namespace training
