@@ -63,10 +63,10 @@ function(ovisel_screen_library name)
   set_property(GLOBAL APPEND PROPERTY OVISEL_SCREEN_LIBRARIES ${name})
 endfunction()
 
-# The framework itself, with its own screens: Auto and the two loading panels.
-ovisel_screen_library(ovisel_ui_framework
+# The framework itself (a plain archive) and its own screens, Auto and the two loading panels (a
+# screen library); ovisel_ui_framework is both.
+add_library(ovisel_ui_core STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/AudioHelper.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/AutoCtrl.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/Binding.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ButtonMonitor.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ChildCtrl.cpp
@@ -75,8 +75,6 @@ ovisel_screen_library(ovisel_ui_framework
   ${CMAKE_CURRENT_SOURCE_DIR}/FrameworkReset.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/Gfgui.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/InstRef.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/LoadCtrl.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/LoadingCtrl.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/MainCtrl.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ParentCtrl.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/Screen.cpp
@@ -85,5 +83,14 @@ ovisel_screen_library(ovisel_ui_framework
   ${CMAKE_CURRENT_SOURCE_DIR}/ToastCtrl.cpp
   ${binders_source}
 )
-target_link_libraries(ovisel_ui_framework_code
+target_include_directories(ovisel_ui_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(ovisel_ui_core
   PUBLIC ovisel_ui_tools ovisel_input ovisel_gui ovisel_ui_bindings ovisel_data ovisel_engine)
+ovisel_screen_library(ovisel_ui_screens
+  ${CMAKE_CURRENT_SOURCE_DIR}/AutoCtrl.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/LoadCtrl.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/LoadingCtrl.cpp
+)
+target_link_libraries(ovisel_ui_screens_code PUBLIC ovisel_ui_core)
+add_library(ovisel_ui_framework INTERFACE)
+target_link_libraries(ovisel_ui_framework INTERFACE ovisel_ui_screens ovisel_ui_core)

@@ -36,6 +36,7 @@ void ParentCtrl::SetEnable(bool b) {
 }
 
 void ParentCtrl::CloseOpenedPanels() {
+  if (opened.empty()) return;
   // A closing panel may open or close others: work on the list as it was.
   std::vector<CtrlRef> panels;
   panels.swap(opened);
