@@ -104,6 +104,22 @@ void LinearCanvas::Disc(double cx, double cy, double radius, const colour::Rgb& 
     }
 }
 
+void LinearCanvas::RoundCorners(double radius) {
+  const int r = static_cast<int>(std::ceil(radius));
+  for (int y = 0; y < h_; ++y)
+    for (int x = 0; x < w_; ++x) {
+      if ((x >= r && x < w_ - r) || (y >= r && y < h_ - r)) continue;
+      const double cx = x < r ? radius : w_ - radius, cy = y < r ? radius : h_ - radius;
+      const double cover =
+          std::clamp(radius - std::hypot(x + 0.5 - cx, y + 0.5 - cy) + 0.5, 0.0, 1.0);
+      const std::size_t i = Index(x, y);
+      r_[i] *= static_cast<float>(cover);
+      g_[i] *= static_cast<float>(cover);
+      b_[i] *= static_cast<float>(cover);
+      a_[i] *= static_cast<float>(cover);
+    }
+}
+
 std::uint32_t PackArgb(const colour::Rgb& straight, double alpha) {
   if (alpha <= 0) return 0;
   const std::uint32_t a =

@@ -38,6 +38,9 @@ class LinearCanvas {
   // Blends one pixel with coverage `cover` (0..1).
   void Blend(int x, int y, const colour::Rgb& c, double cover);
 
+  // Makes the corners outside a rounded rectangle of `radius` around the picture transparent.
+  void RoundCorners(double radius);
+
   // Codes the picture to sRGB into the image surface `cr` draws on (same size).
   void WriteTo(cairo_t* cr) const;
 

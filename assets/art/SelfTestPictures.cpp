@@ -55,6 +55,9 @@ void AddEyeHealth(std::vector<Picture>& out) {
                             c);
                      } else if (q <= 17) {
                        selftest::DrawFrequencyIllustration(q, c);
+                     }
+                     if (q <= 17) {
+                       c.RoundCorners(side * 0.07);
                      } else if (q <= 20) {
                        const selftest::PlateDesign design = selftest::EyeHealthPlate(q);
                        selftest::DrawPlate(design, selftest::LayoutPlate(design), c);

@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "SelfTestArt.h"
-#include "screening/AstigmatismRules.h"
-#include "screening/ColorBlindnessRules.h"
-#include "screening/ContrastRules.h"
-#include "screening/EyeHealthRules.h"
+#include "screening/astigmatism/AstigmatismRules.h"
+#include "screening/colorblindness/ColorBlindnessRules.h"
+#include "screening/contrast/ContrastRules.h"
+#include "screening/eyehealth/EyeHealthRules.h"
 
 namespace {
 
-namespace ct = screening::ContrastTest;
-namespace cb = screening::ColorBlindness;
-namespace eh = screening::EyeHealth;
-namespace at = screening::AstigmatismTest;
+namespace ct = ::ContrastTest;
+namespace cb = ::ColorBlindness;
+namespace eh = ::EyeHealth;
+namespace at = ::AstigmatismTest;
 
 TEST(ContrastRules, EveryPictureComesUprightAndTurnedEachWayOnce) {
   const std::vector<ct::LevelInfo> all =

@@ -1,6 +1,6 @@
-#include "screening/ColorBlindnessRules.h"
+#include "screening/colorblindness/ColorBlindnessRules.h"
 
-namespace screening::ColorBlindness {
+namespace ColorBlindness {
 
 const std::array<Plate, 10> levels = {{{1, 5, 3, 6, 8},
                                        {2, 8, 9, 0, 3},
@@ -31,4 +31,4 @@ int ResultPage(int misses) {
   return misses >= 2 ? 1 : 0;
 }
 
-}  // namespace screening::ColorBlindness
+}  // namespace ColorBlindness

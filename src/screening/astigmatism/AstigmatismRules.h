@@ -2,7 +2,7 @@
 // result page they select.
 #pragma once
 
-namespace screening::AstigmatismTest {
+namespace AstigmatismTest {
 
 // The answer button chosen for each eye (its index in the answer list).
 struct EyesType {
@@ -16,4 +16,4 @@ constexpr int astigmaticAnswer = 1;
 // Page of the result's controller c1: 0 neither eye, 1 both, 2 the left only, 3 the right only.
 int ResultPage(const EyesType& type);
 
-}  // namespace screening::AstigmatismTest
+}  // namespace AstigmatismTest

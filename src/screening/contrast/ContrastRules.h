@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace screening::ContrastTest {
+namespace ContrastTest {
 
 // One picture as shown: its package item address and its turn in degrees (0, -45 or 45;
 // positive turns clockwise).
@@ -33,4 +33,4 @@ std::string TimerText(int count);
 // Page of the result's controller c1: 0 with no wrong answer, 1 otherwise.
 int ResultPage(int failure);
 
-}  // namespace screening::ContrastTest
+}  // namespace ContrastTest

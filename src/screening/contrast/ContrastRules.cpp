@@ -1,8 +1,8 @@
-#include "screening/ContrastRules.h"
+#include "screening/contrast/ContrastRules.h"
 
 #include <cstdio>
 
-namespace screening::ContrastTest {
+namespace ContrastTest {
 
 std::vector<LevelInfo> AllLevels(const std::function<std::string(int)>& urlOf) {
   std::vector<LevelInfo> out;
@@ -35,4 +35,4 @@ int ResultPage(int failure) {
   return failure > 0 ? 1 : 0;
 }
 
-}  // namespace screening::ContrastTest
+}  // namespace ContrastTest

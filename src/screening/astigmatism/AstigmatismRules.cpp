@@ -1,6 +1,6 @@
-#include "screening/AstigmatismRules.h"
+#include "screening/astigmatism/AstigmatismRules.h"
 
-namespace screening::AstigmatismTest {
+namespace AstigmatismTest {
 
 int ResultPage(const EyesType& type) {
   const bool left = type.left == astigmaticAnswer, right = type.right == astigmaticAnswer;
@@ -10,4 +10,4 @@ int ResultPage(const EyesType& type) {
   return 0;
 }
 
-}  // namespace screening::AstigmatismTest
+}  // namespace AstigmatismTest

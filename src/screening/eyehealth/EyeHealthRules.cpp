@@ -1,6 +1,6 @@
-#include "screening/EyeHealthRules.h"
+#include "screening/eyehealth/EyeHealthRules.h"
 
-namespace screening::EyeHealth {
+namespace EyeHealth {
 namespace {
 
 const std::vector<std::string> kFrequency = {"从不", "有时", "经常", "频繁"};
@@ -108,4 +108,4 @@ std::string TipsText(const Scores& s) {
   return text;
 }
 
-}  // namespace screening::EyeHealth
+}  // namespace EyeHealth

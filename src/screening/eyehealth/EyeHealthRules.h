@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace screening::EyeHealth {
+namespace EyeHealth {
 
 constexpr int questionCount = 22;
 constexpr int h = 130;  // the height of one answer row
@@ -38,4 +38,4 @@ int ListHeight(int lines, int lineGap);
 // The closing sentence: the fatigue, then the colour remark, then the left eye, then the right.
 std::string TipsText(const Scores& scores);
 
-}  // namespace screening::EyeHealth
+}  // namespace EyeHealth

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace screening::ColorBlindness {
+namespace ColorBlindness {
 
 // [picture number, the plate's number, three other numbers offered].
 using Plate = std::array<int, 5>;
@@ -27,4 +27,4 @@ bool IsMiss(int clicked, int trueIndex);
 // Page of the result's controller c1: 0 with fewer than two misses, 1 otherwise.
 int ResultPage(int misses);
 
-}  // namespace screening::ColorBlindness
+}  // namespace ColorBlindness
