@@ -157,6 +157,57 @@ TEST(EyeHealthPlates, EachPlateShowsWhatItsScoringExpects) {
   }
 }
 
+// Pearson correlation of two pictures of one size.
+double Correlation(const std::vector<float>& a, const std::vector<float>& b) {
+  double ma = 0, mb = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) ma += a[i], mb += b[i];
+  ma /= a.size();
+  mb /= b.size();
+  double ab = 0, aa = 0, bb = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    ab += (a[i] - ma) * (b[i] - mb);
+    aa += (a[i] - ma) * (a[i] - ma);
+    bb += (b[i] - mb) * (b[i] - mb);
+  }
+  return ab / std::sqrt(aa * bb);
+}
+
+std::vector<float> HighPass(const std::vector<float>& img, int size, double sigma) {
+  std::vector<float> low = st::GaussianBlur(img, size, sigma), out(img.size());
+  for (std::size_t i = 0; i < img.size(); ++i) out[i] = img[i] - low[i];
+  return out;
+}
+
+TEST(HybridPictures, FineDetailShowsOneFigureAndCoarseFormTheOther) {
+  struct Case {
+    int question;
+    std::vector<float> sharp, coarse;
+  };
+  const Case cases[] = {{1, st::WomanFigure(), st::StripesFigure()},
+                        {2, st::CatFigure(), st::OwlFigure()}};
+  const int n = st::kEyeHealthSide;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("eyetest_pic" + std::to_string(c.question));
+    const Picture p =
+        Load(ArtFile("EyeHealth", "eyetest_pic" + std::to_string(c.question) + ".png"));
+    ASSERT_TRUE(p.ok());
+    ASSERT_EQ(p.width, n);
+    std::vector<float> grey(static_cast<std::size_t>(n) * n);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) grey[static_cast<std::size_t>(y) * n + x] = p.Grey(x, y);
+    // Seen blurred (from afar, or without fine focus) the coarse figure is what remains.
+    const double far = 2 * st::kHybridSigmaCoarse;
+    const std::vector<float> blurred = st::GaussianBlur(grey, n, far);
+    EXPECT_GT(Correlation(blurred, st::GaussianBlur(c.coarse, n, far)), 0.8);
+    EXPECT_LT(Correlation(blurred, st::GaussianBlur(c.sharp, n, far)), 0.5);
+    // Its fine detail is the sharp figure's.
+    const double fine = st::kHybridSigmaSharp;
+    const std::vector<float> detail = HighPass(grey, n, fine);
+    EXPECT_GT(Correlation(detail, HighPass(c.sharp, n, fine)), 0.8);
+    EXPECT_LT(Correlation(detail, HighPass(c.coarse, n, fine)), 0.3);
+  }
+}
+
 TEST(AstigmatismDial, EverySpokeHasTheSameStrokeAndBlackness) {
   struct Case {
     std::string package, file;
