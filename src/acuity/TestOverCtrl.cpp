@@ -66,6 +66,9 @@ void TestOverCtrl::Back() {
   } catch (const std::exception& e) {
     engine::Log::Warning(std::string("TestOver: ") + e.what());
   }
+  // The entry screen shows the result just stored as soon as the panel is left.
+  if (auto* screen = ui::CtrlManager::GetCtrl<VisionTestCtrl>(ui::CtrlNames::VisionTest))
+    screen->UpdateInfo();
 }
 
 void TestOverCtrl::Btn_More(gui::EventContext&) {

@@ -241,6 +241,19 @@ TEST_F(AcuityScenario, AFullTestFromTheHallIsStoredAndShown) {
     EXPECT_GT(fs::file_size(host.shotDir / shot), 1000u) << shot;
 }
 
+TEST_F(AcuityScenario, TestingAgainReturnsToAnEntryScreenShowingTheNewResult) {
+  RunFile("to_testing.txt");
+  for (int i = 0; i < 10; ++i) AnswerByLooking(true);
+  AnswerByLooking(false);
+  AnswerByLooking(false);
+  Run("wait 1");
+  Run("tap **/Testing/panel/Btn_Ok");
+  for (int i = 0; i < 8; ++i) AnswerByLooking(true);
+  AnswerByLooking(false);
+  AnswerByLooking(false);
+  RunFile("again.txt");
+}
+
 // The whole road as a family takes it: sign up against ovisel-server --dev with the code from its
 // outbox, land on the hall, take the test, leave, and find the record.
 TEST_F(AcuityScenario, FromSignUpAgainstTheServerToTheStoredResult) {
