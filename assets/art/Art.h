@@ -73,6 +73,11 @@ void AddDistinguishTest(std::vector<Picture>& out);
 void AddGaborTest(std::vector<Picture>& out);
 void AddTraining(std::vector<Picture>& out);
 
+// The menu cards' icons of the hall and the self-test menu, and the acuity test's answer marks
+// (MenuIconArt.cpp).
+void AddMenuIcons(std::vector<Picture>& out);
+void AddAnswerMarks(std::vector<Picture>& out);
+
 // Renders a picture into a PNG file; false (with a message on stderr) when cairo fails.
 bool WritePng(const Picture& picture, const std::string& path);
 

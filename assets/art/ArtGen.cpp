@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
   art::AddDistinguishTest(pictures);
   art::AddGaborTest(pictures);
   art::AddTraining(pictures);
+  art::AddMenuIcons(pictures);
+  art::AddAnswerMarks(pictures);
   const std::filesystem::path out = argv[1];
   int failures = 0;
   for (const art::Picture& picture : pictures) {

@@ -158,8 +158,8 @@ TEST_F(VrProgram, ATvBoxMovesTheFocusFrameThroughTheHallAndTheSelfTestMenu) {
     for (const char* k : {"x", "y", "width", "height"})
       EXPECT_NEAR(light["global"][k].get<double>(), button["global"][k].get<double>(), 0.5) << k;
   };
-  // The frame starts on the hall's first button and is moved right twice.
-  EXPECT_EQ(r[0]["x"], 78.0);
+  // The frame starts on the hall's first button (the whole first card) and is moved right twice.
+  EXPECT_EQ(r[0]["x"], 67.0);
   sameRect(r[1], r[2]);
   EXPECT_EQ(r[2]["name"], "Btn_SelfTest");
   // Return opened the self-test menu, focused on its first test.
