@@ -208,13 +208,99 @@ TEST_F(Games, ColorTestShowsTheFullDifferenceFromRound30On) {
   EXPECT_EQ(s->Finish(), 0) << s->Errors();
 }
 
+TEST_F(Games, DistinguishTestFirstRoundAllows15SecondsLaterRounds30) {
+  auto s = Start();
+  OpenGame(*s, "Btn_TZ", "DistinguishTest");
+  Shot(*s, "distinguish-entry-1920.png");
+  s->Must("tap DistinguishTest/panel/Btn_Start");
+  s->Must("wait 1");
+  const auto sizes = PlayPerfect(*s, 11, "icon", "icon");
+  EXPECT_EQ(sizes, (std::vector<int>{3, 3, 4, 4, 8, 8, 10, 10, 16, 16, 15}));
+  Shot(*s, "distinguish-play-1920.png");
+  const int odd = OddOne(Cells(*s, "icon", "icon"));
+  TapCell(*s, odd == 0 ? 1 : 0);
+  s->Must("wait 1");
+  EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_NowLevel"), "本次找到 11 个");
+  EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_LastLevel"), "最好成绩:11 个");
+  Shot(*s, "distinguish-result-1920.png");
+  // The first round of a new run ends after 15 seconds.
+  s->Must("tap **/GameOver/panel/Btn_Test");
+  s->Must("wait 14");
+  s->Must("expect-visible **/Gameing/panel/Lst_Box");
+  s->Must("wait 1.5");
+  EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_NowLevel"), "本次找到 0 个");
+  EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_LastLevel"), "最好成绩:11 个");
+  // A later round allows 30.
+  s->Must("tap **/GameOver/panel/Btn_Test");
+  s->Must("wait 1");
+  PlayPerfect(*s, 1, "icon", "icon");
+  s->Must("wait 28");
+  s->Must("expect-visible **/Gameing/panel/Lst_Box");
+  s->Must("wait 2.5");
+  EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_NowLevel"), "本次找到 1 个");
+  s->Must("tap **/GameOver/panel/Btn_More");
+  s->Must("wait 1");
+  s->Must("expect-visible Game/panel/Btn_TZ");
+  s->Must("tap Game/panel/Btn_TZ");
+  s->Must("wait 1");
+  EXPECT_EQ(Text(*s, "DistinguishTest/panel/Text_Level"), "最好成绩:找到 11 个");
+  EXPECT_EQ(s->Finish(), 0) << s->Errors();
+}
+
+// Clears the grid on screen pair by pair; answers the number of blocks.
+int ClearGrid(ProgramSession& s) {
+  const auto values = Cells(s, "icon", "icon");
+  std::map<std::string, std::vector<int>> byPicture;
+  for (std::size_t k = 0; k < values.size(); ++k) byPicture[values[k]].push_back(k);
+  for (const auto& [picture, blocks] : byPicture) {
+    EXPECT_EQ(blocks.size(), 2u) << picture;
+    if (blocks.size() != 2) return -1;
+    TapCell(s, blocks[0]);
+    TapCell(s, blocks[1]);
+    s.Must("wait 0.5");
+  }
+  return static_cast<int>(values.size());
+}
+
+TEST_F(Games, GaborTestClearsLevelsAndEndsOnlyByTheClock) {
+  auto s = Start();
+  OpenGame(*s, "Btn_SB", "GaborTest");
+  Shot(*s, "gabor-entry-1920.png");
+  s->Must("tap GaborTest/panel/Btn_Start");
+  s->Must("wait 1");
+  std::vector<int> sizes;
+  for (int level = 0; level < 4; ++level) sizes.push_back(ClearGrid(*s));
+  EXPECT_EQ(sizes, (std::vector<int>{4, 4, 4, 6}));
+  EXPECT_EQ(Text(*s, "**/Gameing/panel/Text_Level"), "已过 4 关");
+  // A wrong pair costs nothing but time: both are deselected and stay.
+  const auto values = Cells(*s, "icon", "icon");
+  int other = 1;
+  while (values[other] == values[0]) ++other;
+  TapCell(*s, 0);
+  EXPECT_EQ(s->Must("get **/Gameing/panel/Lst_Box/#0").value("selected", false), true);
+  TapCell(*s, other);
+  s->Must("wait 0.5");
+  EXPECT_EQ(s->Must("get **/Gameing/panel/Lst_Box/#0").value("selected", true), false);
+  EXPECT_EQ(s->Must("get **/Gameing/panel/Lst_Box").value("itemCount", 0), 6);
+  Shot(*s, "gabor-play-1920.png");
+  // The clock ends the run: 30 seconds for the level.
+  s->Must("wait 30");
+  EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_NowLevel"), "本次过了 4 关");
+  EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_LastLevel"), "最好成绩:4 关");
+  Shot(*s, "gabor-result-1920.png");
+  s->Must("tap **/GameOver/panel/Btn_More");
+  s->Must("wait 1");
+  s->Must("expect-visible Game/panel/Btn_SB");
+  EXPECT_EQ(s->Finish(), 0) << s->Errors();
+}
+
 TEST_F(Games, EveryScreenAt1280x720) {
   auto s = Start("1280x720");
   s->Must("tap Hall/panel/Btn_Game");
   s->Must("wait 1");
   Shot(*s, "menu-1280.png");
   const std::pair<const char*, const char*> games[] = {
-      {"Btn_SK", "ColorTest"}};
+      {"Btn_SK", "ColorTest"}, {"Btn_TZ", "DistinguishTest"}, {"Btn_SB", "GaborTest"}};
   for (const auto& [button, screen] : games) {
     s->Must(std::string("tap Game/panel/") + button);
     s->Must("wait 1");

@@ -69,10 +69,10 @@ TEST_F(Shell, TheCountdownTicksEachSecondAndAPickRestartsTheRoundsTime) {
     int level;
   };
   const Step steps[] = {
-      {0.95, false, "29", 0},  // the first tick, a second after the start
-      {1.0, false, "28", 0},   {0.5, true, "30", 1},  // a pick shows the full time at once
-      {0.5, false, "29", 1},   // ... and the pending tick follows within a second
-      {27.0, false, "2", 1},   {1.0, false, "1", 1},
+      {0.95, false, "29", 0},                        // the first tick, a second after the start
+      {1.0, false, "28", 0},  {0.5, true, "30", 1},  // a pick shows the full time at once
+      {0.5, false, "29", 1},  // ... and the pending tick follows within a second
+      {27.0, false, "2", 1},  {1.0, false, "1", 1},
   };
   for (const Step& s : steps) {
     app.RunFor(s.seconds);
@@ -95,7 +95,8 @@ TEST_F(Shell, LeavingARunInAnyWayStopsTheCountdownAndStoresNothing) {
   };
   const Case cases[] = {
       {"Back", [](Play* p) { p->Back(); }},
-      {"close button", [](Play* p) {
+      {"close button",
+       [](Play* p) {
          gui::EventContext c;
          p->Btn_Close(c);
        }},
@@ -143,7 +144,8 @@ TEST_F(Shell, TheResultScreenKeepsTheGreaterBestAndRefreshesTheEntry) {
     }
     Over* over = Over::Instantiate(entry, c.run);
     ASSERT_NE(over, nullptr);
-    EXPECT_EQ(Shown(over->binding()->m_panel->m_Text_NowLevel), "本次找到 " + std::to_string(c.run) + " 块");
+    EXPECT_EQ(Shown(over->binding()->m_panel->m_Text_NowLevel),
+              "本次找到 " + std::to_string(c.run) + " 块");
     EXPECT_EQ(Shown(over->binding()->m_panel->m_Text_LastLevel),
               "最好成绩:" + std::to_string(c.after) + " 块");
     EXPECT_EQ(data::SaveData::GetVal<std::int32_t>(data::keys::kColorLevel), c.after);

@@ -1,0 +1,29 @@
+// The Gabor pair game's result screen: this run's levels and the best, a tip and a badge chosen
+// by this run; play again or back to the game menu.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "screening/gabor/GaborTestGame.h"
+#include "screening/shell/GameShell.h"
+#include "ui/CtrlNames.h"
+#include "ui/GaborTestBinder.h"
+
+namespace GaborTest {
+
+class GameOverCtrl : public screening::GameResult<GameOverCtrl, pkg::GaborTest::UI_GameOver> {
+ public:
+  static constexpr ui::PanelSpec kPanel{
+      .package = ui::CtrlNames::GaborTest,
+      .component = ui::ChildNames::GameOver,
+      .animType = ui::AnimType::SizeEnd | ui::AnimType::AlphaEnd};  // 34
+  static constexpr screening::GameSpec kGame = GaborTest::kGame;
+  static constexpr std::string_view keyLevel = kGame.bestKey;
+
+  using GameResult::GameResult;
+  void OpenPlay(ui::ParentCtrl* parent);
+  void ShowLook();
+};
+
+}  // namespace GaborTest
