@@ -23,6 +23,8 @@ void GameingCtrl::Init() {
 
 void GameingCtrl::UpdateLevelInfo() {
   auto* p = binding()->m_panel;
+  // A grid is only replaced once its last pair has gone; no shrink may reach the new one.
+  gui::GTween::Kill(&shrinks_);
   entry_ = screening::EntryFor(LevelConfig::allLevel, level);
   board_ = Board(Deal(entry_.Cells()));
   const screening::SquareGrid grid = screening::SquareGridFor(entry_, interval);
@@ -66,13 +68,18 @@ void GameingCtrl::Shrink(int k) {
   block->SetTouchable(false);
   gui::GTween::To(1.0, 0.0, kShrinkSeconds)
       ->SetEase(gui::EaseType::QuadIn)
-      ->SetTarget(this)
+      ->SetTarget(&shrinks_)
       ->OnUpdate([block](gui::GTweener& t) { block->SetScale(t.value(), t.value()); })
       ->OnComplete([this, k] {
-        // The tweens end with the panel (they target it); a run that ended changes nothing.
+        // The shrinks end with the panel (Close); a run that ended changes nothing.
         if (Ended()) return;
         if (board_.ShrinkDone(k)) LevelUpAction();
       });
+}
+
+void GameingCtrl::Close(bool b) {
+  gui::GTween::Kill(&shrinks_);
+  GamePlay::Close(b);
 }
 
 void GameingCtrl::LevelUpAction() {

@@ -24,6 +24,10 @@ class GameingCtrl : public screening::GamePlay<GameingCtrl, pkg::GaborTest::UI_G
   // The grid is cleared: next level, full time, a new grid.
   void LevelUpAction();
 
+  // Ends the shrinks with the panel, then closes it.
+  using GamePlay::Close;
+  void Close(bool b) override;
+
   int RoundSeconds() const { return timeMax; }
   void OpenResult(ui::ParentCtrl* parent, std::int32_t result);
   const Board& board() const { return board_; }
@@ -34,6 +38,8 @@ class GameingCtrl : public screening::GamePlay<GameingCtrl, pkg::GaborTest::UI_G
   void Shrink(int k);
 
   Board board_{{}};
+  // What the shrink tweens belong to, apart from the panel's own animations.
+  const char shrinks_ = 0;
   screening::LevelEntry entry_;
   double gridCentreY_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "data/BestResult.h"
 #include "data/SaveData.h"
 #include "engine/Log.h"
+#include "gui/GComponent.h"
 #include "gui/GTextField.h"
 #include "ui/Gfgui.h"
 #include "ui/MainCtrl.h"
@@ -39,6 +40,13 @@ void LeaveToMenu(const char* screen, const char* menu) {
     engine::Log::Warning(std::string("GameOver: the entry screen ") + screen + " is not open");
   }
   ui::CtrlManager::ShowPanel(entry, menu);
+}
+
+bool SetPanelShown(ui::ParentCtrl* ctrl, bool shown) {
+  auto* screen = dynamic_cast<ui::TelecontrolCtrl*>(ctrl);
+  if (!screen || !screen->m_panel || screen->m_panel->IsDisposed()) return false;
+  screen->m_panel->SetVisible(shown);
+  return true;
 }
 
 void LoadPackage(const char* package) {

@@ -51,6 +51,8 @@ void SetLevelVar(gui::GTextField* label, std::int32_t value);
 void RefreshEntry(const char* screen);
 // Closes the entry screen `screen` (and with it the panels shown inside it) and opens `menu`.
 void LeaveToMenu(const char* screen, const char* menu);
+// Shows or hides the panel of screen `ctrl` (none: nothing); whether there was one.
+bool SetPanelShown(ui::ParentCtrl* ctrl, bool shown);
 // Loads `package` unless it is loaded already (none: nothing).
 void LoadPackage(const char* package);
 }  // namespace shell
@@ -104,6 +106,10 @@ template <class Self, class View>
 class GamePlay : public ui::Panel<Self, View> {
  public:
   static constexpr const char* kTimerTask = "UpdateTimer";
+  // The play screen hides the whole entry screen beneath it, so the entry's panel is not drawn
+  // while the run is on (its opening animation over, until the play screen starts to leave). A
+  // play screen that lets its opener show through says false.
+  static constexpr bool kCoversOpener = true;
 
   std::int32_t level = 0;  // rounds completed in this run
   std::int32_t time = 30;  // seconds left in the round
@@ -134,6 +140,7 @@ class GamePlay : public ui::Panel<Self, View> {
     if (ended_) return;
     ended_ = true;
     StopTick();
+    UncoverOpener();
     ui::ParentCtrl* parent = this->upper.get();
     const std::int32_t result = static_cast<const Self*>(this)->Result();
     this->Close(false);
@@ -145,6 +152,7 @@ class GamePlay : public ui::Panel<Self, View> {
     if (ended_) return;
     ended_ = true;
     StopTick();
+    UncoverOpener();
     ui::Panel<Self, View>::Back();
   }
 
@@ -152,6 +160,7 @@ class GamePlay : public ui::Panel<Self, View> {
   void Close(bool b) override {
     ended_ = true;
     StopTick();
+    UncoverOpener();
     ui::Panel<Self, View>::Close(b);
   }
 
@@ -165,6 +174,11 @@ class GamePlay : public ui::Panel<Self, View> {
     level = 0;
     time = firstRoundSeconds;
     shell::SetLevelVar(this->binding()->m_panel->m_Text_Level, 0);
+    if constexpr (Self::kCoversOpener) {
+      this->Invoke(ui::TelecontrolCtrl::kOpenSeconds, [this] {
+        if (!ended_) covered_ = shell::SetPanelShown(this->upper.get(), false);
+      });
+    }
   }
 
  private:
@@ -180,7 +194,13 @@ class GamePlay : public ui::Panel<Self, View> {
     }
   }
 
+  void UncoverOpener() {
+    if (covered_) shell::SetPanelShown(this->upper.get(), true);
+    covered_ = false;
+  }
+
   bool ended_ = false;
+  bool covered_ = false;
 };
 
 // ---- The result screen: Btn_Test plays again, Btn_More leaves to the menu, Back returns to the

@@ -284,6 +284,19 @@ TEST_F(HeadlessHost, GetReadsChoicesListsInputsGraphsAndTurnedPictures) {
   EXPECT_DOUBLE_EQ(got[0]["scrollPercent"].get<double>(), 0.375);
   EXPECT_EQ(got[1]["rotation"], 270);
   EXPECT_EQ(got[2]["selected"], false) << "radio items: choosing one clears the other";
+
+  // A text with template variables: `text` is the template, `shown` what is drawn.
+  auto label = std::make_shared<gui::GTextField>();
+  label->name = "Text_Level";
+  label->SetTemplateVars(true);
+  label->SetText("第{level=1}关");
+  host_->Root()->AddChild(label);
+  ASSERT_EQ(Play("get Text_Level\n", &out, &err), 0) << err;
+  EXPECT_EQ(nlohmann::json::parse(out)["shown"], "第1关");
+  label->SetVar("level", "12")->FlushVars();
+  ASSERT_EQ(Play("get Text_Level\n", &out, &err), 0) << err;
+  EXPECT_EQ(nlohmann::json::parse(out)["text"], "第{level=1}关");
+  EXPECT_EQ(nlohmann::json::parse(out)["shown"], "第12关");
 }
 
 TEST_F(HeadlessHost, ALabelWhoseTitleIsAnInputReportsWhatWasTyped) {

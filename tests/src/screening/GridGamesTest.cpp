@@ -163,10 +163,10 @@ TEST_F(GaborBoard, ATimeOutDuringTheLastShrinkEndsTheRunWithoutALevelUp) {
   const double scale = List()->GetChildAt(pairs[1][0])->scaleX();
   EXPECT_GT(scale, 0.0);
   EXPECT_LT(scale, 1.0);
-  const void* closed = play;
+  EXPECT_EQ(gui::GTween::Count(), 2);  // the two shrinks
   ASSERT_TRUE(app.RunUntil([] { return Play::inst.get() == nullptr; }, 1));
   // The shrink ended with the panel: nothing of it runs on.
-  EXPECT_FALSE(gui::GTween::IsTweening(closed));
+  EXPECT_EQ(gui::GTween::Count(), 0);
   app.RunFor(1.0);
   ASSERT_NE(Over::inst.get(), nullptr);
   EXPECT_EQ(Over::inst->level, 0);
