@@ -176,20 +176,21 @@ Pixel PixelAt(const std::string& png, double x, double y) {
   return p;
 }
 
-TEST_F(Games, ColorTestShowsTheFullDifferenceFromRound30On) {
+// Every round on screen, read from the drawn pixels of the odd cell against a normal one: each
+// channel differs by the round's full difference d (within the rounding to 255 steps). From round
+// 30 on d stays 1/160, never 0; and a channel never loses part of d to clipping at 0 or 1.
+TEST_F(Games, ColorTestShowsTheFullDifferenceOnScreenEveryRound) {
   auto s = Start();
   OpenGame(*s, "Btn_SK", "ColorTest");
   s->Must("tap ColorTest/panel/Btn_Start");
   s->Must("wait 1");
-  PlayPerfect(*s, 31, "icon", "fill");
-  // Rounds 31 and 32 (levels 31, 32) hold the difference of round 30: 1/160 on every channel,
-  // which the renderer shows as one or two steps of 255, never none.
-  for (int round = 31; round <= 33; ++round) {
+  int clippedWithoutTheMend = 0;
+  for (int level = 0; level <= 33; ++level) {
     const auto values = Cells(*s, "icon", "fill");
     const int odd = OddOne(values);
-    ASSERT_GE(odd, 0) << "level " << round << ": the odd cell looks like the others";
+    ASSERT_GE(odd, 0) << "level " << level << ": the odd cell looks like the others";
     const int normal = odd == 0 ? 1 : 0;
-    const std::string png = Shot(*s, "color-level" + std::to_string(round) + ".png");
+    const std::string png = Shot(*s, "color-level" + std::to_string(level) + ".png");
     auto centre = [&](int k) {
       const json g = s->Must("get **/Gameing/panel/Lst_Box/#" + std::to_string(k))["global"];
       return std::pair<double, double>{g["x"].get<double>() + g["width"].get<double>() / 2,
@@ -198,13 +199,18 @@ TEST_F(Games, ColorTestShowsTheFullDifferenceFromRound30On) {
     const auto [ox, oy] = centre(odd);
     const auto [nx, ny] = centre(normal);
     const Pixel a = PixelAt(png, ox, oy), b = PixelAt(png, nx, ny);
+    const double d = (level < 30 ? 31 - level : 1) / 160.0 * 255.0;
     for (const auto& [ca, cb] : {std::pair{a.r, b.r}, std::pair{a.g, b.g}, std::pair{a.b, b.b}}) {
-      EXPECT_GE(std::abs(ca - cb), 1) << "level " << round;
-      EXPECT_LE(std::abs(ca - cb), 2) << "level " << round;
+      EXPECT_NEAR(std::abs(ca - cb), d, 1.0) << "level " << level << ": " << ca << " vs " << cb;
+      // Where the normal cell is this close to black or white, one of the two directions would
+      // have been clipped.
+      if (cb < d || cb > 255 - d) ++clippedWithoutTheMend;
     }
     TapCell(*s, odd);
     s->Must("wait 0.1");
   }
+  // The run met channels near the ends, where the direction matters.
+  EXPECT_GT(clippedWithoutTheMend, 0);
   EXPECT_EQ(s->Finish(), 0) << s->Errors();
 }
 
