@@ -263,6 +263,12 @@ void GRoot::ClickAsUser(GObject* target) {
   EventContext context;
   context.sender = target;
   context.initiator = target;
+  // A press gives the focus to the text input pressed (and keeps it elsewhere otherwise).
+  for (GObject* o = target; o; o = o->parent())
+    if (o->Focusable()) {
+      SetFocus(o);
+      break;
+    }
   target->OnPointerDown(context);
   target->OnPointerUp(context);
   if (target->IsDisposed()) return;

@@ -11,6 +11,7 @@
 #include "data/PrivateMod.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "ui/Config.h"
 #include "ui/CtrlManager.h"
 #include "ui/CtrlNames.h"
 #include "ui/ScreenRegistry.h"
@@ -44,7 +45,20 @@ void LoginCtrl::Init() {
     p->m_Lb_Name->m_title->SetText(remembered->Name);
     p->m_Lb_Psw->m_title->SetText(remembered->Pass.value_or(""));
   }
+  if (ui::Config::IsVRorBox()) {
+    focus.Open(*p,
+               {{p->m_Lb_Name},
+                {p->m_Lb_Psw},
+                {p->m_Switch_True, p->m_Btn_Agreement, p->m_Btn_Private},
+                {p->m_Btn_SignUp, p->m_Btn_Login, p->m_Btn_Retrieve}},
+               [this] { Back(); });
+  }
   if (data::PrivateMod::ShowPrivate()) PrivateAutoCtrl::Instantiate(this);
+}
+
+void LoginCtrl::Close() {
+  focus.Close();
+  ui::MainCtrl::Close();
 }
 
 void LoginCtrl::LbClick(gui::EventContext& context) {

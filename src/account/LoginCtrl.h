@@ -10,6 +10,7 @@
 #include "account/AccountRequests.h"
 #include "account/SessionHeartbeat.h"
 #include "data/RememberedLogin.h"
+#include "input/RemoteControlEffectCtrl.h"
 #include "ui/LoginBinder.h"
 #include "ui/Screen.h"
 
@@ -30,6 +31,10 @@ class LoginCtrl : public ui::Screen<LoginCtrl, pkg::Login::UI_Login> {
 
   void AddBtn() override;
   void Init() override;
+  void Close() override;
+
+  // On a remote-driven device: the two fields, the agreement line and the three buttons.
+  input::RemoteControlEffectCtrl focus;
 
   void Btn_Login(gui::EventContext& context);
   // Gives the typing focus to the clicked label's text input.

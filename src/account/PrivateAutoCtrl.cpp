@@ -1,5 +1,7 @@
 #include "account/PrivateAutoCtrl.h"
 
+#include "ui/Config.h"
+
 #include "account/LoginCtrl.h"
 #include "account/WebPages.h"
 #include "data/PrivateMod.h"
@@ -16,6 +18,20 @@ void PrivateAutoCtrl::AddBtn() {
   AddOnClick(p->m_Btn_Quit, [](gui::EventContext&) { engine::Application::Quit(); });
   AddOnClick(p->m_Btn_Agreement, [](gui::EventContext&) { WebPages::OpenAgreement(); });
   AddOnClick(p->m_Btn_Private, [](gui::EventContext&) { WebPages::OpenPrivacy(); });
+}
+
+void PrivateAutoCtrl::Init() {
+  ui::ChildCtrl::Init();
+  if (!ui::Config::IsVRorBox()) return;
+  auto* p = binding()->m_panel;
+  focus.Open(*p, {{p->m_Btn_Agreement, p->m_Btn_Private}, {p->m_Btn_Quit, p->m_Btn_Close}},
+             [this] { Back(); });
+  focus.MoveTo(input::FocusGrid::Index(1, 1), false);  // on accepting
+}
+
+void PrivateAutoCtrl::Close(bool b) {
+  focus.Close();
+  Panel::Close(b);
 }
 
 void PrivateAutoCtrl::Btn_Close() {

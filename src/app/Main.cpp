@@ -17,6 +17,7 @@
 #include "gui/UIObjectFactory.h"
 #include "gui/UIPackage.h"
 #include "input/KeyboardEvent.h"
+#include "input/OnScreenKeyboard.h"
 #include "ui/AudioHelper.h"
 #include "ui/Config.h"
 #include "ui/CtrlManager.h"
@@ -69,6 +70,7 @@ Main& Main::Start(const std::function<void()>& sceneObjects) {
 Main::Main() = default;
 
 Main::~Main() {
+  onScreenKeyboard_.reset();
   if (keyPump_ && !keyPumpAlive_.expired()) keyPump_->Destroy();
   if (gyro_ && !gyroAlive_.expired()) gyro_->Destroy();
   if (gui::GRoot* root = gui::GRoot::inst(); root && root->world == scene_.get())
@@ -116,6 +118,9 @@ void Main::OnHostFacts(const nlohmann::ordered_json& answer) {
     // Driven by a remote control: no touch screen.
     if (gui::GRoot* root = gui::GRoot::inst()) {
       root->touchScreen = false;
+      // Text inputs take their keys from an on-screen keyboard reached with the remote.
+      onScreenKeyboard_ = std::make_unique<input::OnScreenKeyboard>();
+      onScreenKeyboard_->Install(*root);
     }
     engine::Log::Info(std::string("touchScreen:") +
                       (gui::GRoot::inst() && gui::GRoot::inst()->touchScreen ? "True" : "False"));

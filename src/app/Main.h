@@ -17,7 +17,8 @@ class PhoneEventScript;
 }  // namespace bridge
 namespace input {
 class KeyboardEvent;
-}
+class OnScreenKeyboard;
+}  // namespace input
 namespace engine {
 class Behaviour;
 class Scene;
@@ -66,6 +67,8 @@ class Main {
   std::unique_ptr<bridge::PhoneEventScript> phoneEventScript_;
   std::unique_ptr<ui::AudioHelper> audioHelper_;
   std::unique_ptr<input::KeyboardEvent> keyboardEvent_;
+  // On a remote-driven device: the keyboard text inputs bring up.
+  std::unique_ptr<input::OnScreenKeyboard> onScreenKeyboard_;
   // The 3D scene the interface stands in (the UI root's world while the run lasts).
   std::unique_ptr<engine::Scene> scene_;
   std::unique_ptr<vr::VRAwake> vrAwake_;

@@ -14,6 +14,7 @@
 #include "gui/GComponent.h"
 #include "gui/GGraph.h"
 #include "gui/GRoot.h"
+#include "gui/GTextField.h"
 #include "gui/GTween.h"
 #include "input/RemoteControlEffectCtrl.h"
 #include "menus/HallCtrl.h"
@@ -183,3 +184,42 @@ TEST_F(ScreensTest, TheVrPanelSwingsItsSceneUntilItIsLeft) {
 }
 
 }  // namespace
+
+#if defined(OVISEL_TEST_LOGIN)
+TEST_F(ScreensTest, OnATvBoxTheLoginFieldsAreTypedWithTheOnScreenKeyboard) {
+  app = std::make_unique<AppHarness>(Channel("2500"));
+  ASSERT_TRUE(app->BootToInitOver());
+  app->RunFor(1);
+  // The privacy notice over the login form has the keys, on its accept button.
+  EXPECT_EQ(FocusedName(), "Btn_Close");
+  Key(13);
+  app->RunFor(0.6);
+  EXPECT_EQ(FocusedName(), "Lb_Name");
+  Key(13);  // the phone field: the keyboard comes up on its first key
+  gui::GComponent* board = dynamic_cast<gui::GComponent*>(app->root().GetChild("OnScreenKeyboard"));
+  ASSERT_TRUE(board);
+  EXPECT_EQ(FocusedName(), "Key_1");
+  // 1, 3, a letter the phone field refuses, 8, then delete the 8.
+  for (int key : {13, 275, 275, 13, 274, 13, 273, 275, 275, 275, 275, 275, 13}) Key(key);
+  auto* name =
+      dynamic_cast<gui::GTextInput*>(app->root().GetChildByPath("Login/panel/Lb_Name/title"));
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->text(), "138");
+  // Down from the 8 (column 7): i, j (7 / 10 × 9 = 6.3), m; 删除 is next to it, then 完成.
+  for (int key : {274, 274, 274, 275}) Key(key);
+  EXPECT_EQ(FocusedName(), "Key_删除");
+  Key(13);
+  EXPECT_EQ(name->text(), "13");
+  Key(275);
+  EXPECT_EQ(FocusedName(), "Key_完成");
+  Key(13);  // done: the keyboard goes and the login form has the keys again
+  EXPECT_EQ(app->root().GetChild("OnScreenKeyboard"), nullptr);
+  EXPECT_EQ(FocusedName(), "Lb_Name");
+  Key(274);
+  Key(13);  // the password field brings it back
+  EXPECT_NE(app->root().GetChild("OnScreenKeyboard"), nullptr);
+  Key(27);  // back puts it away too
+  EXPECT_EQ(app->root().GetChild("OnScreenKeyboard"), nullptr);
+  EXPECT_EQ(FocusedName(), "Lb_Psw");
+}
+#endif
