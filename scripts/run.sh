@@ -13,6 +13,14 @@ if [ -x "$build/bin/ovisel-server" ]; then
   mkdir -p "$data/server/videos"
   # The training videos the build drew are served by the server's storage gateway.
   if [ -d "$build/served/storage" ]; then cp -R "$build/served/storage/." "$data/server/videos/"; fi
+  # The storage gateway signs video addresses with a key pair made here once, random, and given
+  # to the program's settings below, so that its downloads are accepted.
+  server_settings="$data/server/ovisel-server.toml"
+  if [ ! -f "$server_settings" ]; then
+    (umask 077; printf '[storage]\naccess_key = "%s"\nsecret_key = "%s"\n' \
+      "$(od -An -tx1 -N12 /dev/urandom | tr -d ' \n')" "$(od -An -tx1 -N24 /dev/urandom | tr -d ' \n')" \
+      > "$server_settings")
+  fi
   "$build/bin/ovisel-server" --dev --data "$data/server" >> "$data/server/console.log" 2>&1 &
   server_pid=$!
   trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true' EXIT
@@ -35,6 +43,16 @@ if [ -x "$build/bin/ovisel-server" ]; then
         sub(/^ca_file = ""/, "ca_file = \"" p "\""); }
       print }' "$settings" > "$tmp" && mv "$tmp" "$settings"
     echo "run: $settings now verifies the server with $ca"
+  fi
+  if [ -f "$settings" ] && grep -q '^access_key = ""' "$settings" && grep -q '^secret_key = ""' "$settings"; then
+    ak=$(sed -n 's/^access_key = "\(.*\)"$/\1/p' "$server_settings")
+    sk=$(sed -n 's/^secret_key = "\(.*\)"$/\1/p' "$server_settings")
+    if [ -n "$ak" ] && [ -n "$sk" ]; then
+      tmp="$settings.tmp.$$"
+      (umask 077; sed -e "s/^access_key = \"\"/access_key = \"$ak\"/" \
+        -e "s/^secret_key = \"\"/secret_key = \"$sk\"/" "$settings" > "$tmp") && mv "$tmp" "$settings"
+      echo "run: $settings now signs video addresses with the local storage gateway's keys"
+    fi
   fi
 fi
 "$build/bin/ovisel" --data "$data" "$@"

@@ -58,6 +58,8 @@ class Input {
   bool GetKey(int code) const { return keysHeld_.count(code) != 0 || GetKeyDown(code); }
   bool GetKeyUp(int code) const { return keysUp_.count(code) != 0; }
   bool anyKeyDown() const { return !keysDown_.empty(); }
+  // Some key is down now (pressed this frame or held).
+  bool anyKey() const { return !keysDown_.empty() || !keysHeld_.empty(); }
   // UTF-8 text typed this frame.
   const std::string& inputString() const { return text_; }
 

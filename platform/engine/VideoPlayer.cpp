@@ -434,6 +434,7 @@ void VideoPlayer::Stop() {
     impl_->Command({"stop"});
     impl_->api->setPropertyString(impl_->mpv, "pause", "yes");
   }
+  ++generation_;
   opened_ = prepared_ = wantPlay_ = ended_ = false;
   length_ = fps_ = 0;
   frameCount_ = 0;
@@ -666,8 +667,10 @@ void VideoPlayer::Flush() {
   auto events = std::move(pending_);
   pending_.clear();
   std::weak_ptr<bool> alive = alive_;
+  const std::uint64_t generation = generation_;
   for (auto& [kind, message] : events) {
-    if (alive.expired()) return;
+    // A listener may have destroyed the player, or stopped it or opened another video.
+    if (alive.expired() || generation_ != generation) return;
     switch (kind) {
       case Pending::Prepared:
         prepareCompleted.Fire();
@@ -685,7 +688,7 @@ void VideoPlayer::Flush() {
 void VideoPlayer::Poll(double deltaTime) {
   if (impl_) HandleEvents(0, false);
   if (impl_ && opened_ && prepared_) {
-    std::string openedUrl = url_;
+    const std::uint64_t generation = generation_;
     bool reachedEnd = false;
     double carry = 0;
     if (gClock == VideoClock::Simulated) {
@@ -712,7 +715,7 @@ void VideoPlayer::Poll(double deltaTime) {
       Flush();
       if (alive.expired()) return;
       // A listener may have stopped the player or opened another video.
-      if (opened_ && url_ == openedUrl && position_ == length_) {
+      if (generation_ == generation && opened_) {
         if (looping_) {
           position_ = length_ > 0 ? std::fmod(carry, length_) : 0;
           if (gClock == VideoClock::RealTime) {

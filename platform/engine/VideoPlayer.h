@@ -161,6 +161,7 @@ class VideoPlayer {
   enum class Pending { Prepared, End, Error };
   std::vector<std::pair<Pending, std::string>> pending_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::uint64_t generation_ = 0;  // counts Open and Stop: events of an older video are dropped
 };
 
 }  // namespace engine

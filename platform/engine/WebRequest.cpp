@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -29,6 +30,7 @@ class CurlTransport : public WebTransport {
   }
   ~CurlTransport() override {
     for (auto& [easy, t] : transfers_) {
+      if (t.file) std::fclose(t.file);
       curl_multi_remove_handle(multi_, easy);
       curl_easy_cleanup(easy);
       curl_slist_free_all(t.headers);
@@ -45,6 +47,15 @@ class CurlTransport : public WebTransport {
     Transfer& t = transfers_[easy];
     t.request = request;
     t.errorText[0] = 0;
+    if (!request->downloadFile().empty()) {
+      t.file = std::fopen(request->downloadFile().c_str(), "wb");
+      if (!t.file) {
+        curl_easy_cleanup(easy);
+        transfers_.erase(easy);
+        pendingFailures_.push_back({request, "cannot write " + request->downloadFile()});
+        return;
+      }
+    }
     curl_easy_setopt(easy, CURLOPT_URL, request->url().c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -90,6 +101,7 @@ class CurlTransport : public WebTransport {
       curl_multi_remove_handle(multi_, it->first);
       curl_easy_cleanup(it->first);
       curl_slist_free_all(it->second.headers);
+      if (it->second.file) std::fclose(it->second.file);
       transfers_.erase(it);
       return;
     }
@@ -116,9 +128,17 @@ class CurlTransport : public WebTransport {
       Transfer t = std::move(it->second);
       transfers_.erase(it);
       WebResponse r;
+      if (t.file && std::fclose(t.file) != 0 && msg->data.result == CURLE_OK) {
+        t.file = nullptr;
+        r.result = WebResult::ConnectionError;
+        r.error = "cannot write " + t.request->downloadFile();
+      }
+      t.file = nullptr;
       r.body = std::move(t.body);
       r.headers = std::move(t.responseHeaders);
-      if (msg->data.result != CURLE_OK) {
+      if (r.result == WebResult::ConnectionError) {
+        // the file could not be completed
+      } else if (msg->data.result != CURLE_OK) {
         r.result = WebResult::ConnectionError;
         r.error = t.errorText[0] ? t.errorText : curl_easy_strerror(msg->data.result);
       } else {
@@ -152,14 +172,22 @@ class CurlTransport : public WebTransport {
     std::shared_ptr<WebRequest> request;
     curl_slist* headers = nullptr;
     std::vector<std::uint8_t> body;
+    std::FILE* file = nullptr;  // where the body goes, when the request names a file
     std::map<std::string, std::string> responseHeaders;
     char errorText[CURL_ERROR_SIZE];
   };
 
   static size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
-    t->body.insert(t->body.end(), data, data + size * count);
-    return size * count;
+    const size_t n = size * count;
+    if (t->file) {
+      // A short write (a full disk) makes curl end the transfer with an error.
+      if (std::fwrite(data, 1, n, t->file) != n) return 0;
+    } else {
+      t->body.insert(t->body.end(), data, data + n);
+    }
+    t->request->Received(n);
+    return n;
   }
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -289,9 +317,35 @@ void WebRequest::Finish(WebResponse response) {
   error_ = std::move(response.error);
   if (result_ == WebResult::ProtocolError && error_.empty())
     error_ = "HTTP/1.1 " + std::to_string(responseCode_);
-  download_.data_ = std::move(response.body);
   responseHeaders_ = std::move(response.headers);
   progress_ = 1;
+  if (downloadFile_.empty()) {
+    if (downloadedBytes_ == 0) downloadedBytes_ = response.body.size();
+    download_.data_ = std::move(response.body);
+  } else if (!response.body.empty()) {
+    // A transport that hands over the whole body at the end (the scripted one): write it now.
+    std::FILE* f = std::fopen(downloadFile_.c_str(), "wb");
+    bool ok =
+        f && std::fwrite(response.body.data(), 1, response.body.size(), f) == response.body.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    downloadedBytes_ = response.body.size();
+    if (!ok && result_ == WebResult::Success) {
+      result_ = WebResult::ConnectionError;
+      error_ = "cannot write " + downloadFile_;
+    }
+  }
+}
+
+std::int64_t WebRequest::expectedLength() const {
+  auto it = responseHeaders_.find("content-length");
+  if (it == responseHeaders_.end()) return -1;
+  try {
+    std::size_t used = 0;
+    long long n = std::stoll(it->second, &used);
+    return used == it->second.size() && n >= 0 ? n : -1;
+  } catch (const std::exception&) {
+    return -1;
+  }
 }
 
 WaitAwaiter WebRequest::operator co_await() const {

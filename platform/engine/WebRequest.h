@@ -78,6 +78,11 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
 
   void SetRequestHeader(const std::string& name, const std::string& value);
   void SetCaFileForThis(std::string path) { caFile_ = std::move(path); }
+  // Writes the body to this file as it arrives, instead of keeping it in memory (the file is
+  // created, or emptied, when the request starts; a failed write ends the request as a
+  // ConnectionError). downloadHandler() stays empty.
+  void SetDownloadFile(std::string path) { downloadFile_ = std::move(path); }
+  const std::string& downloadFile() const { return downloadFile_; }
   // Seconds; 0 = none. The whole request / the connection phase.
   void SetTimeout(double seconds) { timeout_ = seconds; }
   void SetConnectTimeout(double seconds) { connectTimeout_ = seconds; }
@@ -103,10 +108,15 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   const std::map<std::string, std::string>& responseHeaders() const { return responseHeaders_; }
   // 0..1; 1 once done (also when the size was never known).
   double downloadProgress() const { return progress_; }
+  // Body bytes received so far.
+  std::uint64_t downloadedBytes() const { return downloadedBytes_; }
+  // The length the server announced for the body (Content-Length), or -1.
+  std::int64_t expectedLength() const;
   bool isSent() const { return sent_; }
 
   // For transports.
   void Progress(double fraction);
+  void Received(std::uint64_t bytes) { downloadedBytes_ += bytes; }
   void Finish(WebResponse response);
 
   // `co_await request` in a task waits until the request is done.
@@ -120,6 +130,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   std::string body_;
   std::map<std::string, std::string> headers_;
   std::string caFile_;
+  std::string downloadFile_;
   double timeout_ = 0;
   double connectTimeout_ = 30;
   bool sent_ = false;
@@ -130,6 +141,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   DownloadHandler download_;
   std::map<std::string, std::string> responseHeaders_;
   double progress_ = 0;
+  std::uint64_t downloadedBytes_ = 0;
 };
 
 inline WaitAwaiter operator co_await(const std::shared_ptr<WebRequest>& request) {

@@ -100,6 +100,13 @@ class LoopbackServer {
       status = "404 Not Found";
       body = "not here";
     }
+    if (r.path == "/short") {
+      // Announces more than it sends, then hangs up.
+      std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n" +
+                          std::string(400, 's');
+      send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+      return;
+    }
     std::string reply = "HTTP/1.1 " + status +
                         "\r\nContent-Length: " + std::to_string(body.size()) +
                         "\r\nX-Served-By: loopback\r\nConnection: close\r\n\r\n" + body;
@@ -264,4 +271,50 @@ TEST_F(WebRequestTest, TaskAwaitsTheRequestThroughAScriptedTransport) {
   ASSERT_EQ(transport->sent().size(), 2u);
   EXPECT_EQ(transport->sent()[0].method, "POST");
   WebRequest::SetTransport(nullptr);
+}
+
+TEST_F(WebRequestTest, DownloadsIntoAFileAsTheBodyArrives) {
+  LoopbackServer server;
+  fs::path dir = fs::temp_directory_path() / ("ovisel-dl-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  struct Case {
+    std::string path;
+    fs::path file;
+    WebResult result;
+    std::uint64_t bytes;
+    std::int64_t announced;
+  };
+  for (const Case& c :
+       {Case{"/hello", dir / "hello.bin", WebResult::Success, 100000, 100000},
+        Case{"/short", dir / "short.bin", WebResult::ConnectionError, 400, 1000},
+        Case{"/hello", dir / "missing" / "x.bin", WebResult::ConnectionError, 0, -1}}) {
+    SCOPED_TRACE(c.path + " -> " + c.file.string());
+    auto r = WebRequest::Get(server.Url(c.path));
+    r->SetDownloadFile(c.file.string());
+    r->Send();
+    RunUntilDone(r);
+    EXPECT_EQ(r->result(), c.result) << r->error();
+    EXPECT_EQ(r->downloadedBytes(), c.bytes);
+    EXPECT_EQ(r->expectedLength(), c.announced);
+    EXPECT_TRUE(r->downloadHandler().data().empty());
+    if (c.result == WebResult::Success) {
+      EXPECT_EQ(fs::file_size(c.file), c.bytes);
+    }
+  }
+  // A transport that answers in one piece writes the file at the end.
+  WebRequest::SetTransport(
+      std::make_shared<ScriptedWebTransport>([](const WebRequest&, WebResponse& a) {
+        a.body.assign(7, 'x');
+        a.headers["content-length"] = "7";
+        return true;
+      }));
+  auto r = WebRequest::Get("https://example.invalid/a.mp4");
+  r->SetDownloadFile((dir / "scripted.bin").string());
+  r->Send();
+  Runtime::Get().Step(1.0 / 30);
+  ASSERT_EQ(r->result(), WebResult::Success);
+  EXPECT_EQ(fs::file_size(dir / "scripted.bin"), 7u);
+  EXPECT_EQ(r->downloadedBytes(), 7u);
+  EXPECT_EQ(r->expectedLength(), 7);
+  fs::remove_all(dir);
 }
