@@ -435,6 +435,7 @@ void VideoPlayer::Stop() {
     impl_->api->setPropertyString(impl_->mpv, "pause", "yes");
   }
   ++generation_;
+  redrawPending_ = false;
   opened_ = prepared_ = wantPlay_ = ended_ = false;
   length_ = fps_ = 0;
   frameCount_ = 0;
@@ -498,8 +499,13 @@ void VideoPlayer::UpdateRenderSize() {
   {
     std::lock_guard lock(impl_->m);
     if (impl_->targetW == w && impl_->targetH == h) return;
-    // The frame on screen is drawn again at the new size.
-    if (impl_->targetW > 0 && impl_->haveFrame) impl_->frameWaiting = true;
+    // The frame on screen is drawn again at the new size; in simulated time the next frame
+    // waits for it, so what is shown does not depend on how fast the render thread is.
+    if (impl_->targetW > 0 && impl_->haveFrame) {
+      impl_->frameWaiting = true;
+      redrawAfter_ = impl_->serial;
+      redrawPending_ = true;
+    }
     impl_->targetW = w;
     impl_->targetH = h;
   }
@@ -728,6 +734,10 @@ void VideoPlayer::Poll(double deltaTime) {
       }
     }
     if (gClock == VideoClock::Simulated && opened_ && prepared_) ShowPosition(position_);
+  }
+  if (redrawPending_ && impl_ && opened_ && gClock == VideoClock::Simulated) {
+    redrawPending_ = false;
+    WaitForFrame(redrawAfter_, kSeekWait);
   }
   TakeFrame();
   Flush();

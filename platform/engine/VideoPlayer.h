@@ -155,6 +155,8 @@ class VideoPlayer {
   int width_ = 0;
   int height_ = 0;
   int outW_ = 0, outH_ = 0;
+  bool redrawPending_ = false;  // drawn again at a new size, not yet taken
+  std::uint64_t redrawAfter_ = 0;
   VideoFrame current_;
 
   // Events gathered while mpv is polled, delivered after it.

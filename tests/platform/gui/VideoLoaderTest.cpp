@@ -62,8 +62,10 @@ TEST_F(VideoLoaderTest, StereoHalvesAreShownOneToOneAtTheirScreenSize) {
   player.SetTime(1);
   AddLoader("video://vt/left", 0);
   AddLoader("video://vt/right", 960);
-  // The first draw asks for the shown size; the player renders it on its thread.
-  for (int i = 0; i < 60 && player.CurrentFrame().width != 384; ++i) Frame();
+  // The first draw asks for the shown size; the player renders it on its thread, and the next
+  // frame takes it.
+  Frame();
+  Frame();
   const engine::VideoFrame& f = player.CurrentFrame();
   ASSERT_EQ(f.width, 384);  // two halves of 960 x 540 units at scale 0.2
   ASSERT_EQ(f.height, 108);
