@@ -300,6 +300,39 @@ TEST_F(Games, GaborTestClearsLevelsAndEndsOnlyByTheClock) {
   EXPECT_EQ(s->Finish(), 0) << s->Errors();
 }
 
+TEST_F(Games, TheLetterAndGaborBestsAreShownAfterARestart) {
+  {
+    auto s = Start();
+    OpenGame(*s, "Btn_TZ", "DistinguishTest");
+    s->Must("tap DistinguishTest/panel/Btn_Start");
+    s->Must("wait 1");
+    PlayPerfect(*s, 2, "icon", "icon");
+    const int odd = OddOne(Cells(*s, "icon", "icon"));
+    TapCell(*s, odd == 0 ? 1 : 0);
+    s->Must("wait 1");
+    EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_NowLevel"), "本次找到 2 个");
+    s->Must("tap **/GameOver/panel/Btn_More");
+    s->Must("wait 1");
+    s->Must("tap Game/panel/Btn_SB");
+    s->Must("wait 1");
+    s->Must("tap GaborTest/panel/Btn_Start");
+    s->Must("wait 1");
+    EXPECT_EQ(ClearGrid(*s), 4);
+    s->Must("wait 31");
+    EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_NowLevel"), "本次过了 1 关");
+    EXPECT_EQ(s->Finish(), 0) << s->Errors();
+  }
+  auto s = Start();
+  OpenGame(*s, "Btn_TZ", "DistinguishTest");
+  EXPECT_EQ(Text(*s, "DistinguishTest/panel/Text_Level"), "最好成绩:找到 2 个");
+  s->Must("tap DistinguishTest/panel/btn_close");
+  s->Must("wait 1");
+  s->Must("tap Game/panel/Btn_SB");
+  s->Must("wait 1");
+  EXPECT_EQ(Text(*s, "GaborTest/panel/Text_Level"), "最好成绩:过了 1 关");
+  EXPECT_EQ(s->Finish(), 0) << s->Errors();
+}
+
 TEST_F(Games, EveryScreenAt1280x720) {
   auto s = Start("1280x720");
   s->Must("tap Hall/panel/Btn_Game");
