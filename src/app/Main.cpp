@@ -26,6 +26,7 @@
 #include "ui/LoadingCtrl.h"
 #include "ui/ToastSink.h"
 #include "ui/Tools/Screen.h"
+#include "video/VideoPlayerComponent.h"
 #include "vr/GyroController.h"
 #include "vr/VRAwake.h"
 #include "vr/VRScene.h"
@@ -86,6 +87,8 @@ void Main::Run(const std::function<void()>& sceneObjects) {
   audioHelper_ = std::make_unique<ui::AudioHelper>();
   keyboardEvent_ = std::make_unique<input::KeyboardEvent>();
   keyboardEvent_->isVRorBox = [] { return ui::Config::IsVRorBox(); };
+  // The one video player of the run (libmpv itself is loaded when a video first plays).
+  videoPlayer_ = std::make_unique<video::VideoPlayerComponent>();
   keyPump_ = engine::Runtime::Get().Create<KeyPump>();
   keyPumpAlive_ = keyPump_->Lifetime();
   scene_ = std::make_unique<engine::Scene>();

@@ -30,6 +30,9 @@ class GyroController;
 namespace ui {
 class AudioHelper;
 }
+namespace video {
+class VideoPlayerComponent;
+}
 
 namespace app {
 
@@ -67,6 +70,7 @@ class Main {
   std::unique_ptr<bridge::PhoneEventScript> phoneEventScript_;
   std::unique_ptr<ui::AudioHelper> audioHelper_;
   std::unique_ptr<input::KeyboardEvent> keyboardEvent_;
+  std::unique_ptr<video::VideoPlayerComponent> videoPlayer_;
   // On a remote-driven device: the keyboard text inputs bring up.
   std::unique_ptr<input::OnScreenKeyboard> onScreenKeyboard_;
   // The 3D scene the interface stands in (the UI root's world while the run lasts).

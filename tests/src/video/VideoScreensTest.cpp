@@ -74,7 +74,7 @@ void Shot(AppHarness& app, const std::string& name, int width = 1920, int height
   SDL_FreeSurface(s);
 }
 
-class VideoScreens : public ::testing::Test {
+class VideoPlayScreens : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::VideoPlayer::SetClock(engine::VideoClock::Simulated);
@@ -168,7 +168,7 @@ class VideoScreens : public ::testing::Test {
   std::string lastUrl;
 };
 
-TEST_F(VideoScreens, ABundledVideoPlaysToItsEndIsRecordedAndHandsOnTheQueue) {
+TEST_F(VideoPlayScreens, ABundledVideoPlaysToItsEndIsRecordedAndHandsOnTheQueue) {
   Help2Child::To(hall, {Item(VideoEnum::D2, 104, "放松眼睛", kFlat),
                         Item(VideoEnum::Video0, 103, "眼球运动操")});
   ASSERT_TRUE(VideoPlayCtrl::inst);
@@ -188,7 +188,7 @@ TEST_F(VideoScreens, ABundledVideoPlaysToItsEndIsRecordedAndHandsOnTheQueue) {
   EXPECT_TRUE(Video0Ctrl::inst) << "the next item of the queue opens";
 }
 
-TEST_F(VideoScreens, ASingleItemLoopsButClosesAtItsFirstEnd) {
+TEST_F(VideoPlayScreens, ASingleItemLoopsButClosesAtItsFirstEnd) {
   ASSERT_TRUE(VideoPlayCtrl::Instantiate(hall, {Item(VideoEnum::D2, 104, "放松", kStereo)}));
   EXPECT_TRUE(VideoPlayerComponent::vp->isLooping());
   app.RunFor(3.3);
@@ -198,14 +198,14 @@ TEST_F(VideoScreens, ASingleItemLoopsButClosesAtItsFirstEnd) {
   EXPECT_EQ(VideoPlayerComponent::vp->CurrentFrame().serial, 0u) << "the player stopped";
 }
 
-TEST_F(VideoScreens, ItemsWithoutAVideoOpenNothing) {
+TEST_F(VideoPlayScreens, ItemsWithoutAVideoOpenNothing) {
   EXPECT_EQ(VideoPlayCtrl::Instantiate(hall, {Item(VideoEnum::D2, 104, "无", "", "ftp://x")}),
             nullptr);
   EXPECT_TRUE(ToastShown("暂无视频"));
   EXPECT_FALSE(VideoPlayCtrl::inst);
 }
 
-TEST_F(VideoScreens, AStereoVideoShowsItsLeftHalfLeftAndItsRightHalfRight) {
+TEST_F(VideoPlayScreens, AStereoVideoShowsItsLeftHalfLeftAndItsRightHalfRight) {
   Help2Child::To(hall, {Item(VideoEnum::D3, 204, "立体", kStereo)});
   ASSERT_TRUE(VideoPlayCtrl::inst);
   auto* p = VideoPlayCtrl::inst->binding()->m_panel;
@@ -240,7 +240,7 @@ TEST_F(VideoScreens, AStereoVideoShowsItsLeftHalfLeftAndItsRightHalfRight) {
   SDL_FreeSurface(s);
 }
 
-TEST_F(VideoScreens, AnHttpsVideoIsDownloadedOnceAndThenPlayedFromTheCache) {
+TEST_F(VideoPlayScreens, AnHttpsVideoIsDownloadedOnceAndThenPlayedFromTheCache) {
   ServeHttps({{"/training/far_gaze.mp4", FileBytes(kFlat)}});
   const VideoInfo item = Item(VideoEnum::D2, 105, "望远", "", kHttps);
   ASSERT_TRUE(VideoPlayCtrl::Instantiate(hall, {item}));
@@ -260,7 +260,7 @@ TEST_F(VideoScreens, AnHttpsVideoIsDownloadedOnceAndThenPlayedFromTheCache) {
   EXPECT_EQ(VideoPlayerComponent::vp->url(), cache);
 }
 
-TEST_F(VideoScreens, AFailedDownloadSaysSoKeepsNothingAndCanBeTriedAgain) {
+TEST_F(VideoPlayScreens, AFailedDownloadSaysSoKeepsNothingAndCanBeTriedAgain) {
   struct Case {
     const char* what;
     std::map<std::string, std::vector<std::uint8_t>> served;
@@ -293,7 +293,7 @@ TEST_F(VideoScreens, AFailedDownloadSaysSoKeepsNothingAndCanBeTriedAgain) {
   }
 }
 
-TEST_F(VideoScreens, ACachedFileThatDoesNotPlayIsRemoved) {
+TEST_F(VideoPlayScreens, ACachedFileThatDoesNotPlayIsRemoved) {
   const std::string cache = VideoCache::PathFor(kHttps);
   std::ofstream(cache, std::ios::binary) << std::string(5000, 'x');
   ServeHttps({});
@@ -305,7 +305,7 @@ TEST_F(VideoScreens, ACachedFileThatDoesNotPlayIsRemoved) {
   EXPECT_EQ(httpsRequests, 0);
 }
 
-TEST_F(VideoScreens, KeysPauseSeekAndTheQuestionPausesAndResumes) {
+TEST_F(VideoPlayScreens, KeysPauseSeekAndTheQuestionPausesAndResumes) {
   ASSERT_TRUE(VideoPlayCtrl::Instantiate(hall, {Item(VideoEnum::D2, 104, "放松", kFlat)},
                                          std::string("你确定要退出观看眼睛的秘密码?")));
   auto* vp = VideoPlayerComponent::vp;
@@ -364,7 +364,7 @@ TEST_F(VideoScreens, KeysPauseSeekAndTheQuestionPausesAndResumes) {
 // Each lesson to its finish: the narration played, the chain through every step, the lesson
 // recorded before the countdown, the skip closing the lesson at the end of the countdown.
 template <class Lesson>
-void RunLesson(VideoScreens& t, AppHarness& app, ui::ParentCtrl* hall, VideoEnum type,
+void RunLesson(VideoPlayScreens& t, AppHarness& app, ui::ParentCtrl* hall, VideoEnum type,
                std::int32_t key, const char* narration) {
   SCOPED_TRACE(Lesson::kPanel.component);
   Help2Child::To(hall, {Item(type, key, "课")});
@@ -387,7 +387,7 @@ void RunLesson(VideoScreens& t, AppHarness& app, ui::ParentCtrl* hall, VideoEnum
   (void)narration;
 }
 
-TEST_F(VideoScreens, EveryLessonRunsToItsFinishWithItsNarration) {
+TEST_F(VideoPlayScreens, EveryLessonRunsToItsFinishWithItsNarration) {
   RunLesson<Video0Ctrl>(*this, app, hall, VideoEnum::Video0, 103, "vxm_video_3");
   RunLesson<Video1Ctrl>(*this, app, hall, VideoEnum::Video1, 203, "vxm_video_8");
   RunLesson<Video2Ctrl>(*this, app, hall, VideoEnum::Video2, 301, "vxm_video_10");
@@ -399,7 +399,7 @@ TEST_F(VideoScreens, EveryLessonRunsToItsFinishWithItsNarration) {
   EXPECT_EQ(CompletedToday(), (std::vector<std::int32_t>{103, 203, 301, 302, 303, 304}));
 }
 
-TEST_F(VideoScreens, ALessonShowsTheNextTitleAndHandsOnAtItsSkip) {
+TEST_F(VideoPlayScreens, ALessonShowsTheNextTitleAndHandsOnAtItsSkip) {
   Help2Child::To(
       hall, {Item(VideoEnum::Video1, 203, "上下看"), Item(VideoEnum::D2, 104, "放松眼睛", kFlat)});
   ASSERT_TRUE(Video1Ctrl::inst);
@@ -436,7 +436,7 @@ TEST_F(VideoScreens, ALessonShowsTheNextTitleAndHandsOnAtItsSkip) {
   EXPECT_EQ(CompletedToday(), std::vector<std::int32_t>{203});
 }
 
-TEST_F(VideoScreens, LeavingALessonBeforeItsFinishRecordsNothing) {
+TEST_F(VideoPlayScreens, LeavingALessonBeforeItsFinishRecordsNothing) {
   Help2Child::To(hall, {Item(VideoEnum::Video3, 302, "眼保健操")});
   ASSERT_TRUE(Video3Ctrl::inst);
   app.RunFor(10);
