@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "SelfTestArt.h"
 
@@ -46,7 +47,7 @@ std::function<void(cairo_t*, double)> Text(std::string text, double cx = 0.5, do
 const std::array<PlateSpec, 10> kColourPlates = {{
     {1, "5", Dichromat::Deutan, kDeutanDarkWarm, kDeutanDarkGreen},
     {2, "8", Dichromat::Protan, kProtanDarkWarm, kProtanDarkGreen},
-    {3, "689", Dichromat::Deutan, kDeutanLightWarm, kDeutanLightGreen},
+    {3, "689", Dichromat::Deutan, kDeutanDarkWarm, kDeutanDarkGreen},
     {4, "85", Dichromat::Deutan, kDeutanDarkGreen, kDeutanDarkWarm},
     {5, "9", Dichromat::Protan, kProtanLightWarm, kProtanLightGreen},
     {6, "8", Dichromat::Deutan, kDeutanLightGreen, kDeutanLightWarm},
@@ -60,7 +61,12 @@ PlateDesign ColourTestPlate(const PlateSpec& spec) {
   PlateDesign d;
   d.size = 680;
   d.seed = 7000u + static_cast<unsigned>(spec.picture);
-  d.layers = {Text(spec.number)};
+  const std::size_t digits = std::string(spec.number).size();
+  d.layers = {Text(spec.number, 0.5, 0.5, 0.56, digits == 1 ? 0.66 : 0.8)};
+  if (digits > 1) {
+    d.rMax = digits == 2 ? 0.019 : 0.0155;
+    d.rMin = 0.006;
+  }
   const colour::Rgb figure = colour::FromHex(spec.figure), ground = colour::FromHex(spec.ground);
   d.colourOf = [figure, ground](int layers) { return layers ? figure : ground; };
   return d;
@@ -106,7 +112,7 @@ PlateDesign EyeHealthPlate(int question) {
 std::vector<PlateDot> LayoutPlate(const PlateDesign& design) {
   const double size = design.size;
   const double cx = size / 2, cy = size / 2, radius = size * 0.47;
-  const double rMax = size * 0.024, rMin = size * 0.008, gap = size * 0.0035;
+  const double rMax = size * design.rMax, rMin = size * design.rMin, gap = size * 0.0035;
   // The layers' shapes as coverage masks.
   std::vector<std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>> masks;
   for (const auto& layer : design.layers) {
@@ -136,7 +142,7 @@ std::vector<PlateDot> LayoutPlate(const PlateDesign& design) {
   const int cells = static_cast<int>(std::ceil(size / cell)) + 1;
   std::vector<std::vector<int>> grid(static_cast<std::size_t>(cells) * cells);
   std::vector<PlateDot> dots;
-  const int attempts = 90000;
+  const int attempts = static_cast<int>(90000 * std::pow(0.024 / design.rMax, 2));
   for (int i = 0; i < attempts; ++i) {
     // Large circles first, smaller ones filling the spaces later.
     const double t = static_cast<double>(i) / attempts;

@@ -59,6 +59,9 @@ struct PlateDesign {
   // The base colour (linear light) of a circle by its layer bits.
   std::function<colour::Rgb(int layers)> colourOf;
   double lightMin = 0.78, lightMax = 1.0;
+  // Circle radii as fractions of the plate's size: numbers of several digits, with thinner
+  // strokes, take smaller circles so that every stroke is several circles wide.
+  double rMax = 0.024, rMin = 0.008;
   colour::Rgb gap = colour::FromHex(0xF3EEE4);  // the paper between the circles
 };
 

@@ -101,7 +101,7 @@ TEST(ColourPlates, FigureShowsToNormalVisionAndVanishesForTheTargetDichromat) {
     const int figureDots = static_cast<int>(
         std::count_if(dots.begin(), dots.end(), [](const st::PlateDot& d) { return d.layers; }));
     EXPECT_GT(figureDots, 60);
-    EXPECT_GT(static_cast<int>(dots.size()) - figureDots, 3 * figureDots / 2);
+    EXPECT_GT(static_cast<int>(dots.size()) - figureDots, figureDots);
     const bool isDeutan = spec.target == colour::Dichromat::Deutan;
     deutan += isDeutan;
     auto normal = MeanLabByClass(p, dots, Normal);
