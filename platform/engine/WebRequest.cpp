@@ -71,6 +71,9 @@ class CurlTransport : public WebTransport {
     if (request->connectTimeout() > 0)
       curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                        static_cast<long>(request->connectTimeout() * 1000));
+    if (request->maxReceiveSpeed() > 0)
+      curl_easy_setopt(easy, CURLOPT_MAX_RECV_SPEED_LARGE,
+                       static_cast<curl_off_t>(request->maxReceiveSpeed()));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorText);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlTransport::OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
@@ -219,6 +222,7 @@ class CurlTransport : public WebTransport {
 
 struct WebState {
   std::string caFile;
+  std::int64_t maxReceiveSpeed = 0;
   std::shared_ptr<WebTransport> transport;
 };
 
@@ -230,7 +234,14 @@ WebState& State() {
 }  // namespace
 
 WebRequest::WebRequest(std::string method, std::string url)
-    : method_(std::move(method)), url_(std::move(url)), caFile_(State().caFile) {}
+    : method_(std::move(method)),
+      url_(std::move(url)),
+      caFile_(State().caFile),
+      maxReceiveSpeed_(State().maxReceiveSpeed) {}
+
+void WebRequest::SetDefaultMaxReceiveSpeed(std::int64_t bytesPerSecond) {
+  State().maxReceiveSpeed = std::max<std::int64_t>(0, bytesPerSecond);
+}
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
   return std::make_shared<WebRequest>("GET", std::move(url));

@@ -83,6 +83,10 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   // ConnectionError). downloadHandler() stays empty.
   void SetDownloadFile(std::string path) { downloadFile_ = std::move(path); }
   const std::string& downloadFile() const { return downloadFile_; }
+  // Bytes a second the body may arrive at (0 = no limit); new requests take the default.
+  static void SetDefaultMaxReceiveSpeed(std::int64_t bytesPerSecond);
+  void SetMaxReceiveSpeed(std::int64_t bytesPerSecond) { maxReceiveSpeed_ = bytesPerSecond; }
+  std::int64_t maxReceiveSpeed() const { return maxReceiveSpeed_; }
   // Seconds; 0 = none. The whole request / the connection phase.
   void SetTimeout(double seconds) { timeout_ = seconds; }
   void SetConnectTimeout(double seconds) { connectTimeout_ = seconds; }
@@ -131,6 +135,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   std::map<std::string, std::string> headers_;
   std::string caFile_;
   std::string downloadFile_;
+  std::int64_t maxReceiveSpeed_ = 0;
   double timeout_ = 0;
   double connectTimeout_ = 30;
   bool sent_ = false;

@@ -127,6 +127,7 @@ engine::Task VideoPlayCtrl::GetVideo() {
   VideoCache::Remove(temp);
   std::filesystem::create_directories(engine::Paths::DataDir(), ec);
   std::string address = Http2::WWW::www ? Http2::WWW::www->Get7NiuUrl(url) : url;
+  engine::Log::Info("VideoPlay: downloading " + url);
   download_ = engine::WebRequest::Get(address);
   download_->SetDownloadFile(temp);
   download_->Send();

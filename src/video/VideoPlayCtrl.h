@@ -33,7 +33,7 @@ class VideoPlayCtrl : public ui::Panel<VideoPlayCtrl, pkg::VideoPlay::UI_VideoPl
                                                     ui::AnimType::ToTopEnd};
   static constexpr const char* kNoVideo = "暂无视频";
   static constexpr const char* kCannotPlay = "无法播放此视频";
-  static constexpr const char* kDownloadFailed = "视频下载失败，点击重试";
+  static constexpr const char* kDownloadFailed = "下载失败，点击重试";
 
   VideoPlayCtrl(std::vector<VideoInfo> queue, std::optional<std::string> question)
       : config(std::move(queue)), title(std::move(question)) {}
