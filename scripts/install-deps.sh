@@ -19,6 +19,8 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   wrk nginx-light
+  # the exported PDF report is rendered back by its test
+  poppler-utils
   # a real Secret Service for the keyring test (in a private D-Bus session)
   gnome-keyring dbus-daemon
   # a virtual display for the windowed runs of the tests

@@ -21,6 +21,8 @@ Http2::AccountSettings AccountSettingsFrom(const Settings& settings) {
   account.storageAccessKey = settings.storageAccessKey;
   account.storageSecretKey = settings.storageSecretKey;
   account.webSite = settings.webSite;
+  account.wechatId = settings.wechatId;
+  account.qq = settings.qq;
   return account;
 }
 #endif

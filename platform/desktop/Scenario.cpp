@@ -279,8 +279,16 @@ ParsedLine ParseScenarioLine(const std::string& raw, int lineNumber) {
                                       : CommandKind::ExpectLog;
     if (rest.empty()) return fail("expects a TEXT");
     c.text = std::string(rest);
-  } else if (word == "swipe") {
-    c.kind = CommandKind::Swipe;
+  } else if (word == "swipe" || word == "swipe-on") {
+    c.kind = word == "swipe" ? CommandKind::Swipe : CommandKind::SwipeOn;
+    if (c.kind == CommandKind::SwipeOn) {
+      std::string_view afterPath;
+      std::string_view path = FirstWord(rest, afterPath);
+      std::string why = CheckPath(path);
+      if (!why.empty()) return fail(why);
+      c.path = std::string(path);
+      rest = afterPath;
+    }
     std::string_view pixels;
     std::string_view dir = FirstWord(rest, pixels);
     auto it = Directions().find(dir);

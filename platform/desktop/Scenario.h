@@ -17,6 +17,7 @@ enum class CommandKind {
   Tap,
   TapText,
   Swipe,
+  SwipeOn,
   Type,
   Key,
   KeyDown,
@@ -44,7 +45,8 @@ struct ScenarioCommand {
   CommandKind kind = CommandKind::Quit;
   int line = 0;
   std::string name;           // the command word as written
-  std::string path;           // tap, type, get, tree, expect-visible, expect-text, expect-field
+  std::string path;           // tap, type, get, tree, expect-visible, expect-text, expect-field,
+                              // swipe-on
                               // ("" = root for tree)
   std::string field;          // expect-field: a `get` field, "global.width" for a nested one
   std::string text;           // tap-text, type, expect-text, expect-toast, expect-log, shot (file),

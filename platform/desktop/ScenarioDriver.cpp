@@ -272,8 +272,16 @@ CommandResult ScenarioDriver::Execute(const ScenarioCommand& c) {
       TapAt(g.x + g.width / 2, g.y + g.height / 2);
       break;
     }
-    case CommandKind::Swipe: {
+    case CommandKind::Swipe:
+    case CommandKind::SwipeOn: {
       double x = host_.WindowWidth() / 2.0, y = host_.WindowHeight() / 2.0;
+      if (c.kind == CommandKind::SwipeOn) {
+        SceneNode root = host_.Scene().Snapshot();
+        const SceneNode* node = Locate(root, c.path, true, error);
+        if (!node) return Fail(error);
+        x = node->global.x + node->global.width / 2;
+        y = node->global.y + node->global.height / 2;
+      }
       host_.Pointer(x, y, true);
       Frames(1);
       for (int i = 1; i <= kSwipeFrames; ++i) {

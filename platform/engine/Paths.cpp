@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace engine {
@@ -47,6 +48,25 @@ const std::string& Paths::AssetDir() {
 }
 const std::string& Paths::DataDir() {
   return DataSlot();
+}
+
+std::string Paths::DocumentsDir() {
+  if (const char* xdg = std::getenv("XDG_DOCUMENTS_DIR"); xdg && *xdg) return xdg;
+  const char* home = std::getenv("HOME");
+  const std::string homeDir = home && *home ? home : ".";
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const fs::path dirs =
+      (config && *config ? fs::path(config) : fs::path(homeDir) / ".config") / "user-dirs.dirs";
+  std::ifstream in(dirs);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::string key = "XDG_DOCUMENTS_DIR=\"";
+    if (line.rfind(key, 0) != 0 || line.back() != '"') continue;
+    std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+    if (value.rfind("$HOME", 0) == 0) value = homeDir + value.substr(5);
+    if (!value.empty()) return value;
+  }
+  return homeDir + "/Documents";
 }
 void Paths::SetAssetDir(std::string dir) {
   AssetSlot() = std::move(dir);

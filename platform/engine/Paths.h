@@ -11,6 +11,9 @@ class Paths {
   // Until set: the build's asset folder / $XDG_DATA_HOME/ovisel (~/.local/share/ovisel).
   static const std::string& AssetDir();
   static const std::string& DataDir();
+  // The user's documents folder, where exported reports go: $XDG_DOCUMENTS_DIR, else the
+  // DOCUMENTS entry of ~/.config/user-dirs.dirs, else ~/Documents.
+  static std::string DocumentsDir();
   static void SetAssetDir(std::string dir);
   static void SetDataDir(std::string dir);
 

@@ -20,6 +20,9 @@ struct AccountSettings {
   std::string storageAccessKey;
   std::string storageSecretKey;
   std::string webSite;  // e.g. "http://127.0.0.1:9480"; "" = not configured
+  // The customer-service contacts the service panel shows and copies ("" = not configured).
+  std::string wechatId;
+  std::string qq;
 
   // "https://<host>:<port><path>", or "" when the server is not configured.
   std::string ServerUrl(std::string_view path) const;

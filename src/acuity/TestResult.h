@@ -35,6 +35,7 @@ UserTestT MakeUserTest(const TestingInfo& info, std::int64_t timeSeconds) {
   record.right = info.right;
   record.eyes = EyesValue(info.right, info.left);
   record.tips = AdviceTips(info.right, info.left);
+  if constexpr (requires { record.chart; }) record.chart = info.mode == modeE::C ? "C" : "E";
   return record;
 }
 

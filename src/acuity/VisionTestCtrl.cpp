@@ -10,6 +10,7 @@
 #include "ui/CtrlNames.h"
 #include "ui/ScreenRegistry.h"
 #include "ui/ToastSink.h"
+#include "users/VisionFileCtrl.h"
 
 namespace acuity {
 
@@ -22,6 +23,7 @@ void VisionTestCtrl::AddBtn() {
   AddOnClick(p->m_Btn_Test, test);
   AddOnClick(p->m_Btn_Warning, test);
   AddOnClick(p->m_Btn_TestAgain, test);
+  AddOnClick(p->m_Btn_Family, [this](gui::EventContext& c) { Btn_Family(c); });
 }
 
 void VisionTestCtrl::Init() {
@@ -38,7 +40,10 @@ void VisionTestCtrl::UpdateInfo() {
   ui::MainCtrl::UpdateInfo();
   auto* p = binding() ? binding()->m_panel : nullptr;
   if (!p) return;
-  auto latest = LatestResultTexts(data::UserInfoMod::userInfoList());
+  const auto users = data::UserInfoMod::userInfoList();
+  const bool hasCurrent = users.index >= 0 && users.index < static_cast<int>(users.users.size());
+  p->m_Text_User->SetVar("name", hasCurrent ? users.users[users.index].name : "")->FlushVars();
+  auto latest = LatestResultTexts(users);
   if (!latest) return;  // the package's placeholders stay
   p->m_Text_Left->SetText(latest->left);
   p->m_Text_Right->SetText(latest->right);
@@ -50,6 +55,12 @@ void VisionTestCtrl::Btn_Test(gui::EventContext&) {
     return;
   }
   SelectTypeCtrl::Instantiate(this);
+}
+
+void VisionTestCtrl::Btn_Family(gui::EventContext&) {
+  users::VisionFileCtrl::backClass = users::VisionFileBack::VisionTest;
+  Close();
+  ui::CtrlManager::ShowPanel(this, ui::CtrlNames::VisionFile);
 }
 
 void VisionTestCtrl::BackAction() {

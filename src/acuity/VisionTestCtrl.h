@@ -31,6 +31,9 @@ class VisionTestCtrl : public ui::Screen<VisionTestCtrl, pkg::VisionTest::UI_Vis
 
   // Starts a test, or shows "需要先添加资料" when there is no current vision user.
   void Btn_Test(gui::EventContext& context);
+  // Closes the screen and opens the family's vision file, which comes back here: who is tested
+  // is chosen there.
+  void Btn_Family(gui::EventContext& context);
   // Leaves for the first opener: a profile panel is switched on again and refreshed, any other
   // screen is opened again by name. Then closes with its animation.
   void BackAction();

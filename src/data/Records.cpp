@@ -19,14 +19,16 @@ std::int32_t UserInfo::age() const {
 }
 
 void JsonCodec<UserTest>::Write(json::Document& out, const UserTest& value) {
-  ObjectWriter(out, 7)
-      .Add("glasses", value.glasses)
+  ObjectWriter writer(out, 8);
+  writer.Add("glasses", value.glasses)
       .Add("time", value.time)
       .Add("distance", value.distance)
       .Add("left", value.left)
       .Add("right", value.right)
       .Add("eyes", value.eyes)
       .Add("tips", value.tips);
+  // Records from before the chart was kept stay in their first layout.
+  if (!value.chart.empty()) writer.Add("chart", value.chart);
 }
 
 Target JsonCodec<UserTest>::Member(UserTest& record, std::string_view key) {
@@ -37,6 +39,7 @@ Target JsonCodec<UserTest>::Member(UserTest& record, std::string_view key) {
   if (key == "right") return Into(record.right);
   if (key == "eyes") return Into(record.eyes);
   if (key == "tips") return Into(record.tips);
+  if (key == "chart") return Into(record.chart);
   return {};
 }
 

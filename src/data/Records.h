@@ -28,6 +28,8 @@ struct UserTest {
   std::int32_t eyes = 0;
   // The advice chosen by the result screen; stored, not shown.
   std::string tips;
+  // The chart: "E" or "C"; "" in records from before it was kept.
+  std::string chart;
 
   bool operator==(const UserTest&) const = default;
 };

@@ -56,7 +56,8 @@ class Program : public ::testing::Test {
     std::vector<std::string> all = {"--headless", "--data", data_.string()};
     all.insert(all.end(), args.begin(), args.end());
     return e2e::RunProgram(OVISEL_PROGRAM, all, input,
-                           {"XDG_DATA_HOME=" + (dir_ / "xdg").string()});
+                           {"XDG_DATA_HOME=" + (dir_ / "xdg").string(),
+                            "XDG_DOCUMENTS_DIR=" + (dir_ / "documents").string()});
   }
 
   ProgramRun RunScript(const std::string& script) {
@@ -555,5 +556,88 @@ TEST_F(Program, TheServerSettingsCarryARequestToTheAccountServer) {
         << server.DrainLog();
   }
   fs::remove_all(serverDir);
+}
+#endif
+
+#if OVISEL_PROGRAM_HAS_LOGIN
+// The family's records (tests/e2e/records), in file order on one data folder, so that a later
+// script finds what an earlier one stored after the program has restarted. The settings file
+// names the service contacts the service panel copies.
+TEST_F(Program, FamilyRecordsScenariosPassAcrossRestarts) {
+  std::vector<fs::path> scripts;
+  for (const auto& entry : fs::directory_iterator(OVISEL_RECORDS_DIR)) {
+    if (entry.path().extension() == ".txt") scripts.push_back(entry.path());
+  }
+  std::sort(scripts.begin(), scripts.end());
+  ASSERT_FALSE(scripts.empty());
+  fs::create_directories(data_);
+  Write(data_ / "ovisel.toml", "[service]\nwechat_id = \"ovisel-care\"\nqq = \"12345678\"\n");
+  for (const fs::path& script : scripts) {
+    SCOPED_TRACE(script.filename().string());
+    ProgramRun r = Run({"--script", script.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 3000 ? r.err.size() - 3000 : 0);
+  }
+  // The history panel's export wrote the second child's report and table.
+  const fs::path reports = dir_ / "documents" / "Ovisel";
+  EXPECT_TRUE(fs::exists(reports / "视力报告-小红-2026-12-24.pdf"));
+  std::ifstream csv(reports / "视力报告-小红-2026-12-24.csv");
+  std::stringstream text;
+  text << csv.rdbuf();
+  EXPECT_NE(text.str().find("2026-12-24,E字视力表,50cm,否,4.0,0.1,4.0,0.1"), std::string::npos)
+      << text.str();
+}
+#endif
+
+#if OVISEL_PROGRAM_HAS_LOGIN && defined(OVISEL_SERVER_PROGRAM)
+// "检查更新" asks the web site for its version file: the same version is up to date, a newer one
+// offers the download page, and a site that does not answer is a failed check, never a success.
+TEST_F(Program, TheAboutPanelChecksTheWebSiteForANewerVersion) {
+  fs::path serverDir = dir_ / "server";
+  fs::create_directories(serverDir / "web" / "download");
+  const int port = accounttest::FreePort();
+  const int web = accounttest::FreePort();
+  ASSERT_NE(port, 0);
+  ASSERT_NE(web, 0);
+  Write(serverDir / "ovisel-server.toml",
+        "[listen]\naddress = \"127.0.0.1\"\nstorage_port = 0\nweb_port = " + std::to_string(web) +
+            "\n[web]\nfolder = \"" + (serverDir / "web").string() + "\"\n");
+  accounttest::ServerProcess server;
+  std::string error;
+  ASSERT_TRUE(server.Start(OVISEL_SERVER_PROGRAM, serverDir, port, error)) << error;
+  struct Case {
+    const char* what;
+    std::string site;
+    std::string version;  // "" = no version file
+    std::string expect;
+  };
+  const std::string site = "http://127.0.0.1:" + std::to_string(web);
+  const Case cases[] = {
+      {"the same version", site, "0.1", "expect-toast 已经是最新的版本了！\n"},
+      {"a newer version", site, "0.10.2",
+       "expect-field **/Update/panel/Text_UpdateInfo shown 发现新版本 0.10.2，是否前往下载页？\n"
+       "tap **/Update/panel/Btn_Update\nwait 1\nexpect-log " +
+           site + "/download/\n"},
+      {"no version file", site, "", "expect-toast 检查更新失败，请检查网络后再试\n"},
+      {"nothing answers", "http://127.0.0.1:1", "0.1",
+       "expect-toast 检查更新失败，请检查网络后再试\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(data_);
+    fs::create_directories(data_);
+    fs::remove(serverDir / "web" / "download" / "version.json");
+    if (!c.version.empty()) {
+      Write(serverDir / "web" / "download" / "version.json",
+            "{\"version\": \"" + c.version + "\", \"page\": \"/download/\"}\n");
+    }
+    Write(data_ / "ovisel.toml", "[web]\nsite = \"" + c.site + "\"\n");
+    ProgramRun r = Run({"--script", "-"},
+                       "wait 3\nopen Setting\nwait 1\n"
+                       "tap Setting/panel/Btn_Feedback\nwait 1\n"
+                       "tap **/Info/panel/Btn_Update\nwait 3\n" +
+                           c.expect);
+    EXPECT_EQ(r.exitCode, 0) << r.out
+                             << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
+  }
 }
 #endif

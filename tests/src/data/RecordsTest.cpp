@@ -20,7 +20,7 @@ TEST_F(RecordsTest, UserListJsonIsLaidOutFieldByField) {
   user.school = "实验小学";
   user.left = 8;
   user.right = 9;
-  user.list.push_back(UserTest{false, 1700000000, "1m", 8, 9, 8, "继续保持"});
+  user.list.push_back(UserTest{false, 1700000000, "1m", 8, 9, 8, "继续保持", ""});
   UserInfoLst list{0, {user}};
   now = user.birthday + 3653 * kDay;
 
@@ -31,6 +31,12 @@ TEST_F(RecordsTest, UserListJsonIsLaidOutFieldByField) {
       R"("time":1700000000,"distance":"1m","left":8,"right":9,"eyes":8,"tips":"继续保持"}]}]})";
   EXPECT_EQ(ToJson(list), expected);
   EXPECT_EQ(FromJson<UserInfoLst>(expected), list);
+
+  // A test that knows its chart keeps it after the first layout's fields.
+  list.users[0].list[0].chart = "C";
+  const std::string withChart = ToJson(list);
+  EXPECT_NE(withChart.find(R"("tips":"继续保持","chart":"C"})"), std::string::npos) << withChart;
+  EXPECT_EQ(FromJson<UserInfoLst>(withChart), list);
 }
 
 TEST_F(RecordsTest, TrainingRecordAndLoginJson) {

@@ -157,7 +157,7 @@ TEST_F(SaveDataTest, LogicalKeysOfTheApplicationAreDistinct) {
 // decrypts.
 TEST_F(SaveDataTest, DamagedUserListReadsEmptyAndIsKeptBeforeItIsReplaced) {
   UserInfoLst family = UserInfoMod::PlaceholderList();
-  family.users[0].list.push_back(UserTest{true, 1700000000, "1m", 8, 9, 8, "tip"});
+  family.users[0].list.push_back(UserTest{true, 1700000000, "1m", 8, 9, 8, "tip", "E"});
   const std::string storedKey = SaveData::StoredKey(UserInfoMod::keyUserInfoLst);
   const std::string backup = SaveData::BackupKey(UserInfoMod::keyUserInfoLst, 1);
   for (int fromEnd : {150, 6}) {

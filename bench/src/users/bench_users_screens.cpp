@@ -1,0 +1,144 @@
+// The acuity-history panel in the booted application, headless at 1920x1080: one whole frame
+// (runtime step and drawing on a software surface) while its ten rows scroll back and forth.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Main.h"
+#include "data/UserInfoMod.h"
+#include "engine/HostActivity.h"
+#include "engine/Log.h"
+#include "engine/Paths.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Runtime.h"
+#include "gui/EngineLink.h"
+#include "gui/GList.h"
+#include "gui/GRoot.h"
+#include "gui/Renderer.h"
+#include "ui/CtrlManager.h"
+#include "ui/LoadingCtrl.h"
+#include "users/CalendarRules.h"
+#include "users/VisionUserTestInfoCtrl.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 30;
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+class PromptHost : public engine::HostActivity {
+ public:
+  void ExecuteEvent(const std::string& json) override {
+    auto request = nlohmann::ordered_json::parse(json);
+    const int code = request.value("EventCode", -1);
+    if (code == 100) PostAnswer(R"({"EventCode":100,"channel":"3000"})");
+    if (code == 102) {
+      PostAnswer(nlohmann::ordered_json{
+          {"EventCode", 102}, {"screenWidth", kWidth}, {"screenHight", kHeight}, {"ydpi", 96}}
+                     .dump());
+    }
+  }
+};
+
+class HistoryPanel {
+ public:
+  HistoryPanel() {
+    engine::Runtime::Reset();
+    app::Main::Shutdown();
+    engine::Log::SetQuiet(true);
+    engine::Paths::SetAssetDir(OVISEL_ASSET_DIR);
+    engine::PlayerPrefs::Use(std::make_shared<engine::MemoryPlayerPrefs>());
+    engine::HostActivity::Use(std::make_shared<PromptHost>());
+    root = gui::GRoot::Create();
+    root->FitWindow(kWidth, kHeight);
+    gui::AttachToRuntime(engine::Runtime::Get(), *root);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    renderer = std::make_unique<gui::Renderer>();
+  }
+  ~HistoryPanel() {
+    renderer->ClearCache();
+    renderer.reset();
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (surface) SDL_FreeSurface(surface);
+    engine::Runtime::Reset();
+    app::Main::Shutdown();
+    engine::HostActivity::Use(nullptr);
+  }
+
+  // Start-up, one child with fourteen test days, the settings screen and its history panel.
+  bool Open() {
+    if (!sdl) return false;
+    app::Main::Start();
+    for (int frame = 0; frame < 600 && !ui::CtrlManager::HasPanel("Login"); ++frame) Step();
+    if (!ui::CtrlManager::HasPanel("Login")) return false;
+    if (ui::LoadingCtrl::loading) ui::LoadingCtrl::loading->Close();
+    ui::CtrlManager::ClosePanel("Login");
+    data::UserInfoLst users;
+    users.index = 0;
+    users.users.emplace_back();
+    users.users[0].name = "小明";
+    users.users[0].gender = "男";
+    for (int day = 1; day <= 14; ++day) {
+      data::UserTest test;
+      test.time = users::CalendarRules::MidnightSeconds({2026, 11, day}) + 10 * 3600;
+      test.distance = "3m";
+      test.left = day % 14;
+      test.right = (day + 3) % 14;
+      users.users[0].list.push_back(test);
+    }
+    data::UserInfoMod::userInfoList(users);
+    auto* setting = ui::CtrlManager::ShowPanel(nullptr, "Setting");
+    if (!setting) return false;
+    for (int i = 0; i < 20; ++i) Step();
+    panel = users::VisionUserTestInfoCtrl::Instantiate(
+        setting, [] {}, 0);
+    for (int i = 0; i < 20; ++i) Step();
+    return panel && panel->binding()->m_panel->m_List_Info->numItems() == 10;
+  }
+
+  void Step() {
+    engine::Runtime::Get().Step(kFrame);
+    SDL_RenderClear(sdl);
+    renderer->Draw(sdl, *root);
+    SDL_RenderPresent(sdl);
+  }
+
+  std::shared_ptr<gui::GRoot> root;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<gui::Renderer> renderer;
+  users::VisionUserTestInfoCtrl* panel = nullptr;
+};
+
+void BM_HistoryPanelScrollingFrame(benchmark::State& state) {
+  HistoryPanel history;
+  if (!history.Open()) {
+    state.SkipWithError("the history panel did not open with ten rows");
+    return;
+  }
+  auto* list = history.panel->binding()->m_panel->m_List_Info;
+  state.counters["rows"] = list->numItems();
+  int frame = 0;
+  for (auto _ : state) {
+    // A new animated step every few frames, so that every measured frame moves the rows.
+    if (frame++ % 8 == 0) {
+      const bool atEnd = list->scrollPercent() > 0.5;
+      list->SetScrollPercent(atEnd ? 0.0 : 1.0, true);
+    }
+    history.Step();
+  }
+}
+BENCHMARK(BM_HistoryPanelScrollingFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.3)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
