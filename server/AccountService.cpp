@@ -67,6 +67,13 @@ Reply Fail(int code, const char* message) {
   return Reply{code, message, nlohmann::json::array()};
 }
 
+// What a step that threw answers: a database that cannot be reached is "unavailable".
+Reply Failed(const std::exception& e) {
+  Reply reply{kServerBusy, kMsgBusy, nlohmann::json::array()};
+  reply.unavailable = dynamic_cast<const DbError*>(&e) != nullptr;
+  return reply;
+}
+
 std::string PhoneLock(const std::string& phone) {
   return "phone:" + phone;
 }
@@ -90,8 +97,8 @@ bool AccountService::IsAccountPath(std::string_view path) {
   return Hashes(path) || path == wire::kPathGetPhoneSmsCode || path == wire::kPathHeartBeat;
 }
 
-void AccountService::Inline(std::function<void()> slow, std::function<void()> then) {
-  slow();
+void AccountService::Inline(Slow slow, std::function<void()> then) {
+  slow(nullptr);
   then();
 }
 
@@ -143,7 +150,7 @@ bool AccountService::Step(const char* what, const Done& done, const std::functio
     return true;
   } catch (const std::exception& e) {
     engine::Log::Error(std::string(what) + " failed: " + e.what());
-    done(Fail(kServerBusy, kMsgBusy));
+    done(Failed(e));
     return false;
   }
 }
@@ -153,7 +160,7 @@ Reply AccountService::Guarded(const char* what, const std::function<Reply()>& wo
     return work();
   } catch (const std::exception& e) {
     engine::Log::Error(std::string(what) + " failed: " + e.what());
-    return Fail(kServerBusy, kMsgBusy);
+    return Failed(e);
   }
 }
 
@@ -258,7 +265,11 @@ void AccountService::RequestCode(const wire::GetVerificationCodeSend& r, const s
     if (refused) return done(refusal);
     auto failure = std::make_shared<std::string>();
     offload(
-        [this, failure, now, phone = r.手机号, purpose, code] {
+        [this, failure, now, phone = r.手机号, purpose, code](const char* dropped) {
+          if (dropped) {
+            *failure = dropped;
+            return;
+          }
           try {
             sms_.Send(now, phone, purpose, code);
           } catch (const std::exception& e) {
@@ -389,7 +400,11 @@ void AccountService::WithCode(const CodeRequest& request, const std::string& add
   }
   if (refused) return done(refusal);
   offload(
-      [this, work, password = request.password] {
+      [this, work, password = request.password](const char* dropped) {
+        if (dropped) {
+          work->error = dropped;
+          return;
+        }
         try {
           work->hash = hasher_->Hash(crypto::Md5Hex(password), options_.hashLimits);
         } catch (const std::exception& e) {
@@ -511,7 +526,11 @@ void AccountService::Login(const wire::UserPhoneLoginSend& r, const std::string&
   }
   if (refused) return done(refusal);
   offload(
-      [this, work, digest = r.密码] {
+      [this, work, digest = r.密码](const char* dropped) {
+        if (dropped) {
+          work->error = dropped;
+          return;
+        }
         try {
           // A login sends the MD5 hex of the password; anything else cannot match.
           work->good = IsHex(digest, 32) && hasher_->Verify(work->hash, digest);
@@ -610,7 +629,7 @@ std::vector<Reply> AccountService::HeartBeats(std::span<const wire::PingPongSend
     });
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("heartbeat failed: ") + e.what());
-    std::fill(replies.begin(), replies.end(), Fail(kServerBusy, kMsgBusy));
+    std::fill(replies.begin(), replies.end(), Failed(e));
     return replies;
   }
   for (std::size_t i = 0; i < beats.size(); ++i) {

@@ -44,6 +44,9 @@ struct Reply {
   int code = kOk;
   std::string message;
   nlohmann::json data = nlohmann::json::array();
+  // The database could not be reached: sent as HTTP 503, which the application counts as an
+  // unanswered request (a heartbeat is then tolerated, not refused); `code` is kServerBusy.
+  bool unavailable = false;
 };
 
 struct AccountOptions {
@@ -69,8 +72,11 @@ class AccountService {
   using Done = std::function<void(Reply)>;
   // Runs `slow` (password hashing) elsewhere, then `then` back where the request is handled, so
   // database work never waits on a hashing thread. Inline runs both at once on the caller.
-  using Offload = std::function<void(std::function<void()> slow, std::function<void()> then)>;
-  static void Inline(std::function<void()> slow, std::function<void()> then);
+  // `slow` gets nullptr to do its work, or why it is dropped (the hashing queue is full, the
+  // client has gone): it then records that as its failure and `then` answers busy.
+  using Slow = std::function<void(const char* dropped)>;
+  using Offload = std::function<void(Slow slow, std::function<void()> then)>;
+  static void Inline(Slow slow, std::function<void()> then);
 
   // Decodes a body for one of the five paths and answers it through `done`; a body that is not
   // the path's record gets kMalformed without touching the database. `known` is false for any

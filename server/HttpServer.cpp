@@ -19,6 +19,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -59,12 +60,15 @@ class WorkPool {
   }
   ~WorkPool() { Stop(); }
 
-  void Post(std::function<void()> job) {
+  // False when `limit` jobs wait already (the job is not queued).
+  bool Post(std::function<void()> job, std::size_t limit) {
     {
       std::lock_guard lock(mutex_);
+      if (jobs_.size() >= limit) return false;
       jobs_.push_back(std::move(job));
     }
     wake_.notify_one();
+    return true;
   }
 
   // Finishes the queued jobs, then joins.
@@ -411,13 +415,25 @@ class Session : public SessionControl {
                                                body.size());
     // Hashing goes to the pool and the request comes back to this connection's strand for its
     // database work; the guard keeps the I/O context running until then.
-    auto offload = [this](std::function<void()> slow, std::function<void()> then) {
-      server_.pool_.Post([slow = std::move(slow), then = std::move(then),
-                          executor = Self().Stream().get_executor(),
-                          guard = net::make_work_guard(Self().Stream().get_executor())]() mutable {
-        slow();
-        net::post(executor, std::move(then));
-      });
+    // The queue is bounded (a login beyond it is answered busy at once), and a queued hash whose
+    // client has hung up meanwhile is not computed.
+    auto offload = [this](AccountService::Slow slow, std::function<void()> then) {
+      auto job = std::make_shared<std::pair<AccountService::Slow, std::function<void()>>>(
+          std::move(slow), std::move(then));
+      const bool queued = server_.pool_.Post(
+          [job, fd = Lowest().native_handle(), executor = Self().Stream().get_executor(),
+           guard = net::make_work_guard(Self().Stream().get_executor())]() mutable {
+            pollfd peer{fd, POLLRDHUP, 0};
+            const bool gone = ::poll(&peer, 1, 0) > 0 &&
+                              (peer.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+            job->first(gone ? "the client hung up before its turn" : nullptr);
+            net::post(executor, std::move(job->second));
+          },
+          server_.config_.hashQueue);
+      if (!queued) {
+        job->first("too many password checks are waiting");
+        job->second();
+      }
     };
     server_.accounts_.Handle(
         path, bytes, server_.config_.mask, ClientAddress(), offload,
@@ -429,6 +445,7 @@ class Session : public SessionControl {
   // connection keeps; the serializer's per-message fields and buffer sequences cost more than
   // the rest of a heartbeat's reply. The header is what the serializer would write.
   void SendReply(const Reply& reply) {
+    if (reply.unavailable) return SendUnavailable();
     auto body = wire::EncodeReply(reply.code, reply.message, reply.data, server_.config_.mask);
     if (reply.code != kOk) {
       engine::Log::Info("refused " + LoggablePath(request_.target()) + " with code " +
@@ -448,6 +465,17 @@ class Session : public SessionControl {
     net::async_write(Self().Stream(), net::buffer(replyBuffer_),
                      [self = Self().shared_from_this(), keepAlive](
                          beast::error_code ec, std::size_t) { self->OnWrite(ec, !keepAlive); });
+  }
+
+  void SendUnavailable() {
+    auto res = std::make_shared<http::response<http::string_body>>(
+        http::status::service_unavailable, request_.version());
+    res->set(http::field::content_type, "text/plain; charset=utf-8");
+    res->set(http::field::retry_after, "1");
+    res->body() = "database unavailable\n";
+    res->keep_alive(KeepAlive());
+    res->prepare_payload();
+    Write(res);
   }
 
   void Refuse(http::status status, std::string_view target) {

@@ -24,7 +24,8 @@ struct NetConfig {
   std::string keyFile;
   std::uint8_t mask = 90;
   int ioThreads = 1;
-  int workThreads = 1;  // the pool that hashes passwords
+  int workThreads = 1;         // the pool that hashes passwords
+  std::size_t hashQueue = 64;  // password checks waiting for the pool at most; more are busy
   GatewayKeys storageKeys;
   std::string storageFolder;
   std::string webFolder;

@@ -175,10 +175,14 @@ class PostgresDatabase : public Database {
     freed_.notify_one();
   }
 
+  // A connection broke (the server restarted or went away): the idle ones came from the same
+  // server and are dropped too, so the next requests connect afresh instead of each failing once.
   void Drop() {
     std::lock_guard lock(mutex_);
     --open_;
-    freed_.notify_one();
+    open_ -= static_cast<int>(idle_.size());
+    idle_.clear();
+    freed_.notify_all();
   }
 
   std::string url_;

@@ -46,6 +46,7 @@ void LoadSettingsFile(const std::string& path, ServerSettings& s) {
         {"web_port", integer(s.webPort, 0, 65535)},
         {"threads", integer(s.threads, 0, 1024)},
         {"hash_threads", integer(s.hashThreads, 0, 1024)},
+        {"hash_memory_mib", integer(s.hashMemoryMib, 64, 1 << 20)},
         {"processes", integer(s.processes, 1, 256)},
         {"max_connections", integer(s.maxConnections, 0, 10'000'000)},
         {"max_connections_per_address", integer(s.maxConnectionsPerAddress, 0, 10'000'000)},

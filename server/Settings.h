@@ -16,10 +16,11 @@ struct ServerSettings {
   int port = 9494;
   int storagePort = 9495;
   int webPort = 9480;
-  int threads = 0;                     // 0 = one per core
-  int processes = 1;                   // serving processes sharing the ports (SO_REUSEPORT)
-  int hashThreads = 0;                 // password hashing threads, 0 = one per core
-  int maxConnections = 0;              // per process; 0 = what the descriptor limit allows
+  int threads = 0;          // 0 = one per core
+  int processes = 1;        // serving processes sharing the ports (SO_REUSEPORT)
+  int hashThreads = 0;      // password hashing threads, 0 = one per core
+  int hashMemoryMib = 256;  // memory all hashes of one process may use at once (64 MiB each)
+  int maxConnections = 0;   // per process; 0 = what the descriptor limit allows
   int maxConnectionsPerAddress = 256;  // per process and peer address; 0 = no cap
   // Load balancers whose X-Forwarded-For names the client (rate limits count the client).
   std::vector<std::string> trustedProxies;

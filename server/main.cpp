@@ -1,4 +1,5 @@
 // ovisel-server: the account server, the storage gateway and the web pages of Ovisel.
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -139,7 +140,15 @@ int main(int argc, char** argv) {
   try {
     PrepareDataFolder(s.dataDir);
     crypto::Init();
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // The cores this process may run on (a server pinned with taskset gets as many threads).
+    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    {
+      cpu_set_t allowed;
+      CPU_ZERO(&allowed);
+      if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+        cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+      }
+    }
     const int processes = std::max(1, s.processes);
     NetConfig net;
     net.address = s.address;
@@ -158,9 +167,16 @@ int main(int argc, char** argv) {
     if (net.keyFile.empty()) net.keyFile = (fs::path(s.dataDir) / "server.key").string();
     net.mask = static_cast<std::uint8_t>(s.mask);
     net.ioThreads = s.threads > 0 ? s.threads : std::max(1, static_cast<int>(cores) / processes);
+    // Each hash maps its own memory: the threads of one process together stay within
+    // hash_memory_mib.
+    const std::size_t perHash = crypto::HashLimits::Interactive().memLimit >> 20;
+    const int byMemory =
+        std::max(1, static_cast<int>(static_cast<std::size_t>(s.hashMemoryMib) / perHash));
     const int hashThreads =
-        s.hashThreads > 0 ? s.hashThreads : std::max(1, static_cast<int>(cores) / processes);
+        std::min(byMemory, s.hashThreads > 0 ? s.hashThreads
+                                             : std::max(1, static_cast<int>(cores) / processes));
     net.workThreads = hashThreads;
+    net.hashQueue = static_cast<std::size_t>(8 * hashThreads);
     net.storageKeys = {
         s.accessKey, s.secretKey,
         s.publicBase.empty() ? "https://127.0.0.1:" + std::to_string(s.storagePort) : s.publicBase};

@@ -3,9 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <thread>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/write.hpp>
+#include <optional>
 
 #include "ServerHarness.h"
 #include "engine/Log.h"
@@ -575,6 +582,89 @@ TEST(AccountCode, ACodeIsSpentOnlyWithTheAccountChange) {
         << purpose;
     h.clock.Advance(61);
   }
+}
+
+// A TLS client that sends one request and does not wait for the answer.
+struct RawTlsClient {
+  boost::asio::io_context ioc;
+  boost::asio::ssl::context ctx{boost::asio::ssl::context::tls_client};
+  std::optional<boost::asio::ssl::stream<boost::asio::ip::tcp::socket>> stream;
+  RawTlsClient(int port, const std::string& caFile) {
+    ctx.load_verify_file(caFile);
+    stream.emplace(ioc, ctx);
+    stream->next_layer().connect(boost::asio::ip::tcp::endpoint(
+        boost::asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
+    stream->handshake(boost::asio::ssl::stream_base::client);
+  }
+  void Send(const std::string& path, const std::vector<std::uint8_t>& body) {
+    std::string request = "POST " + path +
+                          " HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-msgpack\r\n"
+                          "Content-Length: " +
+                          std::to_string(body.size()) + "\r\n\r\n";
+    request.append(body.begin(), body.end());
+    boost::asio::write(*stream, boost::asio::buffer(request));
+  }
+};
+
+// Password checks wait in a bounded queue: one beyond it is answered busy at once (and not held
+// against the phone), and a queued check whose client has hung up is never computed.
+TEST(AccountHashing, TheQueueIsBoundedAndGoneClientsAreDropped) {
+  struct HeldHasher : server::InProcessHasher {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    int verifies = 0;
+    bool Verify(const std::string& hash, std::string_view secret) override {
+      std::unique_lock lock(mutex);
+      ++verifies;
+      changed.notify_all();
+      changed.wait(lock, [&] { return released; });
+      return InProcessHasher::Verify(hash, secret);
+    }
+  } held;
+  HarnessOptions options;
+  options.hasher = &held;
+  options.tune = [](server::NetConfig& net) {
+    net.workThreads = 1;
+    net.hashQueue = 1;
+  };
+  ServerHarness h(options);
+  {
+    auto c = h.Client();
+    h.RegisterAccount(c, "13900000000", "right-password");
+  }
+  auto login = [&](TestClient& c) {
+    return Code(h.Send(c, wire::kPathUserPhoneLogin,
+                       wire::UserPhoneLoginSend{"13900000000", Md5Hex("wrong"), "d"}));
+  };
+  // The first check runs (and is held), the second waits in the queue.
+  std::thread first([&] {
+    auto c = h.Client();
+    EXPECT_EQ(login(c), server::kWrongPassword);
+  });
+  {
+    std::unique_lock lock(held.mutex);
+    held.changed.wait(lock, [&] { return held.verifies == 1; });
+  }
+  auto waiting = std::make_unique<RawTlsClient>(h.server->AccountPort(), h.caFile);
+  waiting->Send(std::string(wire::kPathUserPhoneLogin),
+                wire::EncodeRequest(wire::UserPhoneLoginSend{"13900000000", Md5Hex("x"), "d"},
+                                    wire::kDefaultMask));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // it reaches the queue
+  auto c = h.Client();
+  EXPECT_EQ(login(c), server::kServerBusy);
+  waiting.reset();  // hangs up while queued
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  {
+    std::lock_guard lock(held.mutex);
+    held.released = true;
+  }
+  held.changed.notify_all();
+  first.join();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(held.verifies, 1);
+  // The busy and the dropped attempts were not counted: four more wrong ones are still free.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(login(c), server::kWrongPassword) << i;
 }
 
 }  // namespace

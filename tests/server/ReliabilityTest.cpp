@@ -175,7 +175,7 @@ TEST(ServerPasswords, ADeadHashingChildIsReplaced) {
 
 // GET /health answers 200 while the server can serve, 503 with the reason when the database
 // cannot be reached; other methods are refused.
-TEST(ServerHealth, ReportsTheDatabase) {
+TEST(ServerHealth, ReportsTheDatabaseAndRequestsAreAnsweredUnavailable) {
   ServerHarness h(HarnessOptions{});
   auto c = h.Client();
   auto ok = c.Get("/health");
@@ -185,6 +185,19 @@ TEST(ServerHealth, ReportsTheDatabase) {
   auto down = c.Get("/health");
   EXPECT_EQ(down.status, 503);
   EXPECT_NE(down.body.find("database: could not connect"), std::string::npos) << down.body;
+  // Requests meanwhile are answered 503, which the application counts as unanswered (a
+  // heartbeat's tolerance rides over it) rather than as a refusal that would log the user out.
+  for (auto [path, body] :
+       {std::pair{
+            wire::kPathHeartBeat,
+            wire::EncodeRequest(wire::PingPongSend{"1", std::string(64, 'a')}, wire::kDefaultMask)},
+        std::pair{wire::kPathGetPhoneSmsCode,
+                  wire::EncodeRequest(wire::GetVerificationCodeSend{"13800138000", 1},
+                                      wire::kDefaultMask)}}) {
+    auto res = c.Post(std::string(path), body);
+    EXPECT_EQ(res.status, 503) << path;
+    EXPECT_EQ(res.headers["Retry-After"], "1") << path;
+  }
   h.db->down = false;
   EXPECT_EQ(c.Get("/health").status, 200);
   EXPECT_EQ(c.Request("POST", "/health", "").status, 405);
