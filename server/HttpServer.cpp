@@ -385,9 +385,14 @@ class Session : public SessionControl {
     if (proxies.empty() || std::find(proxies.begin(), proxies.end(), address_) == proxies.end()) {
       return address_;
     }
-    auto it = request_.find("X-Forwarded-For");
-    if (it == request_.end()) return address_;
-    std::string_view value = it->value();
+    // The last entry of the last field is the one the proxy wrote: a client may send fields of
+    // its own, which a proxy that adds a field (rather than extending one) leaves before it.
+    std::string_view value;
+    for (auto range = request_.equal_range("X-Forwarded-For"); range.first != range.second;
+         ++range.first) {
+      value = range.first->value();
+    }
+    if (value.empty()) return address_;
     std::string_view last =
         value.substr(value.rfind(',') == std::string_view::npos ? 0 : value.rfind(',') + 1);
     while (!last.empty() && last.front() == ' ') last.remove_prefix(1);

@@ -358,6 +358,34 @@ TEST(AccountProxy, ForwardedClientAddressFromTrustedProxiesOnly) {
   }
 }
 
+// A client's own X-Forwarded-For field comes before the one a proxy adds: only the last field's
+// last entry names the client.
+TEST(AccountProxy, OnlyTheLastForwardedFieldCounts) {
+  HarnessOptions options;
+  options.trustedProxies = {"127.0.0.1"};
+  ServerHarness h(options);
+  auto c = h.Client();
+  const auto body = wire::EncodeRequest(wire::UserPhoneLoginSend{"13300000000", Md5Hex("x"), "d"},
+                                        wire::kDefaultMask);
+  int refused = 0;
+  for (int i = 0; i < 35; ++i) {
+    const std::string got =
+        c.Raw(std::string("POST ") + std::string(wire::kPathUserPhoneLogin) +
+              " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: application/x-msgpack\r\n"
+              "X-Forwarded-For: 198.51.100.7\r\nX-Forwarded-For: 10.0.1." +
+              std::to_string(i) + "\r\nContent-Length: " + std::to_string(body.size()) +
+              "\r\n\r\n" + std::string(body.begin(), body.end()));
+    const std::size_t at = got.find("\r\n\r\n");
+    ASSERT_NE(at, std::string::npos) << got;
+    auto reply = wire::DecodeReply(
+        std::span(reinterpret_cast<const std::uint8_t*>(got.data()) + at + 4, got.size() - at - 4),
+        wire::kDefaultMask);
+    ASSERT_TRUE(reply);
+    if ((*reply)[0] == server::kTooManyAttempts) ++refused;
+  }
+  EXPECT_EQ(refused, 0);
+}
+
 TEST_P(AccountWire, MalformedRequestsAreAnsweredWithoutTheDatabase) {
   auto c = h->Client();
   auto heartbeat =
