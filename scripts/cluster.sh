@@ -191,10 +191,14 @@ defaults
 
 frontend accounts
   bind $proxy_address:$proxy_port ssl crt $state/haproxy.pem alpn http/1.1
+  # Only this balancer names the client: a field sent by the client itself is dropped.
+  http-request del-header X-Forwarded-For
   default_backend nodes
 
 backend nodes
   balance roundrobin
+  # Which node answered, for the tests.
+  http-response set-header X-Served-By %s
   # A node is in while its GET /health answers 200 (it can hash and reach the database).
   option httpchk GET /health
   http-check expect status 200

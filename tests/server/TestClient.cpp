@@ -27,16 +27,26 @@ struct TestClient::Impl {
   std::optional<beast::tcp_stream> plainStream;
   beast::flat_buffer buffer;
 
+  std::string source;
+
+  void Bind(beast::tcp_stream& stream) {
+    if (source.empty()) return;
+    stream.socket().open(tcp::v4());
+    stream.socket().bind(tcp::endpoint(net::ip::make_address(source), 0));
+  }
+
   void Connect() {
     tcp::endpoint endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port));
     buffer.clear();
     if (tls) {
       tlsStream.emplace(ioc, ctx);
       tlsStream->set_verify_callback(ssl::host_name_verification("127.0.0.1"));
+      Bind(beast::get_lowest_layer(*tlsStream));
       beast::get_lowest_layer(*tlsStream).connect(endpoint);
       tlsStream->handshake(ssl::stream_base::client);
     } else {
       plainStream.emplace(ioc);
+      Bind(*plainStream);
       plainStream->connect(endpoint);
     }
   }
@@ -113,6 +123,12 @@ Response TestClient::Post(const std::string& path, const std::vector<std::uint8_
 Response TestClient::Get(const std::string& target,
                          const std::map<std::string, std::string>& headers) {
   return Request("GET", target, "", headers);
+}
+
+TestClient::TestClient(TestClient&&) noexcept = default;
+
+void TestClient::SetSource(const std::string& address) {
+  impl_->source = address;
 }
 
 std::string TestClient::Raw(const std::string& bytes) {

@@ -22,6 +22,7 @@ class TestClient {
   // tls = false for the plain-HTTP web site.
   TestClient(int port, std::string caFile, bool tls = true);
   ~TestClient();
+  TestClient(TestClient&&) noexcept;
 
   Response Request(const std::string& method, const std::string& target, const std::string& body,
                    const std::map<std::string, std::string>& headers = {});
@@ -31,6 +32,9 @@ class TestClient {
 
   // Sends raw bytes after connecting and returns whatever arrives until the server closes.
   std::string Raw(const std::string& bytes);
+  // Connections from now on leave from this local address (e.g. "127.0.0.5"), as another
+  // client's would.
+  void SetSource(const std::string& address);
 
  private:
   struct Impl;
