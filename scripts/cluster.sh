@@ -178,6 +178,8 @@ global
   ssl-default-bind-ciphers ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305
   ssl-default-bind-options ssl-min-ver TLSv1.2 no-tls-tickets
   ssl-default-server-options ssl-min-ver TLSv1.2
+  # What HAProxy thinks of each node (show stat), for the fault scripts.
+  stats socket $state/haproxy.sock mode 600 level admin
 
 defaults
   mode http
@@ -186,6 +188,9 @@ defaults
   timeout server 15s
   timeout http-keep-alive 30s
   option http-keep-alive
+  # A request that could not reach a node (it died, or refused the connection) goes to another.
+  retries 2
+  option redispatch 1
   # The nodes take the client from the last X-Forwarded-For entry, written by this balancer.
   option forwardfor
 
