@@ -7,8 +7,11 @@
 #include "acuity/OptotypeSize.h"
 #include "acuity/TestOverCtrl.h"
 #include "engine/Log.h"
+#include "gui/GLoader.h"
 #include "gui/GRoot.h"
 #include "gui/GTextField.h"
+#include "gui/GTween.h"
+#include "ui/AudioHelper.h"
 #include "ui/Config.h"
 #include "ui/CtrlNames.h"
 #include "ui/ToastSink.h"
@@ -160,6 +163,7 @@ void TestingCtrl::Btn_CantSee(gui::EventContext&) {
 void TestingCtrl::CheckVisionTest(int direction) {
   const auto outcome = procedure_->Answer(direction);
   if (outcome == TestingProcedure::Outcome::Ignored) return;
+  ShowAnswerMark(procedure_->LastAnswerRight());
   ShowProgress();
   if (outcome == TestingProcedure::Outcome::Finished) {
     TestOverCtrl::Instantiate(this, procedure_->OverInfo());
@@ -176,6 +180,28 @@ void TestingCtrl::ShowLine() {
   p->m_Ld_Test->SetSize(side, side);
   p->m_Ld_Test->SetRotation(procedure_->Rotation());
   p->m_Text_Degree->SetText(procedure_->Degree());
+}
+
+void TestingCtrl::ShowAnswerMark(bool right) {
+  auto* p = binding()->m_panel;
+  if (!p || !p->m_Ld_Answer) return;
+  gui::GLoader* mark = p->m_Ld_Answer;
+  gui::GTween::Kill(mark);
+  mark->SetURL(std::string("ui://") + ui::CtrlNames::VisionTest + "/" +
+               (right ? kAnswerRightItem : kAnswerWrongItem));
+  mark->SetAlpha(1);
+  mark->SetVisible(true);
+  ui::AudioHelper::GPlayOneShotSound(kAnswerSound);
+  std::weak_ptr<gui::GObject> weak = mark->weak_from_this();
+  gui::GTween::To(1, 0, kAnswerMarkSeconds)
+      ->SetEase(gui::EaseType::QuadIn)
+      ->SetTarget(mark)
+      ->OnUpdate([weak](gui::GTweener& t) {
+        if (auto o = weak.lock()) o->SetAlpha(t.value());
+      })
+      ->OnComplete([weak] {
+        if (auto o = weak.lock()) o->SetVisible(false);
+      });
 }
 
 void TestingCtrl::ShowProgress() {

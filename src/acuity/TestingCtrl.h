@@ -64,12 +64,19 @@ class TestingCtrl : public ui::Panel<TestingCtrl, pkg::VisionTest::UI_Testing> {
   void ShowLine();
   // The process page and the tips line of the eye the page belongs to.
   void ShowProgress();
+  // A tick or a cross beside the optotype for a moment after a counted answer, with the button
+  // sound; what the procedure shows next and when is unchanged.
+  void ShowAnswerMark(bool right);
 
   // The panel is opaque and fills the window: once it has opened, the panels it covers are not
   // drawn (a software-rendered frame would spend most of its time on them).
   void CoverBelow();
   void UncoverBelow();
 
+  static constexpr double kAnswerMarkSeconds = 0.6;
+  static constexpr const char* kAnswerRightItem = "answer_right";
+  static constexpr const char* kAnswerWrongItem = "answer_wrong";
+  static constexpr const char* kAnswerSound = "ui://VisionTest/answer";
   std::optional<TestingProcedure> procedure_;
   std::vector<std::weak_ptr<gui::GObject>> covered_;
 };

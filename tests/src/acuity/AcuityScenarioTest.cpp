@@ -22,13 +22,19 @@
 #include "account/AccountSettings.h"
 #include "account/AccountStartup.h"
 #include "account/PrivateAutoCtrl.h"
+#include "acuity/SelectTypeCtrl.h"
+#include "acuity/TestingCtrl.h"
 #include "desktop/GuiScene.h"
 #include "desktop/Scenario.h"
 #include "desktop/ScenarioDriver.h"
 #include "engine/Application.h"
+#include "engine/Audio.h"
 #include "engine/CredentialStore.h"
 #include "engine/WebRequest.h"
+#include "gui/Fonts.h"
+#include "gui/GTextField.h"
 #include "gui/Renderer.h"
+#include "ui/CtrlManager.h"
 #include "ui/ToastCtrl.h"
 
 namespace acuity::testing {
@@ -252,6 +258,71 @@ TEST_F(AcuityScenario, TestingAgainReturnsToAnEntryScreenShowingTheNewResult) {
   AnswerByLooking(false);
   AnswerByLooking(false);
   RunFile("again.txt");
+}
+
+// After each counted answer a tick or a cross shows beside the optotype for a moment, with the
+// answer sound; the procedure goes on as before (the counts and the next line do not wait).
+TEST_F(AcuityScenario, EachAnswerIsMarkedWithATickOrACrossAndASound) {
+  auto audio = std::make_shared<engine::SilentAudio>();
+  engine::Audio::Use(audio);
+  RunFile("to_testing.txt");
+  nlohmann::ordered_json mark = Run("get **/Testing/panel/Ld_Answer");
+  EXPECT_EQ(mark["visible"], false) << "no mark before the first answer";
+  struct Step {
+    bool correct;
+    const char* icon;
+    const char* tips;
+  };
+  for (const Step& s : {Step{true, "ui://VisionTest/answer_right", "答对 1 次  答错 0 次"},
+                        Step{false, "ui://VisionTest/answer_wrong", "答对 1 次  答错 1 次"}}) {
+    audio->ClearPlayed();
+    AnswerByLooking(s.correct);
+    mark = Run("get **/Testing/panel/Ld_Answer");
+    EXPECT_EQ(mark["visible"], true);
+    EXPECT_EQ(mark["icon"], s.icon);
+    EXPECT_EQ(TestingCtrl::inst->binding()->m_panel->m_Text_Tips->displayText(), s.tips);
+    EXPECT_TRUE(audio->WasPlayed("answer")) << audio->played().size() << " sounds played";
+    Run("wait 1");
+    EXPECT_EQ(Run("get **/Testing/panel/Ld_Answer")["visible"], false) << "gone after a moment";
+  }
+  engine::Audio::Use(nullptr);
+}
+
+// The instructions before each eye: said once (the glasses and the distance in one line beside
+// the chart's name), and no line of the instructions holds a lone character at any distance.
+TEST_F(AcuityScenario, TheInstructionsSayEachFactOnceWithoutOrphanCharacters) {
+  for (int distance = 0; distance < 4; ++distance) {
+    SCOPED_TRACE(distance);
+    std::string script;
+    std::ifstream in(std::string(OVISEL_SCENARIO_DIR) + "/to_testing.txt");
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("Btn_Distance3") != std::string::npos)
+        line = "tap **/OtherSetting/panel/Btn_Distance" + std::to_string(distance);
+      if (line.find("Btn_Ok") != std::string::npos || line.find("Ld_Test") != std::string::npos ||
+          line.find("08-testing") != std::string::npos)
+        continue;
+      if (line.rfind("shot ", 0) == 0 || line.empty() || line[0] == '#') continue;
+      Run(line);
+    }
+    ASSERT_TRUE(TestingCtrl::inst);
+    auto* p = TestingCtrl::inst->binding()->m_panel;
+    EXPECT_FALSE(p->m_Text_Glasses->visible());
+    EXPECT_EQ(p->m_Text_Distance->displayText().rfind("纠正 ", 0), 0u);
+    gui::GTextField* tips = p->m_Text_DistanceTips;
+    const gui::TextLayout layout = gui::Fonts::Layout(
+        tips->displayText(), tips->font(), tips->fontSize(), tips->bold(), tips->width());
+    ASSERT_GE(layout.lines.size(), 2u) << tips->displayText();
+    for (const std::string& line : layout.lines) EXPECT_GT(gui::Utf8Length(line), 1) << line;
+    // Back to the hall for the next distance.
+    TestingCtrl::inst->Close(true);
+    if (SelectTypeCtrl::inst) SelectTypeCtrl::inst->Close(true);
+    Run("wait 1");
+    ui::CtrlManager::ClosePanel(ui::CtrlNames::VisionTest);
+    ui::CtrlManager::ClosePanel(ui::CtrlNames::SelfTest);
+    ui::CtrlManager::ClosePanel(ui::CtrlNames::Hall);
+    ui::CtrlManager::ShowPanel(nullptr, ui::CtrlNames::Hall);
+    Run("wait 1");
+  }
 }
 
 // The whole road as a family takes it: sign up against ovisel-server --dev with the code from its
