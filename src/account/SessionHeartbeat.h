@@ -19,7 +19,7 @@ class SessionHeartbeat : public engine::Behaviour {
  public:
   static constexpr double kInterval = 30;  // seconds of real time between beats
   static constexpr int kTolerated = 4;     // unanswered beats in a row that do not end a session
-  static constexpr std::string_view kEndedToast = "登录已失效,请重新登录";
+  static constexpr std::string_view kEndedToast = "登录已失效，请重新登录";
 
   // The session's user id and token.
   PingPongRequestScript::Send pp;

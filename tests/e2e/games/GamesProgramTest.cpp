@@ -130,7 +130,7 @@ TEST_F(Games, ColorTestFromTheHallWithBestResultAfterARestart) {
     TapCell(*s, odd == 0 ? 1 : 0);
     s->Must("wait 1");
     EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_NowLevel"), "本次找到 10 块");
-    EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_LastLevel"), "最好成绩:10 块");
+    EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_LastLevel"), "最好成绩：10 块");
     EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_Tips"), "你的颜色辨别能力不错哦,注意保持.");
     EXPECT_EQ(s->Must("get **/GameOver/panel/Ld_Level").value("icon", ""),
               "ui://Game/game_test_lv3");
@@ -143,7 +143,7 @@ TEST_F(Games, ColorTestFromTheHallWithBestResultAfterARestart) {
     s->Must("expect-visible **/Gameing/panel/Lst_Box");
     s->Must("wait 1.5");
     EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_NowLevel"), "本次找到 0 块");
-    EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_LastLevel"), "最好成绩:10 块");
+    EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_LastLevel"), "最好成绩：10 块");
     // Back to the menu.
     s->Must("tap **/GameOver/panel/Btn_More");
     s->Must("wait 1");
@@ -152,7 +152,7 @@ TEST_F(Games, ColorTestFromTheHallWithBestResultAfterARestart) {
   }
   auto s = Start();
   OpenGame(*s, "Btn_SK", "ColorTest");
-  EXPECT_EQ(Text(*s, "ColorTest/panel/Text_Level"), "最好成绩:找到 10 块");
+  EXPECT_EQ(Text(*s, "ColorTest/panel/Text_Level"), "最好成绩：找到 10 块");
   EXPECT_EQ(s->Finish(), 0) << s->Errors();
 }
 
@@ -227,7 +227,7 @@ TEST_F(Games, DistinguishTestFirstRoundAllows15SecondsLaterRounds30) {
   TapCell(*s, odd == 0 ? 1 : 0);
   s->Must("wait 1");
   EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_NowLevel"), "本次找到 11 个");
-  EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_LastLevel"), "最好成绩:11 个");
+  EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_LastLevel"), "最好成绩：11 个");
   Shot(*s, "distinguish-result-1920.png");
   // The first round of a new run ends after 15 seconds.
   s->Must("tap **/GameOver/panel/Btn_Test");
@@ -235,7 +235,7 @@ TEST_F(Games, DistinguishTestFirstRoundAllows15SecondsLaterRounds30) {
   s->Must("expect-visible **/Gameing/panel/Lst_Box");
   s->Must("wait 1.5");
   EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_NowLevel"), "本次找到 0 个");
-  EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_LastLevel"), "最好成绩:11 个");
+  EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_LastLevel"), "最好成绩：11 个");
   // A later round allows 30.
   s->Must("tap **/GameOver/panel/Btn_Test");
   s->Must("wait 1");
@@ -249,7 +249,7 @@ TEST_F(Games, DistinguishTestFirstRoundAllows15SecondsLaterRounds30) {
   s->Must("expect-visible Game/panel/Btn_TZ");
   s->Must("tap Game/panel/Btn_TZ");
   s->Must("wait 1");
-  EXPECT_EQ(Text(*s, "DistinguishTest/panel/Text_Level"), "最好成绩:找到 11 个");
+  EXPECT_EQ(Text(*s, "DistinguishTest/panel/Text_Level"), "最好成绩：找到 11 个");
   EXPECT_EQ(s->Finish(), 0) << s->Errors();
 }
 
@@ -292,7 +292,7 @@ TEST_F(Games, GaborTestClearsLevelsAndEndsOnlyByTheClock) {
   // The clock ends the run: 30 seconds for the level.
   s->Must("wait 30");
   EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_NowLevel"), "本次过了 4 关");
-  EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_LastLevel"), "最好成绩:4 关");
+  EXPECT_EQ(Text(*s, "**/GameOver/panel/Text_LastLevel"), "最好成绩：4 关");
   Shot(*s, "gabor-result-1920.png");
   s->Must("tap **/GameOver/panel/Btn_More");
   s->Must("wait 1");
@@ -324,12 +324,12 @@ TEST_F(Games, TheLetterAndGaborBestsAreShownAfterARestart) {
   }
   auto s = Start();
   OpenGame(*s, "Btn_TZ", "DistinguishTest");
-  EXPECT_EQ(Text(*s, "DistinguishTest/panel/Text_Level"), "最好成绩:找到 2 个");
+  EXPECT_EQ(Text(*s, "DistinguishTest/panel/Text_Level"), "最好成绩：找到 2 个");
   s->Must("tap DistinguishTest/panel/btn_close");
   s->Must("wait 1");
   s->Must("tap Game/panel/Btn_SB");
   s->Must("wait 1");
-  EXPECT_EQ(Text(*s, "GaborTest/panel/Text_Level"), "最好成绩:过了 1 关");
+  EXPECT_EQ(Text(*s, "GaborTest/panel/Text_Level"), "最好成绩：过了 1 关");
   EXPECT_EQ(s->Finish(), 0) << s->Errors();
 }
 

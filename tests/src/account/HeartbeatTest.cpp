@@ -84,7 +84,7 @@ TEST_F(HeartbeatTest, UnansweredBeatsAreCountedAndTheFifthEndsTheSession) {
     EXPECT_EQ(heartbeat->Running(), !c.loggedOut);
     if (c.loggedOut) {
       ASSERT_GE(toasts.size(), 2u);
-      EXPECT_EQ(toasts.back(), "登录已失效,请重新登录");
+      EXPECT_EQ(toasts.back(), "登录已失效，请重新登录");
       const std::string before = toasts[toasts.size() - 2];
       EXPECT_EQ(before, c.answers.back() == Answer::Refuse ? "登录已在别处失效" : "请求失败")
           << "the server's message comes first";

@@ -328,7 +328,7 @@ TEST_F(LoginScreensTest, ARefusedHeartbeatReturnsToTheLoginScreen) {
   const auto screens = app->Screens();
   EXPECT_EQ(std::count(screens.begin(), screens.end(), "Login"), 1);
   EXPECT_TRUE(Shown("账号已在其他设备登录"));
-  EXPECT_TRUE(Shown("登录已失效,请重新登录"));
+  EXPECT_TRUE(Shown("登录已失效，请重新登录"));
   EXPECT_FALSE(login->PingPongRunning());
 }
 

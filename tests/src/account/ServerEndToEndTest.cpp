@@ -154,7 +154,7 @@ TEST_F(ServerEndToEndTest, RegisterKeepAliveAndLogInAgain) {
   heartbeat_->StartPingPong(forged);
   ASSERT_TRUE(RunUntil([&] { return loginOpened == 1; }));
   EXPECT_FALSE(heartbeat_->Running());
-  EXPECT_EQ(toasts_.back(), "登录已失效,请重新登录");
+  EXPECT_EQ(toasts_.back(), "登录已失效，请重新登录");
 
   // Nothing secret reached the log.
   for (const auto& line : engine::Log::Captured()) {

@@ -147,9 +147,9 @@ TEST_F(Shell, TheResultScreenKeepsTheGreaterBestAndRefreshesTheEntry) {
     EXPECT_EQ(Shown(over->binding()->m_panel->m_Text_NowLevel),
               "本次找到 " + std::to_string(c.run) + " 块");
     EXPECT_EQ(Shown(over->binding()->m_panel->m_Text_LastLevel),
-              "最好成绩:" + std::to_string(c.after) + " 块");
+              "最好成绩：" + std::to_string(c.after) + " 块");
     EXPECT_EQ(data::SaveData::GetVal<std::int32_t>(data::keys::kColorLevel), c.after);
-    EXPECT_EQ(Shown(entryLabel), "最好成绩:找到 " + std::to_string(c.after) + " 块");
+    EXPECT_EQ(Shown(entryLabel), "最好成绩：找到 " + std::to_string(c.after) + " 块");
     over->Back();
     app.RunFor(0.6);
     EXPECT_EQ(Over::inst.get(), nullptr);

@@ -64,7 +64,7 @@ TEST_F(ShuttleScreensTest, GridsInOrderToTheEndRecordTodayAndCountOnToTheNextIte
   ClickGrid();
   EXPECT_NE(audio->played().back().name.find("正确提示音"), std::string::npos);
   EXPECT_EQ(play->List()->numChildren(), 16);
-  EXPECT_EQ(Text("panel/Text_Num"), "下一个:1");
+  EXPECT_EQ(Text("panel/Text_Num"), "下一个：1");
   EXPECT_EQ(Text("panel/Text_Level"), "第2个");
   // Font sizes shrink with the grid.
   auto* cell = dynamic_cast<gui::GComponent*>(Cell(1));

@@ -64,12 +64,12 @@ TEST_F(TrainingScreensTest, APerfectRunThroughThreeStagesScoresTheMostAndKeepsTh
   Shot("training-result.png");
   auto* result = Training::GameOverCtrl::inst->view().get();
   EXPECT_EQ(Training::GameOverCtrl::inst->fraction, 225);
-  EXPECT_EQ(Shown(result, "panel/Text_Fraction"), "本次得分:225分");
-  EXPECT_EQ(Shown(result, "panel/Text_LastFraction"), "最好成绩:225分");
+  EXPECT_EQ(Shown(result, "panel/Text_Fraction"), "本次得分：225分");
+  EXPECT_EQ(Shown(result, "panel/Text_LastFraction"), "最好成绩：225分");
   EXPECT_EQ(dynamic_cast<gui::GLoader*>(result->GetChildByPath("panel/Ld_Level"))->url(),
             "ui://Game/game_test_lv5");
   EXPECT_EQ(data::SaveData::GetVal<std::int32_t>(Training::GameOverCtrl::keyFraction), 225);
-  EXPECT_EQ(Shown(entry->view().get(), "panel/Text_Fraction"), "最好成绩:225分");
+  EXPECT_EQ(Shown(entry->view().get(), "panel/Text_Fraction"), "最好成绩：225分");
 
   // Play again and let the clock run out: three stages of 61 s, score 1, the best stays.
   ASSERT_TRUE(TapPath(result, "panel/Btn_Test"));
@@ -81,7 +81,7 @@ TEST_F(TrainingScreensTest, APerfectRunThroughThreeStagesScoresTheMostAndKeepsTh
   ASSERT_NE(Training::GameOverCtrl::inst, nullptr);
   EXPECT_EQ(Training::GameOverCtrl::inst->fraction, 1);
   EXPECT_EQ(Shown(Training::GameOverCtrl::inst->view().get(), "panel/Text_LastFraction"),
-            "最好成绩:225分");
+            "最好成绩：225分");
 }
 
 TEST_F(TrainingScreensTest, WrongAnswersInARowEnlargeTheEAndLeavingShowsNoResult) {
