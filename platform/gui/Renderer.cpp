@@ -167,6 +167,8 @@ void Renderer::ClearCache() {
   surfaces_.clear();
   opaque_.clear();
   if (target_) SDL_DestroyTexture(target_);
+  if (flat_) SDL_DestroyTexture(flat_);
+  flat_ = nullptr;
   images_.clear();
   files_.clear();
   texts_.clear();
@@ -1231,15 +1233,112 @@ void Renderer::DrawEye(const EyeView& view, GRoot& root, const engine::Scene& sc
       top.affine.b = m[3] / m[8];
       top.affine.d = m[4] / m[8];
       top.affine.ty = m[5] / m[8];
+      Chain chain{top};
+      for (auto& child : root.children()) DrawTree(*child, chain, 1.0, &clip);
+    } else if (SDL_Texture* flat = HasBackdrop(root) ? FlatInterface(root) : nullptr) {
+      DrawWarped(flat, root, view.rootToWindow);
     } else {
       top.projective = true;
       top.projection = view.rootToWindow;
+      Chain chain{top};
+      for (auto& child : root.children()) DrawTree(*child, chain, 1.0, &clip);
     }
-    Chain chain{top};
-    for (auto& child : root.children()) DrawTree(*child, chain, 1.0, &clip);
     SDL_RenderSetClipRect(sdl_, &clip);
   }
   drawTriangles(split, triangles.size());
+}
+
+namespace {
+// A visible picture or shape that fills most of the interface, within a few levels of the root.
+bool FillsRoot(const GObject& obj, double rootArea, int depth) {
+  if (!obj.InternalVisible() || obj.alpha() <= 0.001) return false;
+  const ObjectType t = obj.Type();
+  if (t == ObjectType::Image || t == ObjectType::Loader || t == ObjectType::Graph) {
+    Rect r = obj.GetGlobalRect();
+    if (r.width * r.height >= 0.9 * rootArea) return true;
+  }
+  if (depth == 0) return false;
+  if (const auto* comp = dynamic_cast<const GComponent*>(&obj))
+    for (const auto& child : comp->children())
+      if (FillsRoot(*child, rootArea, depth - 1)) return true;
+  return false;
+}
+}  // namespace
+
+bool Renderer::HasBackdrop(GRoot& root) const {
+  const double area = root.width() * root.height();
+  for (const auto& child : root.children())
+    if (FillsRoot(*child, area, 3)) return true;
+  return false;
+}
+
+SDL_Texture* Renderer::FlatInterface(GRoot& root) {
+  if (flatFrame_ == frame_ && flat_) return flat_;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl_, &w, &h);
+  if (w <= 0 || h <= 0) return nullptr;
+  if (!flat_ || flatW_ != w || flatH_ != h) {
+    if (flat_) SDL_DestroyTexture(flat_);
+    flat_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    flatW_ = w;
+    flatH_ = h;
+    if (!flat_) return nullptr;
+    SDL_SetTextureBlendMode(flat_, SDL_BLENDMODE_BLEND);
+  }
+  SDL_Rect savedClip;
+  SDL_RenderGetClipRect(sdl_, &savedClip);
+  const bool clipped = SDL_RenderIsClipEnabled(sdl_);
+  if (SDL_SetRenderTarget(sdl_, flat_) != 0) return nullptr;
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+  SDL_RenderClear(sdl_);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  // The interface at the window's scale, through the flat fast paths; its own prepared
+  // pictures are kept apart from the eyes'.
+  const std::uint64_t pass = pass_;
+  pass_ = kFlatPass;
+  Level top;
+  top.affine.a = top.affine.d = static_cast<double>(h) / root.height();
+  Chain chain{top};
+  SDL_Rect all{0, 0, w, h};
+  SDL_RenderSetClipRect(sdl_, &all);
+  for (auto& child : root.children()) DrawTree(*child, chain, 1.0, &all);
+  pass_ = pass;
+  SDL_SetRenderTarget(sdl_, nullptr);
+  SDL_RenderSetClipRect(sdl_, clipped ? &savedClip : nullptr);
+  flatFrame_ = frame_;
+  return flat_;
+}
+
+void Renderer::DrawWarped(SDL_Texture* flat, GRoot& root, const Homography& toWindow) {
+  // A grid over the interface, each vertex taken through the camera's projective map: the
+  // picture bends as the plane does, to within a cell.
+  constexpr int kCols = 24, kRows = 16;
+  const double w = root.width(), h = root.height();
+  const double used = static_cast<double>(flatH_) / h * w / flatW_;  // the texture's width used
+  std::vector<SDL_Vertex> v;
+  std::vector<char> front;
+  v.reserve((kCols + 1) * (kRows + 1));
+  for (int j = 0; j <= kRows; ++j)
+    for (int i = 0; i <= kCols; ++i) {
+      const double fx = static_cast<double>(i) / kCols, fy = static_cast<double>(j) / kRows;
+      Vec2 p;
+      front.push_back(toWindow.Apply({w * fx, h * fy}, p) ? 1 : 0);
+      v.push_back({{static_cast<float>(p.x), static_cast<float>(p.y)},
+                   {255, 255, 255, 255},
+                   {static_cast<float>(fx * used), static_cast<float>(fy)}});
+    }
+  std::vector<int> idx;
+  for (int j = 0; j < kRows; ++j)
+    for (int i = 0; i < kCols; ++i) {
+      int a = j * (kCols + 1) + i, b = a + 1, d = a + kCols + 1, e = d + 1;
+      if (front[a] && front[b] && front[d] && front[e]) idx.insert(idx.end(), {a, b, e, a, e, d});
+    }
+  if (idx.empty()) return;
+  SDL_RenderGeometry(sdl_, flat, v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
+  ++stats.quads;
 }
 
 }  // namespace gui

@@ -103,6 +103,13 @@ class Renderer {
   // One camera's viewport of the scene with the interface in it.
   void DrawEye(const EyeView& view, GRoot& root, const engine::Scene& scene);
   void DrawSky(const EyeView& view);
+  // The interface drawn flat into a picture once a frame, for cameras that see it at an angle:
+  // one warped picture per eye is far cheaper than every layer through the projective map.
+  // Chosen when the interface has a backdrop that fills it (layers drawn over a full-size
+  // picture); a sparse interface is cheaper drawn layer by layer through the map.
+  SDL_Texture* FlatInterface(GRoot& root);
+  bool HasBackdrop(GRoot& root) const;
+  void DrawWarped(SDL_Texture* flat, GRoot& root, const Homography& toWindow);
 
   SDL_Renderer* sdl_ = nullptr;
   std::uint64_t frame_ = 0;
@@ -119,6 +126,10 @@ class Renderer {
   std::map<std::uint64_t, SpriteEntry> sprites_;
   // Prepared pictures are kept per camera: the eyes see an object at different sub-pixel places.
   std::uint64_t pass_ = 0;
+  static constexpr std::uint64_t kFlatPass = 15;
+  SDL_Texture* flat_ = nullptr;
+  int flatW_ = 0, flatH_ = 0;
+  std::uint64_t flatFrame_ = 0;
   std::uint64_t SpriteKey(std::uint64_t owner) const { return owner ^ (pass_ << 56); }
   std::map<const void*, SDL_Surface*> surfaces_;
   std::map<const void*, bool> opaque_;

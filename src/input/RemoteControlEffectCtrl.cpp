@@ -15,9 +15,11 @@ namespace input {
 
 namespace {
 // Open focus controllers, the last opened on top.
+// Never destroyed: screens' focus controllers may end after static destruction has begun (the
+// runtime frees its behaviours at exit).
 std::vector<RemoteControlEffectCtrl*>& OpenStack() {
-  static std::vector<RemoteControlEffectCtrl*> stack;
-  return stack;
+  static auto* stack = new std::vector<RemoteControlEffectCtrl*>();
+  return *stack;
 }
 
 bool RemoteDriven() {
@@ -101,6 +103,9 @@ void RemoteControlEffectCtrl::Open(gui::GComponent& panel,
   light_->name = "Light";
   light_->SetTouchable(false);
   open_ = true;
+  // Only the focus that takes the keys shows its frame.
+  if (RemoteControlEffectCtrl* below = Current(); below && below->light_)
+    below->light_->SetVisible(false);
   OpenStack().push_back(this);
   // The key monitor's action goes to whichever focus is on top; set here, it replaces any other.
   if (KeyboardEvent::inst) {
@@ -113,7 +118,9 @@ void RemoteControlEffectCtrl::Open(gui::GComponent& panel,
 
 void RemoteControlEffectCtrl::Close() {
   auto& stack = OpenStack();
+  const bool wasTop = Current() == this;
   stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+  if (wasTop && Current()) Current()->UpdateLightPos();
   if (light_) {
     gui::GTween::Kill(light_.get());
     if (!panelAlive_.expired()) light_->Dispose();
@@ -124,6 +131,7 @@ void RemoteControlEffectCtrl::Close() {
   panel_ = nullptr;
   back_ = nullptr;
   open_ = false;
+  hidden_ = false;
 }
 
 gui::GObject* RemoteControlEffectCtrl::At(int id) const {
@@ -160,8 +168,29 @@ FocusRect RemoteControlEffectCtrl::PlaceOf(int id) const {
 
 void RemoteControlEffectCtrl::KeyDown(int key) {
   if (!open_) return;
-  if (keyFilter && keyFilter(key)) return;
-  grid_.KeyDown(key);
+  // What a key sets off may close this focus (a click that leaves the screen, back): the
+  // callbacks run from copies, and nothing here is touched after them.
+  if (keyFilter) {
+    auto filter = keyFilter;
+    if (filter(key) || !open_) return;
+  }
+  if (key == FocusGrid::kBack) {
+    auto back = back_;
+    if (back) back();
+    return;
+  }
+  if (key == FocusGrid::kConfirm) {
+    if (!grid_.HoldsPosition()) {
+      grid_.KeyDown(key);  // logs and ignores it
+      return;
+    }
+    gui::GObject* focused = Focused();
+    std::shared_ptr<gui::GObject> keep = focused ? focused->weak_from_this().lock() : nullptr;
+    if (keep)
+      if (gui::GRoot* root = gui::GRoot::inst()) root->ClickAsUser(keep.get());
+    return;
+  }
+  grid_.KeyDown(key);  // a move: its callbacks only glide and relook
 }
 
 void RemoteControlEffectCtrl::MoveTo(std::int32_t index, bool limited) {
@@ -170,7 +199,8 @@ void RemoteControlEffectCtrl::MoveTo(std::int32_t index, bool limited) {
 }
 
 void RemoteControlEffectCtrl::SetLight(bool b) {
-  if (light_) light_->SetVisible(b);
+  hidden_ = !b;
+  if (light_) light_->SetVisible(b && Current() == this);
 }
 
 void RemoteControlEffectCtrl::UpdateLightPos() {
@@ -179,7 +209,7 @@ void RemoteControlEffectCtrl::UpdateLightPos() {
     light_->SetVisible(false);
     return;
   }
-  light_->SetVisible(true);
+  light_->SetVisible(!hidden_ && Current() == this);
   FocusRect place = PlaceOf(grid_.Focused());
   light_->DrawRect(place.width, place.height, kLightLine, kLightColor, 0x00000000u);
   panel_->AddChild(light_);  // above the panel's other children

@@ -49,6 +49,7 @@ class RemoteControlEffectCtrl {
   // Places the frame on the focused component at once; hides it when the device is not driven
   // by a remote control or there are no rows.
   void UpdateLightPos();
+  // Shows or hides the frame (it shows only while this focus takes the keys).
   void SetLight(bool b);
 
   std::int32_t btnPosIndex() const { return grid_.btnPosIndex; }
@@ -71,6 +72,7 @@ class RemoteControlEffectCtrl {
   std::shared_ptr<gui::GGraph> light_;
   std::function<void()> back_;
   bool open_ = false;
+  bool hidden_ = false;  // SetLight(false) by the screen
 };
 
 }  // namespace input

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "AppHarness.h"
+#if defined(OVISEL_TEST_LOGIN)
+#include "account/LoginCtrl.h"
+#endif
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "gui/GButton.h"
@@ -199,6 +202,11 @@ TEST_F(ScreensTest, OnATvBoxTheLoginFieldsAreTypedWithTheOnScreenKeyboard) {
   gui::GComponent* board = dynamic_cast<gui::GComponent*>(app->root().GetChild("OnScreenKeyboard"));
   ASSERT_TRUE(board);
   EXPECT_EQ(FocusedName(), "Key_1");
+  // Only the focus that takes the keys shows its frame.
+  auto* login = ui::CtrlManager::GetCtrl<Http2::LoginCtrl>("Login");
+  ASSERT_TRUE(login);
+  EXPECT_FALSE(login->focus.m_Light()->visible());
+  EXPECT_TRUE(input::RemoteControlEffectCtrl::Current()->m_Light()->visible());
   // 1, 3, a letter the phone field refuses, 8, then delete the 8.
   for (int key : {13, 275, 275, 13, 274, 13, 273, 275, 275, 275, 275, 275, 13}) Key(key);
   auto* name =
@@ -215,6 +223,7 @@ TEST_F(ScreensTest, OnATvBoxTheLoginFieldsAreTypedWithTheOnScreenKeyboard) {
   Key(13);  // done: the keyboard goes and the login form has the keys again
   EXPECT_EQ(app->root().GetChild("OnScreenKeyboard"), nullptr);
   EXPECT_EQ(FocusedName(), "Lb_Name");
+  EXPECT_TRUE(login->focus.m_Light()->visible());
   Key(274);
   Key(13);  // the password field brings it back
   EXPECT_NE(app->root().GetChild("OnScreenKeyboard"), nullptr);
