@@ -6,10 +6,31 @@
 #include "account/LoginCtrl.h"
 #include "account/PasswordRule.h"
 #include "account/ReplyReading.h"
+#include "ui/Config.h"
 #include "ui/CtrlManager.h"
 #include "ui/ToastSink.h"
 
 namespace Http2 {
+
+void RetrieveCtrl::Init() {
+  ui::ChildCtrl::Init();
+  if (!ui::Config::IsVRorBox()) return;
+  auto* p = binding()->m_panel;
+  focus.Open(*p,
+             {{p->m_btn_close},
+              {p->m_input_phone, p->m_Btn_Get},
+              {p->m_input_code},
+              {p->m_input_password},
+              {p->m_input_confirm},
+              {p->m_Btn_Ok}},
+             [this] { Back(); });
+  focus.MoveTo(input::FocusGrid::Index(1, 0), false);  // on the phone field
+}
+
+void RetrieveCtrl::Close(bool b) {
+  focus.Close();
+  Panel::Close(b);
+}
 
 void RetrieveCtrl::AddBtn() {
   ui::ChildCtrl::AddBtn();

@@ -2,6 +2,7 @@
 // countdown and the new password twice; it closes once the server accepts the new password.
 #pragma once
 
+#include "input/RemoteControlEffectCtrl.h"
 #include "ui/CtrlNames.h"
 #include "ui/LoginBinder.h"
 #include "ui/Panel.h"
@@ -19,10 +20,17 @@ class RetrieveCtrl : public ui::Panel<RetrieveCtrl, pkg::Login::UI_Retrieve> {
                                         .animType = ui::AnimType::SizeInSizeAlphaOut};
 
   void AddBtn() override;
+  // On a remote-driven device: close, the fields top to bottom (the code button beside the
+  // phone), and the panel's buttons.
+  void Init() override;
+  using Panel::Close;
+  void Close(bool b) override;
 
   // Asks for a reset code; the shared countdown follows (account/Dotime.h).
   void Btn_Get(gui::EventContext& context);
   void Btn_Ok(gui::EventContext& context);
+
+  input::RemoteControlEffectCtrl focus;
 };
 
 }  // namespace Http2

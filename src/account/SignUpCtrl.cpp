@@ -8,10 +8,32 @@
 #include "account/ReplyReading.h"
 #include "account/WebPages.h"
 #include "engine/Device.h"
+#include "ui/Config.h"
 #include "ui/CtrlManager.h"
 #include "ui/ToastSink.h"
 
 namespace Http2 {
+
+void SignUpCtrl::Init() {
+  ui::ChildCtrl::Init();
+  if (!ui::Config::IsVRorBox()) return;
+  auto* p = binding()->m_panel;
+  focus.Open(*p,
+             {{p->m_btn_close},
+              {p->m_input_phone, p->m_Btn_Get},
+              {p->m_input_code},
+              {p->m_input_password},
+              {p->m_input_confirm},
+              {p->m_Switch_True, p->m_Btn_Agreement, p->m_Btn_Private},
+              {p->m_Btn_SignUp}},
+             [this] { Back(); });
+  focus.MoveTo(input::FocusGrid::Index(1, 0), false);  // on the phone field
+}
+
+void SignUpCtrl::Close(bool b) {
+  focus.Close();
+  Panel::Close(b);
+}
 
 void SignUpCtrl::AddBtn() {
   ui::ChildCtrl::AddBtn();

@@ -230,5 +230,24 @@ TEST_F(ScreensTest, OnATvBoxTheLoginFieldsAreTypedWithTheOnScreenKeyboard) {
   Key(27);  // back puts it away too
   EXPECT_EQ(app->root().GetChild("OnScreenKeyboard"), nullptr);
   EXPECT_EQ(FocusedName(), "Lb_Psw");
+
+  // The sign-up panel over the form has its own rows, starting on its phone field.
+  Key(274);
+  EXPECT_EQ(FocusedName(), "Switch_True");
+  Key(274);
+  EXPECT_EQ(FocusedName(), "Btn_SignUp");
+  Key(13);
+  app->RunFor(0.6);
+  EXPECT_EQ(FocusedName(), "input_phone");
+  Key(275);
+  EXPECT_EQ(FocusedName(), "Btn_Get");
+  Key(276);
+  Key(13);
+  EXPECT_NE(app->root().GetChild("OnScreenKeyboard"), nullptr);
+  Key(13);  // "1"
+  Key(27);
+  Key(27);  // the keyboard, then the panel
+  app->RunFor(0.6);
+  EXPECT_EQ(FocusedName(), "Btn_SignUp");
 }
 #endif
