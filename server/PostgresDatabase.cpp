@@ -1,6 +1,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <pqxx/pqxx>
+#include <unordered_map>
 
 #include "server/Database.h"
 
@@ -21,9 +22,17 @@ std::string Numbered(const std::string& sql) {
   return out;
 }
 
+// A pooled connection with the statements it has prepared: each statement is prepared once per
+// connection and then only executed (PostgreSQL parses and plans it once).
+struct PgConnection : pqxx::connection {
+  explicit PgConnection(const std::string& url) : pqxx::connection(url) {}
+  std::unordered_map<std::string, std::string> prepared;  // SQL text -> statement name
+};
+
 class PgTransaction : public DbTransaction {
  public:
-  explicit PgTransaction(pqxx::transaction_base& work) : work_(work) {}
+  PgTransaction(pqxx::transaction_base& work, PgConnection& connection)
+      : work_(work), connection_(connection) {}
 
   std::vector<DbRow> Query(const std::string& sql, const std::vector<DbValue>& params) override {
     pqxx::result result = Run(sql, params);
@@ -61,10 +70,18 @@ class PgTransaction : public DbTransaction {
       if (std::holds_alternative<std::nullptr_t>(p)) throw DbError("null parameter in " + sql);
       texts.push_back(AsText(p));
     }
-    return work_.exec_params(Numbered(sql), pqxx::prepare::make_dynamic_params(texts));
+    auto it = connection_.prepared.find(sql);
+    if (it == connection_.prepared.end()) {
+      std::string name = "s";
+      name += std::to_string(connection_.prepared.size());
+      connection_.prepare(name, Numbered(sql));
+      it = connection_.prepared.emplace(sql, std::move(name)).first;
+    }
+    return work_.exec_prepared(it->second, pqxx::prepare::make_dynamic_params(texts));
   }
 
   pqxx::transaction_base& work_;
+  PgConnection& connection_;
 };
 
 class PostgresDatabase : public Database {
@@ -88,7 +105,7 @@ class PostgresDatabase : public Database {
       {
         pqxx::work w(*connection);
         if (!lockKey.empty()) w.exec_params("SELECT pg_advisory_xact_lock(hashtext($1))", lockKey);
-        PgTransaction tx(w);
+        PgTransaction tx(w, *connection);
         work(tx);
         w.commit();
       }
@@ -110,7 +127,7 @@ class PostgresDatabase : public Database {
     try {
       {
         pqxx::nontransaction n(*connection);
-        PgTransaction tx(n);
+        PgTransaction tx(n, *connection);
         work(tx);
       }
       Release(std::move(connection));
@@ -136,8 +153,8 @@ class PostgresDatabase : public Database {
   }
 
  private:
-  std::unique_ptr<pqxx::connection> Connect() {
-    auto c = std::make_unique<pqxx::connection>(url_);
+  std::unique_ptr<PgConnection> Connect() {
+    auto c = std::make_unique<PgConnection>(url_);
     if (!schema_.empty()) {
       pqxx::nontransaction n(*c);
       n.exec("CREATE SCHEMA IF NOT EXISTS " + schema_);
@@ -146,7 +163,7 @@ class PostgresDatabase : public Database {
     return c;
   }
 
-  std::unique_ptr<pqxx::connection> Acquire() {
+  std::unique_ptr<PgConnection> Acquire() {
     std::unique_lock lock(mutex_);
     for (;;) {
       if (!idle_.empty()) {
@@ -169,7 +186,7 @@ class PostgresDatabase : public Database {
     }
   }
 
-  void Release(std::unique_ptr<pqxx::connection> c) {
+  void Release(std::unique_ptr<PgConnection> c) {
     std::lock_guard lock(mutex_);
     idle_.push_back(std::move(c));
     freed_.notify_one();
@@ -190,7 +207,7 @@ class PostgresDatabase : public Database {
   int poolSize_;
   std::mutex mutex_;
   std::condition_variable freed_;
-  std::vector<std::unique_ptr<pqxx::connection>> idle_;
+  std::vector<std::unique_ptr<PgConnection>> idle_;
   int open_ = 0;
 };
 
