@@ -65,7 +65,8 @@ down() {
     [ -f "$pidfile" ] || continue
     pid=$(cat "$pidfile")
     for _ in $(seq 1 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$pid" 2>/dev/null || true
+    # Only a process of ours that outlived the 15 s is ended by force.
+    if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
   done
   if [ -d "$state/pg" ]; then
     "${as_owner[@]}" "$pgbin/pg_ctl" -D "$state/pg" -m fast -w stop >/dev/null 2>&1 || true
