@@ -72,6 +72,8 @@ void AddGame(std::vector<Picture>& out);
 void AddDistinguishTest(std::vector<Picture>& out);
 void AddGaborTest(std::vector<Picture>& out);
 void AddTraining(std::vector<Picture>& out);
+// The lessons' coach and movement badges (LessonArt.cpp).
+void AddLessons(std::vector<Picture>& out);
 
 // The menu cards' icons of the hall and the self-test menu, and the acuity test's answer marks
 // (MenuIconArt.cpp).

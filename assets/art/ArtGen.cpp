@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   art::AddDistinguishTest(pictures);
   art::AddGaborTest(pictures);
   art::AddTraining(pictures);
+  art::AddLessons(pictures);
   art::AddMenuIcons(pictures);
   art::AddAnswerMarks(pictures);
   const std::filesystem::path out = argv[1];
