@@ -418,6 +418,10 @@ void DesktopHost::PumpEvents() {
       case SDL_QUIT:
         windowClosed_ = true;
         break;
+      case SDL_WINDOWEVENT:
+        // The window's pixels may have been lost or resized: the next frame draws them all.
+        if (guiRenderer_) guiRenderer_->Invalidate();
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT) {
@@ -477,26 +481,27 @@ void DesktopHost::Frame() {
   engine::Runtime::Get().Step(dt);
 }
 
-void DesktopHost::Draw() {
-  SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
-  SDL_RenderClear(renderer_);
-  // The renderer reads the full-screen blur's parameters from the engine's effect itself.
-  guiRenderer_->Draw(renderer_, *root_);
+bool DesktopHost::Draw() {
+  // The renderer reads the full-screen blur's parameters from the engine's effect itself. The
+  // headless surface keeps its pixels between frames, so only what changed is drawn again; a
+  // window's back buffer is not kept after a present.
+  return guiRenderer_->Update(renderer_, *root_, kBackground, window_ == nullptr);
 }
 
 void DesktopHost::Render() {
   if (!renderer_) return;
-  Draw();
-  SDL_RenderPresent(renderer_);
+  // A frame in which nothing changed keeps the picture presented last.
+  if (Draw()) SDL_RenderPresent(renderer_);
 }
 
 bool DesktopHost::SavePng(const std::string& file, std::string& error) {
   if (!Open(error)) return false;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  // The back buffer is undefined after a present on some renderers: draw the frame again and
-  // read it before presenting.
-  Draw();
+  // The back buffer is undefined after a present on a window's renderer: draw the frame again
+  // and read it before presenting. The headless surface holds the picture, brought up to date.
+  if (window_) guiRenderer_->Invalidate();
+  bool drawn = Draw();
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!shot) {
     error = SDL_GetError();
@@ -507,8 +512,68 @@ bool DesktopHost::SavePng(const std::string& file, std::string& error) {
             IMG_SavePNG(shot, file.c_str()) == 0;
   if (!ok) error = SDL_GetError();
   SDL_FreeSurface(shot);
-  SDL_RenderPresent(renderer_);
+  if (drawn) SDL_RenderPresent(renderer_);
   return ok;
+}
+
+namespace {
+
+bool ReadPicture(SDL_Renderer* renderer, std::vector<uint32_t>& pixels, std::string& error) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  pixels.assign(static_cast<size_t>(w) * h, 0);
+  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) !=
+      0) {
+    error = SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+// The median and the slowest of some times in milliseconds.
+nlohmann::ordered_json Summary(std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  nlohmann::ordered_json out;
+  out["median_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
+  out["max_ms"] = ms.empty() ? 0.0 : ms.back();
+  return out;
+}
+
+}  // namespace
+
+bool DesktopHost::CountRedrawDifferences(long long& differing, std::string& error) {
+  differing = 0;
+  if (!Open(error)) return false;
+  if (window_) {
+    error = "the picture is compared on the headless surface only";
+    return false;
+  }
+  std::vector<uint32_t> incremental, whole;
+  bool drawn = Draw();
+  if (!ReadPicture(renderer_, incremental, error)) return false;
+  guiRenderer_->Invalidate();
+  drawn = Draw() || drawn;
+  if (!ReadPicture(renderer_, whole, error)) return false;
+  for (size_t i = 0; i < whole.size(); ++i) differing += incremental[i] != whole[i];
+  if (drawn) SDL_RenderPresent(renderer_);
+  return true;
+}
+
+bool DesktopHost::MeasureFrames(int frames, nlohmann::ordered_json& out, std::string& error) {
+  if (!Open(error)) return false;
+  uint64_t freq = SDL_GetPerformanceFrequency();
+  auto timeFrame = [&](bool whole) {
+    if (whole) guiRenderer_->Invalidate();
+    uint64_t start = SDL_GetPerformanceCounter();
+    if (Draw()) SDL_RenderPresent(renderer_);
+    return double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(freq);
+  };
+  std::vector<double> full, idle;
+  for (int i = 0; i < frames; ++i) full.push_back(timeFrame(true));
+  for (int i = 0; i < frames; ++i) idle.push_back(timeFrame(false));
+  out["full"] = Summary(full);
+  out["idle"] = Summary(idle);
+  return true;
 }
 
 bool DesktopHost::QuitRequested() const {

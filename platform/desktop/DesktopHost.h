@@ -78,13 +78,16 @@ class DesktopHost : public DriverHost {
   SceneQuery& Scene() override { return *scene_; }
   bool OpenScreen(const std::string& name, std::string& error) override;
   bool QuitRequested() const override;
+  bool CountRedrawDifferences(long long& differing, std::string& error) override;
+  bool MeasureFrames(int frames, nlohmann::ordered_json& out, std::string& error) override;
 
  private:
   void PumpEvents();
   // The stand-in gyroscope: the device turned further by `yaw` degrees right, `pitch` down.
   void TurnGyro(double yaw, double pitch);
   void FeedGui();
-  void Draw();
+  // Brings the picture up to date; false when nothing changed since the last one.
+  bool Draw();
   void Render();
 
   Options options_;

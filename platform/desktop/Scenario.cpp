@@ -334,6 +334,17 @@ ParsedLine ParseScenarioLine(const std::string& raw, int lineNumber) {
     c.kind = CommandKind::Shot;
     if (rest.empty()) return fail("expects a FILE");
     c.text = std::string(rest);
+  } else if (word == "expect-redraw-same") {
+    c.kind = CommandKind::ExpectRedrawSame;
+    if (!noArguments()) return fail("takes no arguments");
+  } else if (word == "frame-cost") {
+    c.kind = CommandKind::FrameCost;
+    double frames = 0;
+    if (!ParseNumber(rest, frames) || frames < 1 || frames > 10000 ||
+        frames != std::floor(frames)) {
+      return fail("expects a whole number of frames (1-10000), got '" + std::string(rest) + "'");
+    }
+    c.number = frames;
   } else if (word == "screens" || word == "quit") {
     c.kind = word == "screens" ? CommandKind::Screens : CommandKind::Quit;
     if (!noArguments()) return fail("takes no arguments");

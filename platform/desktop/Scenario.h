@@ -29,6 +29,8 @@ enum class CommandKind {
   Screens,
   GetScene,
   Shot,
+  ExpectRedrawSame,
+  FrameCost,
   ExpectVisible,
   ExpectText,
   ExpectField,

@@ -352,6 +352,21 @@ CommandResult ScenarioDriver::Execute(const ScenarioCommand& c) {
     case CommandKind::Shot:
       if (!host_.SavePng(c.text, error)) return Fail("cannot write " + c.text + ": " + error);
       break;
+    case CommandKind::ExpectRedrawSame: {
+      long long differing = 0;
+      if (!host_.CountRedrawDifferences(differing, error)) return Fail(error);
+      if (differing != 0) {
+        return Fail(std::to_string(differing) +
+                    " pixels of the picture differ from the whole picture drawn afresh");
+      }
+      break;
+    }
+    case CommandKind::FrameCost: {
+      nlohmann::ordered_json cost;
+      if (!host_.MeasureFrames(static_cast<int>(c.number), cost, error)) return Fail(error);
+      r.result = cost;
+      break;
+    }
     case CommandKind::ExpectVisible: {
       SceneNode root = host_.Scene().Snapshot();
       if (!Locate(root, c.path, true, error)) return Fail(error);

@@ -43,6 +43,21 @@ class DriverHost {
   }
   // The program asked to end (Application quit, the window closed).
   virtual bool QuitRequested() const = 0;
+  // Brings the picture up to date as a frame would and counts the pixels that differ from the
+  // whole picture drawn afresh. False with `error` set when there is no picture to compare.
+  virtual bool CountRedrawDifferences(long long& differing, std::string& error) {
+    differing = 0;
+    error = "this program has no picture to compare";
+    return false;
+  }
+  // Draws and presents `frames` frames with the whole picture drawn afresh, then `frames` frames
+  // in which nothing changed, and reports each kind's median and slowest time in milliseconds.
+  virtual bool MeasureFrames(int frames, nlohmann::ordered_json& out, std::string& error) {
+    (void)frames;
+    (void)out;
+    error = "this program draws no frames to measure";
+    return false;
+  }
 };
 
 struct CommandResult {

@@ -169,18 +169,24 @@ void Renderer::ClearCache() {
   if (target_) SDL_DestroyTexture(target_);
   if (flat_) SDL_DestroyTexture(flat_);
   flat_ = nullptr;
+  list_.Clear();
+  prev_.Clear();
+  textureVersions_.clear();
+  valid_ = false;
+  flatValid_ = false;
   images_.clear();
   files_.clear();
   texts_.clear();
   target_ = nullptr;
 }
 
-void Renderer::Draw(SDL_Renderer* renderer, GRoot& root) {
+void Renderer::Record(SDL_Renderer* renderer, GRoot& root) {
   if (renderer != sdl_) {
     ClearCache();
     sdl_ = renderer;
   }
   ++frame_;
+  list_.Clear();
   // The host's draw colour and blend mode are put back afterwards.
   Uint8 savedR, savedG, savedB, savedA;
   SDL_BlendMode savedBlend;
@@ -227,10 +233,348 @@ void Renderer::Draw(SDL_Renderer* renderer, GRoot& root) {
     for (auto& child : root.children()) DrawTree(*child, chain, 1.0, &clip);
   }
   SDL_RenderSetClipRect(renderer, nullptr);
-  if (blur && blur->enabled && blur->radius > 0) ApplyBlur(nullptr, outW, outH);
   SDL_SetRenderDrawColor(renderer, savedR, savedG, savedB, savedA);
   SDL_SetRenderDrawBlendMode(renderer, savedBlend);
+  outW_ = outW;
+  outH_ = outH;
   Sweep();
+}
+
+namespace {
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+bool SameColor(const SDL_Color& a, const SDL_Color& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  if (a.w <= 0 || a.h <= 0) return b;
+  if (b.w <= 0 || b.h <= 0) return a;
+  SDL_Rect out;
+  SDL_UnionRect(&a, &b, &out);
+  return out;
+}
+
+// Whole pixels around a floating box, with a pixel's margin for the renderer's rounding.
+SDL_Rect Around(double x0, double y0, double x1, double y1) {
+  int l = static_cast<int>(std::floor(x0)) - 1, t = static_cast<int>(std::floor(y0)) - 1;
+  int r = static_cast<int>(std::ceil(x1)) + 1, b = static_cast<int>(std::ceil(y1)) + 1;
+  return {l, t, std::max(0, r - l), std::max(0, b - t)};
+}
+
+}  // namespace
+
+void Renderer::Draw(SDL_Renderer* renderer, GRoot& root) {
+  Record(renderer, root);
+  Replay(nullptr);
+  if (blur && blur->enabled && blur->radius > 0) ApplyBlur(nullptr, outW_, outH_);
+  // What the output shows now depends on what was under it: the next Update draws it all.
+  valid_ = false;
+  std::swap(prev_, list_);
+}
+
+bool Renderer::Update(SDL_Renderer* renderer, GRoot& root, SDL_Color background,
+                      bool keepsPicture) {
+  Record(renderer, root);
+  const bool blurOn = blur && blur->enabled && blur->radius > 0;
+  const double radius = blurOn ? blur->radius : 0;
+  const int filter = blurOn ? blur->fastFilter : 0;
+  const bool sameFrame = valid_ && outW_ == prevW_ && outH_ == prevH_ &&
+                         SameColor(background, prevBackground_) && blurOn == blurred_ &&
+                         radius == prevBlurRadius_ && filter == prevBlurFilter_;
+  SDL_Rect area{0, 0, 0, 0};
+  bool full = !sameFrame || !keepsPicture || blurOn;
+  bool changed = true;
+  if (sameFrame) {
+    changed = DirtyArea(area);
+    if (changed && !full) {
+      // Pictures drawn stretched, turned or as triangles are drawn whole: their pixels at the
+      // edge of a clip depend on where the clip cuts them.
+      bool grew = true;
+      while (grew) {
+        grew = false;
+        for (const Cmd& c : list_.cmds) {
+          if (!c.rigid || !SDL_HasIntersection(&c.bounds, &area)) continue;
+          SDL_Rect u = Union(area, c.bounds);
+          if (!SameRect(u, area)) {
+            area = u;
+            grew = true;
+          }
+        }
+      }
+      SDL_Rect screen{0, 0, outW_, outH_};
+      SDL_Rect inside;
+      if (!SDL_IntersectRect(&area, &screen, &inside)) {
+        changed = false;
+      } else {
+        area = inside;
+        // Past half the screen a whole redraw costs about the same.
+        if (static_cast<long long>(area.w) * area.h * 2 > static_cast<long long>(outW_) * outH_)
+          full = true;
+      }
+    }
+  }
+  prevW_ = outW_;
+  prevH_ = outH_;
+  prevBackground_ = background;
+  blurred_ = blurOn;
+  prevBlurRadius_ = radius;
+  prevBlurFilter_ = filter;
+  if (!changed) {
+    ++stats.framesUnchanged;
+    std::swap(prev_, list_);
+    return false;
+  }
+  Uint8 savedR, savedG, savedB, savedA;
+  SDL_BlendMode savedBlend;
+  SDL_GetRenderDrawColor(renderer, &savedR, &savedG, &savedB, &savedA);
+  SDL_GetRenderDrawBlendMode(renderer, &savedBlend);
+  SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, background.a);
+  if (full) {
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderClear(renderer);
+    Replay(nullptr);
+    if (blurOn) ApplyBlur(nullptr, outW_, outH_);
+    ++stats.framesFull;
+    stats.lastDirtyPixels = static_cast<long long>(outW_) * outH_;
+  } else {
+    SDL_RenderSetClipRect(renderer, &area);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer, &area);
+    Replay(&area);
+    ++stats.framesPartial;
+    stats.lastDirtyPixels = static_cast<long long>(area.w) * area.h;
+  }
+  SDL_RenderSetClipRect(renderer, nullptr);
+  SDL_SetRenderDrawColor(renderer, savedR, savedG, savedB, savedA);
+  SDL_SetRenderDrawBlendMode(renderer, savedBlend);
+  valid_ = true;
+  std::swap(prev_, list_);
+  return true;
+}
+
+std::uint64_t Renderer::VersionOf(SDL_Texture* tex) const {
+  if (!tex) return 0;
+  auto it = textureVersions_.find(tex);
+  return it == textureVersions_.end() ? 0 : it->second;
+}
+
+void Renderer::Begin(Cmd& c, Cmd::Kind kind, SDL_Texture* tex) {
+  c.kind = kind;
+  c.clipped = SDL_RenderIsClipEnabled(sdl_) == SDL_TRUE;
+  if (c.clipped) SDL_RenderGetClipRect(sdl_, &c.clip);
+  c.texture = tex;
+  if (tex) {
+    c.textureVersion = VersionOf(tex);
+    SDL_GetTextureColorMod(tex, &c.color.r, &c.color.g, &c.color.b);
+    SDL_GetTextureAlphaMod(tex, &c.color.a);
+    SDL_GetTextureBlendMode(tex, &c.blend);
+  } else {
+    SDL_GetRenderDrawColor(sdl_, &c.color.r, &c.color.g, &c.color.b, &c.color.a);
+    SDL_GetRenderDrawBlendMode(sdl_, &c.blend);
+  }
+}
+
+void Renderer::Finish(Cmd& c, SDL_Rect bounds) {
+  SDL_Rect out = bounds;
+  if (c.clipped && !SDL_IntersectRect(&bounds, &c.clip, &out)) return;  // draws nothing
+  if (out.w <= 0 || out.h <= 0) return;
+  c.bounds = out;
+  list_.cmds.push_back(c);
+}
+
+void Renderer::OutCopy(SDL_Texture* tex, const SDL_Rect* src, const SDL_Rect* dst) {
+  Cmd c;
+  Begin(c, Cmd::Copy, tex);
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  c.hasSrc = src != nullptr;
+  c.src = src ? *src : SDL_Rect{0, 0, tw, th};
+  c.dst = dst ? *dst : SDL_Rect{0, 0, outW_, outH_};
+  c.rigid = c.src.w != c.dst.w || c.src.h != c.dst.h;
+  Finish(c, c.dst);
+}
+
+void Renderer::OutCopyEx(SDL_Texture* tex, const SDL_Rect* src, const SDL_Rect* dst,
+                         SDL_RendererFlip flip) {
+  Cmd c;
+  Begin(c, Cmd::CopyEx, tex);
+  c.hasSrc = src != nullptr;
+  if (src) c.src = *src;
+  c.dst = *dst;
+  c.flip = static_cast<std::uint8_t>(flip);
+  c.rigid = true;
+  Finish(c, c.dst);
+}
+
+void Renderer::OutGeometry(SDL_Texture* tex, const SDL_Vertex* v, int n, const int* idx, int ni) {
+  if (n <= 0) return;
+  Cmd c;
+  Begin(c, Cmd::Geometry, tex);
+  c.rigid = true;
+  c.first = static_cast<std::uint32_t>(list_.vertices.size());
+  c.count = static_cast<std::uint32_t>(n);
+  list_.vertices.insert(list_.vertices.end(), v, v + n);
+  c.firstIndex = static_cast<std::uint32_t>(list_.indices.size());
+  c.indexCount = static_cast<std::uint32_t>(idx ? ni : 0);
+  if (idx) list_.indices.insert(list_.indices.end(), idx, idx + ni);
+  double x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+  for (int i = 1; i < n; ++i) {
+    x0 = std::min<double>(x0, v[i].position.x);
+    x1 = std::max<double>(x1, v[i].position.x);
+    y0 = std::min<double>(y0, v[i].position.y);
+    y1 = std::max<double>(y1, v[i].position.y);
+  }
+  Finish(c, Around(x0, y0, x1, y1));
+}
+
+void Renderer::OutFill(const SDL_Rect* r) {
+  Cmd c;
+  Begin(c, Cmd::Fill, nullptr);
+  c.dst = *r;
+  Finish(c, *r);
+}
+
+void Renderer::OutFillF(const SDL_FRect* r) {
+  Cmd c;
+  Begin(c, Cmd::FillF, nullptr);
+  c.dstF = *r;
+  Finish(c, Around(r->x, r->y, r->x + r->w, r->y + r->h));
+}
+
+void Renderer::OutFills(const SDL_FRect* r, int n) {
+  if (n <= 0) return;
+  Cmd c;
+  Begin(c, Cmd::FillsF, nullptr);
+  c.first = static_cast<std::uint32_t>(list_.rects.size());
+  c.count = static_cast<std::uint32_t>(n);
+  list_.rects.insert(list_.rects.end(), r, r + n);
+  double x0 = r[0].x, y0 = r[0].y, x1 = r[0].x + r[0].w, y1 = r[0].y + r[0].h;
+  for (int i = 1; i < n; ++i) {
+    x0 = std::min<double>(x0, r[i].x);
+    y0 = std::min<double>(y0, r[i].y);
+    x1 = std::max<double>(x1, r[i].x + r[i].w);
+    y1 = std::max<double>(y1, r[i].y + r[i].h);
+  }
+  Finish(c, Around(x0, y0, x1, y1));
+}
+
+void Renderer::ReplayList(const DrawList& list, const SDL_Rect* area) {
+  for (const Cmd& c : list.cmds) {
+    SDL_Rect clip;
+    if (area) {
+      if (!SDL_IntersectRect(&c.bounds, area, &clip)) continue;
+      if (c.clipped) {
+        SDL_Rect both;
+        if (!SDL_IntersectRect(&c.clip, area, &both)) continue;
+        clip = both;
+      } else {
+        clip = *area;
+      }
+      SDL_RenderSetClipRect(sdl_, &clip);
+    } else {
+      SDL_RenderSetClipRect(sdl_, c.clipped ? &c.clip : nullptr);
+    }
+    if (c.texture) {
+      SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+      SDL_SetTextureAlphaMod(c.texture, c.color.a);
+      SDL_SetTextureBlendMode(c.texture, c.blend);
+    } else {
+      SDL_SetRenderDrawColor(sdl_, c.color.r, c.color.g, c.color.b, c.color.a);
+      SDL_SetRenderDrawBlendMode(sdl_, c.blend);
+    }
+    switch (c.kind) {
+      case Cmd::Copy:
+        SDL_RenderCopy(sdl_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst);
+        break;
+      case Cmd::CopyEx:
+        SDL_RenderCopyEx(sdl_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst, 0, nullptr,
+                         static_cast<SDL_RendererFlip>(c.flip));
+        break;
+      case Cmd::Geometry:
+        SDL_RenderGeometry(sdl_, c.texture, list.vertices.data() + c.first,
+                           static_cast<int>(c.count),
+                           c.indexCount ? list.indices.data() + c.firstIndex : nullptr,
+                           static_cast<int>(c.indexCount));
+        break;
+      case Cmd::Fill:
+        SDL_RenderFillRect(sdl_, &c.dst);
+        break;
+      case Cmd::FillF:
+        SDL_RenderFillRectF(sdl_, &c.dstF);
+        break;
+      case Cmd::FillsF:
+        SDL_RenderFillRectsF(sdl_, list.rects.data() + c.first, static_cast<int>(c.count));
+        break;
+    }
+  }
+  SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+bool Renderer::SameCmd(const DrawList& a, const Cmd& x, const DrawList& b, const Cmd& y) const {
+  if (x.kind != y.kind || x.clipped != y.clipped || x.hasSrc != y.hasSrc || x.flip != y.flip ||
+      x.blend != y.blend || !SameColor(x.color, y.color) || x.texture != y.texture ||
+      x.textureVersion != y.textureVersion || !SameRect(x.bounds, y.bounds) ||
+      !SameRect(x.src, y.src) || !SameRect(x.dst, y.dst) || x.count != y.count ||
+      x.indexCount != y.indexCount)
+    return false;
+  if (x.clipped && !SameRect(x.clip, y.clip)) return false;
+  if (x.dstF.x != y.dstF.x || x.dstF.y != y.dstF.y || x.dstF.w != y.dstF.w || x.dstF.h != y.dstF.h)
+    return false;
+  if (x.kind == Cmd::Geometry) {
+    for (std::uint32_t i = 0; i < x.count; ++i) {
+      const SDL_Vertex& p = a.vertices[x.first + i];
+      const SDL_Vertex& q = b.vertices[y.first + i];
+      if (p.position.x != q.position.x || p.position.y != q.position.y ||
+          p.tex_coord.x != q.tex_coord.x || p.tex_coord.y != q.tex_coord.y ||
+          !SameColor(p.color, q.color))
+        return false;
+    }
+    for (std::uint32_t i = 0; i < x.indexCount; ++i)
+      if (a.indices[x.firstIndex + i] != b.indices[y.firstIndex + i]) return false;
+  }
+  if (x.kind == Cmd::FillsF) {
+    for (std::uint32_t i = 0; i < x.count; ++i) {
+      const SDL_FRect& p = a.rects[x.first + i];
+      const SDL_FRect& q = b.rects[y.first + i];
+      if (p.x != q.x || p.y != q.y || p.w != q.w || p.h != q.h) return false;
+    }
+  }
+  return true;
+}
+
+bool Renderer::SameList(const DrawList& a, const DrawList& b) const {
+  if (a.cmds.size() != b.cmds.size()) return false;
+  for (std::size_t i = 0; i < a.cmds.size(); ++i)
+    if (!SameCmd(a, a.cmds[i], b, b.cmds[i])) return false;
+  return true;
+}
+
+bool Renderer::DirtyArea(SDL_Rect& area) const {
+  const auto& now = list_.cmds;
+  const auto& before = prev_.cmds;
+  area = {0, 0, 0, 0};
+  if (now.size() == before.size()) {
+    // The same calls in the same order but for some: each pixel outside the changed calls'
+    // old and new places is drawn by the same calls as before.
+    for (std::size_t i = 0; i < now.size(); ++i)
+      if (!SameCmd(list_, now[i], prev_, before[i]))
+        area = Union(area, Union(now[i].bounds, before[i].bounds));
+  } else {
+    // Calls added or removed: what lies between the common start and the common end changed.
+    std::size_t head = 0, n = now.size(), m = before.size();
+    while (head < n && head < m && SameCmd(list_, now[head], prev_, before[head])) ++head;
+    std::size_t tail = 0;
+    while (tail < n - head && tail < m - head &&
+           SameCmd(list_, now[n - 1 - tail], prev_, before[m - 1 - tail]))
+      ++tail;
+    for (std::size_t i = head; i < n - tail; ++i) area = Union(area, now[i].bounds);
+    for (std::size_t i = head; i < m - tail; ++i) area = Union(area, before[i].bounds);
+  }
+  return area.w > 0 && area.h > 0;
 }
 
 void Renderer::DrawTree(GObject& obj, const Chain& parentChain, double alpha,
@@ -399,6 +743,7 @@ void Renderer::DrawVideo(GLoader& ld, const Chain& chain, double alpha) {
     if (e.texture) SDL_DestroyTexture(e.texture);
     e.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                   frame.width, frame.height);
+    if (e.texture) Touch(e.texture);
     e.w = frame.width;
     e.h = frame.height;
     e.serial = 0;
@@ -408,6 +753,7 @@ void Renderer::DrawVideo(GLoader& ld, const Chain& chain, double alpha) {
   SDL_SetTextureBlendMode(e.texture, alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   if (e.serial != frame.serial) {
     SDL_UpdateTexture(e.texture, nullptr, frame.pixels, frame.stride);
+    Touch(e.texture);
     e.serial = frame.serial;
     ++stats.videoUploads;
   }
@@ -457,6 +803,7 @@ void Renderer::DrawText(GTextField& text, const Chain& chain, double alpha) {
       SDL_FreeSurface(line);
     }
     e.texture = SDL_CreateTextureFromSurface(sdl_, canvas);
+    if (e.texture) Touch(e.texture);
     e.w = w;
     e.h = h;
     SDL_FreeSurface(canvas);
@@ -544,11 +891,11 @@ void Renderer::DrawTextureRect(SDL_Texture* tex, Rect r, SDL_FRect uv, Color col
       if (std::abs(w - src.w) <= 1) w = src.w;
       if (std::abs(h - src.h) <= 1) h = src.h;
       SDL_Rect idst{x0, y0, w, h};
-      SDL_RenderCopy(sdl_, tex, &src, &idst);
+      OutCopy(tex, &src, &idst);
     } else {
       SDL_SetRenderDrawBlendMode(sdl_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
-      SDL_RenderFillRectF(sdl_, &dst);
+      OutFillF(&dst);
     }
     ++stats.quads;
     return;
@@ -574,8 +921,7 @@ void Renderer::DrawTextureRect(SDL_Texture* tex, Rect r, SDL_FRect uv, Color col
       int a = j * (cols + 1) + i, b = a + 1, d = a + cols + 1, e = d + 1;
       idx.insert(idx.end(), {a, b, e, a, e, d});
     }
-  SDL_RenderGeometry(sdl_, tex, v.data(), static_cast<int>(v.size()), idx.data(),
-                     static_cast<int>(idx.size()));
+  OutGeometry(tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
   ++stats.quads;
 }
 
@@ -620,10 +966,9 @@ bool Renderer::DrawVerticalStrips(SDL_Texture* tex, Rect r, SDL_FRect uv, Color 
         const int s0 = static_cast<int>(std::lround(srcX + srcW * i / strips));
         const int s1 = static_cast<int>(std::lround(srcX + srcW * f1));
         SDL_Rect src{s0, srcTop, std::max(1, s1 - s0), srcRows};
-        SDL_RenderCopyEx(sdl_, tex, &src, &dst, 0, nullptr,
-                         mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        OutCopyEx(tex, &src, &dst, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
       } else {
-        SDL_RenderFillRect(sdl_, &dst);
+        OutFill(&dst);
       }
     }
     top0 = top1;
@@ -642,7 +987,7 @@ void Renderer::DrawSprite(SDL_Texture* tex, int x, int y, int w, int h, Color co
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(tex, c.a);
   SDL_Rect dst{x, y, w, h};
-  SDL_RenderCopy(sdl_, tex, nullptr, &dst);
+  OutCopy(tex, nullptr, &dst);
   ++stats.quads;
 }
 
@@ -785,6 +1130,7 @@ bool Renderer::DrawTurnedImage(std::uint64_t owner, const void* key, int texW, i
     }
     SDL_FreeSurface(up);
     e.texture = SDL_CreateTextureFromSurface(sdl_, out);
+    if (e.texture) Touch(e.texture);
     SDL_FreeSurface(out);
   }
   if (!e.texture) return true;
@@ -827,6 +1173,7 @@ void Renderer::DrawImage(std::uint64_t owner, const void* key, SDL_Texture* tex,
       if (!out) return;
       ++stats.picturesPrepared;
       e.texture = SDL_CreateTextureFromSurface(sdl_, out);
+      if (e.texture) Touch(e.texture);
       SDL_FreeSurface(out);
     }
     if (!e.texture) return;
@@ -899,7 +1246,7 @@ void Renderer::DrawPolygon(const std::vector<Vec2>& pts, Color color, double alp
     }
     SDL_SetRenderDrawBlendMode(sdl_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRectsF(sdl_, spans.data(), static_cast<int>(spans.size()));
+    OutFills(spans.data(), static_cast<int>(spans.size()));
     ++stats.quads;
     return;
   }
@@ -921,8 +1268,8 @@ void Renderer::DrawPolygon(const std::vector<Vec2>& pts, Color color, double alp
   int n = static_cast<int>(pts.size());
   for (int i = 0; i < n; ++i) idx.insert(idx.end(), {0, 1 + i, 1 + (i + 1) % n});
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(sdl_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
-                     static_cast<int>(idx.size()));
+  OutGeometry(nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+              static_cast<int>(idx.size()));
   ++stats.quads;
 }
 
@@ -977,6 +1324,7 @@ bool Renderer::DrawGraphSprite(GObject& obj, const Chain& chain, double alpha) {
       fill(0, g.color());
     }
     e.texture = SDL_CreateTextureFromSurface(sdl_, out);
+    if (e.texture) Touch(e.texture);
     SDL_FreeSurface(out);
     if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
   }
@@ -1007,6 +1355,7 @@ SDL_Texture* Renderer::TextureFor(const void* key, const std::vector<std::uint8_
             }
         }
         tex = SDL_CreateTextureFromSurface(sdl_, s);
+        if (tex) Touch(tex);
         if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         surfaces_[key] = s;  // kept to prepare stretched copies
         opaque_[key] = opaque;
@@ -1026,6 +1375,7 @@ SDL_Texture* Renderer::TextureForFile(const std::string& path, int* w, int* h) {
     SDL_Texture* tex = nullptr;
     if (s) {
       tex = SDL_CreateTextureFromSurface(sdl_, s);
+      if (tex) Touch(tex);
       SDL_FreeSurface(s);
       if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
       ++stats.texturesDecoded;
@@ -1133,7 +1483,7 @@ void Renderer::DrawSky(const EyeView& view) {
     SDL_Color c = SkyColor(sky, dir);
     SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, 255);
     SDL_Rect band{left, y0, right - left, y1 - y0};
-    SDL_RenderFillRect(sdl_, &band);
+    OutFill(&band);
   }
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   ++stats.quads;
@@ -1152,7 +1502,7 @@ void Renderer::DrawEye(const EyeView& view, GRoot& root, const engine::Scene& sc
     SDL_Color c = Rgba(cam.background);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, 255);
-    SDL_RenderFillRect(sdl_, &clip);
+    OutFill(&clip);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   }
 
@@ -1213,7 +1563,7 @@ void Renderer::DrawEye(const EyeView& view, GRoot& root, const engine::Scene& sc
     std::vector<SDL_Vertex> v;
     v.reserve((to - from) * 3);
     for (std::size_t i = from; i < to; ++i) v.insert(v.end(), triangles[i].v, triangles[i].v + 3);
-    SDL_RenderGeometry(sdl_, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    OutGeometry(nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
     ++stats.quads;
   };
   // The interface plane is one layer at the depth of its centre.
@@ -1282,20 +1632,18 @@ SDL_Texture* Renderer::FlatInterface(GRoot& root) {
     flat_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     flatW_ = w;
     flatH_ = h;
+    flatValid_ = false;
     if (!flat_) return nullptr;
     SDL_SetTextureBlendMode(flat_, SDL_BLENDMODE_BLEND);
   }
   SDL_Rect savedClip;
   SDL_RenderGetClipRect(sdl_, &savedClip);
   const bool clipped = SDL_RenderIsClipEnabled(sdl_);
-  if (SDL_SetRenderTarget(sdl_, flat_) != 0) return nullptr;
-  SDL_RenderSetClipRect(sdl_, nullptr);
-  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
-  SDL_RenderClear(sdl_);
-  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   // The interface at the window's scale, through the flat fast paths; its own prepared
-  // pictures are kept apart from the eyes'.
+  // pictures are kept apart from the eyes'. Its drawing is listed apart from the frame's and
+  // drawn into the picture only when it changed.
+  DrawList frameList;
+  std::swap(frameList, list_);
   const std::uint64_t pass = pass_;
   pass_ = kFlatPass;
   Level top;
@@ -1305,7 +1653,22 @@ SDL_Texture* Renderer::FlatInterface(GRoot& root) {
   SDL_RenderSetClipRect(sdl_, &all);
   for (auto& child : root.children()) DrawTree(*child, chain, 1.0, &all);
   pass_ = pass;
-  SDL_SetRenderTarget(sdl_, nullptr);
+  DrawList inner;
+  std::swap(inner, list_);
+  std::swap(frameList, list_);
+  if (!flatValid_ || !SameList(inner, flatList_)) {
+    if (SDL_SetRenderTarget(sdl_, flat_) != 0) return nullptr;
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+    SDL_RenderClear(sdl_);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    ReplayList(inner, nullptr);
+    SDL_SetRenderTarget(sdl_, nullptr);
+    Touch(flat_);
+    flatList_ = std::move(inner);
+    flatValid_ = true;
+  }
   SDL_RenderSetClipRect(sdl_, clipped ? &savedClip : nullptr);
   flatFrame_ = frame_;
   return flat_;
@@ -1336,8 +1699,7 @@ void Renderer::DrawWarped(SDL_Texture* flat, GRoot& root, const Homography& toWi
       if (front[a] && front[b] && front[d] && front[e]) idx.insert(idx.end(), {a, b, e, a, e, d});
     }
   if (idx.empty()) return;
-  SDL_RenderGeometry(sdl_, flat, v.data(), static_cast<int>(v.size()), idx.data(),
-                     static_cast<int>(idx.size()));
+  OutGeometry(flat, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
   ++stats.quads;
 }
 

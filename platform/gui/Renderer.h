@@ -27,6 +27,11 @@ struct RenderStats {
   long long texturesDecoded = 0;
   long long picturesPrepared = 0;  // stretched or turned copies made (cache misses)
   long long videoUploads = 0;      // video frames copied into their texture
+  // Update's outcomes: nothing changed, only some rectangles drawn again, the whole picture.
+  long long framesUnchanged = 0;
+  long long framesPartial = 0;
+  long long framesFull = 0;
+  long long lastDirtyPixels = 0;  // pixels the last drawing Update covered
 };
 
 class Renderer {
@@ -40,6 +45,15 @@ class Renderer {
   // (root.world) whose cameras change the picture, each camera draws its viewport instead: the
   // sky, the scene's meshes and the interface plane, farthest first. Does not clear or present.
   void Draw(SDL_Renderer* renderer, GRoot& root);
+  // Brings the renderer's output up to date with the tree and tells whether it drew anything.
+  // The frame's drawing is first listed and compared with the last one's: when nothing that is
+  // drawn changed, nothing is drawn. When the output keeps its pixels between frames
+  // (`keepsPicture`, a software surface), only the rectangles whose drawing changed are cleared
+  // to `background` and drawn again, clipped; otherwise the whole picture is cleared and drawn.
+  // Either way the pixels equal a full redraw's.
+  bool Update(SDL_Renderer* renderer, GRoot& root, SDL_Color background, bool keepsPicture);
+  // The next Update draws the whole picture (the output's pixels were lost or drawn over).
+  void Invalidate() { valid_ = false; }
   // Forgets every texture (call before destroying the SDL_Renderer it was used with).
   void ClearCache();
 
@@ -111,6 +125,67 @@ class Renderer {
   bool HasBackdrop(GRoot& root) const;
   void DrawWarped(SDL_Texture* flat, GRoot& root, const Homography& toWindow);
 
+  // One drawing call of a frame with the state it is drawn in, kept to compare frames and to
+  // draw a part of the picture again.
+  struct Cmd {
+    enum Kind : std::uint8_t { Copy, CopyEx, Geometry, Fill, FillF, FillsF } kind = Copy;
+    bool clipped = false;
+    bool hasSrc = false;
+    bool rigid = false;  // its pixels depend on the clip's edges: never cut by a dirty rectangle
+    std::uint8_t flip = 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_Color color{};
+    SDL_Texture* texture = nullptr;
+    std::uint64_t textureVersion = 0;
+    SDL_Rect clip{}, src{}, dst{};
+    SDL_FRect dstF{};
+    std::uint32_t first = 0, count = 0;            // vertices or rectangles in the pools
+    std::uint32_t firstIndex = 0, indexCount = 0;  // geometry indices
+    SDL_Rect bounds{};                             // the pixels it can touch
+  };
+  struct DrawList {
+    std::vector<Cmd> cmds;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    std::vector<SDL_FRect> rects;
+    void Clear() {
+      cmds.clear();
+      vertices.clear();
+      indices.clear();
+      rects.clear();
+    }
+  };
+  // Lists the whole frame's drawing into list_ (nothing is drawn).
+  void Record(SDL_Renderer* renderer, GRoot& root);
+  // Draws list_, all of it or the part that touches `area` (clipped to it).
+  void Replay(const SDL_Rect* area) { ReplayList(list_, area); }
+  void ReplayList(const DrawList& list, const SDL_Rect* area);
+  bool SameList(const DrawList& a, const DrawList& b) const;
+  bool SameCmd(const DrawList& a, const Cmd& x, const DrawList& b, const Cmd& y) const;
+  // The area whose pixels differ between prev_ and list_; false when there is none.
+  bool DirtyArea(SDL_Rect& area) const;
+  void Begin(Cmd& c, Cmd::Kind kind, SDL_Texture* tex);
+  void Finish(Cmd& c, SDL_Rect bounds);
+  void OutCopy(SDL_Texture* tex, const SDL_Rect* src, const SDL_Rect* dst);
+  void OutCopyEx(SDL_Texture* tex, const SDL_Rect* src, const SDL_Rect* dst, SDL_RendererFlip flip);
+  void OutGeometry(SDL_Texture* tex, const SDL_Vertex* v, int n, const int* idx, int ni);
+  void OutFill(const SDL_Rect* r);
+  void OutFillF(const SDL_FRect* r);
+  void OutFills(const SDL_FRect* r, int n);
+  // Marks a texture's pixels as new (made or written).
+  void Touch(SDL_Texture* tex) { textureVersions_[tex] = ++textureCounter_; }
+  std::uint64_t VersionOf(SDL_Texture* tex) const;
+
+  DrawList list_, prev_;
+  bool valid_ = false;  // prev_ is what the output shows
+  int prevW_ = 0, prevH_ = 0, outW_ = 0, outH_ = 0;
+  SDL_Color prevBackground_{};
+  bool blurred_ = false;  // the frame drawn has the blur over it
+  double prevBlurRadius_ = 0;
+  int prevBlurFilter_ = 0;
+  std::map<SDL_Texture*, std::uint64_t> textureVersions_;
+  std::uint64_t textureCounter_ = 0;
+
   SDL_Renderer* sdl_ = nullptr;
   std::uint64_t frame_ = 0;
   std::map<const void*, SDL_Texture*> images_;
@@ -130,6 +205,8 @@ class Renderer {
   SDL_Texture* flat_ = nullptr;
   int flatW_ = 0, flatH_ = 0;
   std::uint64_t flatFrame_ = 0;
+  DrawList flatList_;  // what the flat picture holds
+  bool flatValid_ = false;
   std::uint64_t SpriteKey(std::uint64_t owner) const { return owner ^ (pass_ << 56); }
   std::map<const void*, SDL_Surface*> surfaces_;
   std::map<const void*, bool> opaque_;
