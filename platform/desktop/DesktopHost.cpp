@@ -19,6 +19,7 @@
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/StderrCapture.h"
+#include "engine/WebRequest.h"
 #include "gui/EngineLink.h"
 #include "gui/Fonts.h"
 #include "gui/GRoot.h"
@@ -31,6 +32,8 @@ namespace {
 volatile std::sig_atomic_t gStopSignal = 0;
 
 constexpr int kFramesPerSecond = 30;
+// The real time a scripted headless frame waits at most for network requests in flight.
+constexpr int kNetworkSliceMs = 8;
 // The soft sky blue behind every screen.
 constexpr SDL_Color kBackground = {196, 229, 248, 255};
 // A headless run has no display to ask; it reports a common desktop density unless told.
@@ -477,6 +480,11 @@ void DesktopHost::Frame() {
       dt = options_.headless ? simulated : elapsed;
     }
     lastFrameCounter_ = now;
+  } else if (engine::WebRequest::InFlight() > 0) {
+    // A scripted headless run's simulated time runs far ahead of the real time a network
+    // answer takes once frames cost next to nothing: while requests are out, each frame gives
+    // them a slice of real time, so what a script sees does not hang on how fast frames draw.
+    engine::WebRequest::WaitForActivity(kNetworkSliceMs);
   }
   engine::Runtime::Get().Step(dt);
 }
@@ -568,11 +576,29 @@ bool DesktopHost::MeasureFrames(int frames, nlohmann::ordered_json& out, std::st
     if (Draw()) SDL_RenderPresent(renderer_);
     return double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(freq);
   };
-  std::vector<double> full, idle;
+  std::vector<double> full, idle, running;
   for (int i = 0; i < frames; ++i) full.push_back(timeFrame(true));
   for (int i = 0; i < frames; ++i) idle.push_back(timeFrame(false));
+  // Then frames as the program runs them, time passing: what moves or counts is drawn again.
+  const gui::RenderStats before = guiRenderer_->stats;
+  double drawnShare = 0;
+  for (int i = 0; i < frames; ++i) {
+    const long long drawn = guiRenderer_->stats.framesPartial + guiRenderer_->stats.framesFull;
+    uint64_t start = SDL_GetPerformanceCounter();
+    Frame();
+    running.push_back(double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(freq));
+    if (guiRenderer_->stats.framesPartial + guiRenderer_->stats.framesFull != drawn)
+      drawnShare += double(guiRenderer_->stats.lastDirtyPixels) /
+                    (double(facts_.width) * facts_.height) / frames;
+  }
+  const gui::RenderStats& after = guiRenderer_->stats;
   out["full"] = Summary(full);
   out["idle"] = Summary(idle);
+  out["running"] = Summary(running);
+  out["running"]["unchanged"] = after.framesUnchanged - before.framesUnchanged;
+  out["running"]["partial"] = after.framesPartial - before.framesPartial;
+  out["running"]["whole"] = after.framesFull - before.framesFull;
+  out["running"]["drawn_share"] = drawnShare;  // of the screen's pixels, a frame on average
   return true;
 }
 
