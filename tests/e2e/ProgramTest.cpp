@@ -638,59 +638,62 @@ TEST_F(Program, TheAboutPanelChecksTheWebSiteForANewerVersion) {
                            c.expect);
     EXPECT_EQ(r.exitCode, 0) << r.out
                              << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
+  }
+}
+#endif
 
 #if OVISEL_PROGRAM_RUNS_APP
-    // The names the registry lists in the answer to opening a screen that does not exist.
-    std::vector<std::string> RegisteredScreens(const std::string& reply) {
-      const std::string marker = "registered: ";
-      std::vector<std::string> names;
-      auto at = reply.find(marker);
-      if (at == std::string::npos) return names;
-      std::istringstream list(reply.substr(at + marker.size()));
-      for (std::string name; std::getline(list, name, ',');) {
-        name.erase(0, name.find_first_not_of(' '));
-        if (!name.empty()) names.push_back(name);
-      }
-      return names;
-    }
+// The names the registry lists in the answer to opening a screen that does not exist.
+std::vector<std::string> RegisteredScreens(const std::string& reply) {
+  const std::string marker = "registered: ";
+  std::vector<std::string> names;
+  auto at = reply.find(marker);
+  if (at == std::string::npos) return names;
+  std::istringstream list(reply.substr(at + marker.size()));
+  for (std::string name; std::getline(list, name, ',');) {
+    name.erase(0, name.find_first_not_of(' '));
+    if (!name.empty()) names.push_back(name);
+  }
+  return names;
+}
 
-    // Frames draw only what changed; the picture they leave must equal the whole picture drawn
-    // afresh on every screen, after opening it, its opening animation, taps and time passing.
-    TEST_F(Program, EveryScreensPictureEqualsAWholeRedrawAfterChanges) {
-      ProgramRun list = Run({"--script", "-"}, "wait 1\nopen Nowhere\nquit\n");
-      std::string line;
-      std::vector<nlohmann::json> replies;
-      std::istringstream listLines(list.out);
-      while (std::getline(listLines, line)) replies.push_back(nlohmann::json::parse(line));
-      ASSERT_GE(replies.size(), 2u) << list.out;
-      const std::vector<std::string> screens = RegisteredScreens(replies[1].value("error", ""));
-      ASSERT_GE(screens.size(), 5u) << list.out;
-      const std::pair<int, int> sizes[] = {{1280, 720}, {2400, 1080}};
-      for (const auto& [w, h] : sizes) {
-        std::string script = "size " + std::to_string(w) + "x" + std::to_string(h) +
-                             "\nwait 0.5\nexpect-redraw-same\nwait 1\nexpect-redraw-same\n";
-        for (const std::string& name : screens) {
-          script += "open " + name + "\nexpect-redraw-same\nwait 0.2\nexpect-redraw-same\n";
-          script += "tap-at " + std::to_string(w / 2) + " " + std::to_string(h / 2) +
-                    "\nwait 0.1\nexpect-redraw-same\nwait 1\nexpect-redraw-same\n";
-        }
-        script += "quit\n";
-        ProgramRun r = Run({"--script", "-"}, script);
-        std::istringstream lines(r.out);
-        std::vector<std::string> commands;
-        std::istringstream sent(script);
-        for (std::string c; std::getline(sent, c);) commands.push_back(c);
-        size_t i = 0, checked = 0;
-        std::string screen = "(start)";
-        while (std::getline(lines, line) && i < commands.size()) {
-          const std::string& command = commands[i++];
-          if (command.rfind("open ", 0) == 0) screen = command.substr(5);
-          if (command != "expect-redraw-same") continue;
-          auto reply = nlohmann::json::parse(line);
-          EXPECT_EQ(reply["ok"], true) << w << "x" << h << " " << screen << ": " << reply;
-          ++checked;
-        }
-        EXPECT_GE(checked, 4 * screens.size()) << "the run ended early: " << r.err;
-      }
+// Frames draw only what changed; the picture they leave must equal the whole picture drawn
+// afresh on every screen, after opening it, its opening animation, taps and time passing.
+TEST_F(Program, EveryScreensPictureEqualsAWholeRedrawAfterChanges) {
+  ProgramRun list = Run({"--script", "-"}, "wait 1\nopen Nowhere\nquit\n");
+  std::string line;
+  std::vector<nlohmann::json> replies;
+  std::istringstream listLines(list.out);
+  while (std::getline(listLines, line)) replies.push_back(nlohmann::json::parse(line));
+  ASSERT_GE(replies.size(), 2u) << list.out;
+  const std::vector<std::string> screens = RegisteredScreens(replies[1].value("error", ""));
+  ASSERT_GE(screens.size(), 5u) << list.out;
+  const std::pair<int, int> sizes[] = {{1280, 720}, {2400, 1080}};
+  for (const auto& [w, h] : sizes) {
+    std::string script = "size " + std::to_string(w) + "x" + std::to_string(h) +
+                         "\nwait 0.5\nexpect-redraw-same\nwait 1\nexpect-redraw-same\n";
+    for (const std::string& name : screens) {
+      script += "open " + name + "\nexpect-redraw-same\nwait 0.2\nexpect-redraw-same\n";
+      script += "tap-at " + std::to_string(w / 2) + " " + std::to_string(h / 2) +
+                "\nwait 0.1\nexpect-redraw-same\nwait 1\nexpect-redraw-same\n";
     }
+    script += "quit\n";
+    ProgramRun r = Run({"--script", "-"}, script);
+    std::istringstream lines(r.out);
+    std::vector<std::string> commands;
+    std::istringstream sent(script);
+    for (std::string c; std::getline(sent, c);) commands.push_back(c);
+    size_t i = 0, checked = 0;
+    std::string screen = "(start)";
+    while (std::getline(lines, line) && i < commands.size()) {
+      const std::string& command = commands[i++];
+      if (command.rfind("open ", 0) == 0) screen = command.substr(5);
+      if (command != "expect-redraw-same") continue;
+      auto reply = nlohmann::json::parse(line);
+      EXPECT_EQ(reply["ok"], true) << w << "x" << h << " " << screen << ": " << reply;
+      ++checked;
+    }
+    EXPECT_GE(checked, 4 * screens.size()) << "the run ended early: " << r.err;
+  }
+}
 #endif
