@@ -53,7 +53,10 @@ class Renderer {
   // Either way the pixels equal a full redraw's.
   bool Update(SDL_Renderer* renderer, GRoot& root, SDL_Color background, bool keepsPicture);
   // The next Update draws the whole picture (the output's pixels were lost or drawn over).
-  void Invalidate() { valid_ = false; }
+  void Invalidate() {
+    valid_ = false;
+    flatValid_ = false;
+  }
   // Forgets every texture (call before destroying the SDL_Renderer it was used with).
   void ClearCache();
 
