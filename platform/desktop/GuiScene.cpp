@@ -61,6 +61,7 @@ SceneNode Describe(const gui::GObject& o, const gui::GRoot& root) {
     n.global = {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
   }
   n.scaleX = o.scaleX();
+  if (o.rotationY() != 0) n.rotationY = o.rotationY();
   n.scaleY = o.scaleY();
   n.rotation = o.rotation();
   n.alpha = o.alpha();

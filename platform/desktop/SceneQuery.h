@@ -51,6 +51,7 @@ struct SceneNode {
   std::optional<InputState> input;   // text inputs
   std::optional<std::string> fill;   // graphs: "#rrggbbaa"
   std::optional<std::string> shown;  // text fields: the drawn text, variables replaced
+  std::optional<double> rotationY;   // objects turned in perspective: degrees about the vertical
   std::vector<SceneNode> children;
 };
 

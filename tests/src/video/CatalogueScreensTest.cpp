@@ -166,7 +166,7 @@ TEST_F(CatalogueScreensTest, EntryOpensItsSubListAndACardItsOwnItem) {
   EXPECT_EQ(shuttle.queues[0][0].type, VideoEnum::Schulte);
   EXPECT_EQ(shuttle.lastParent, panel);
 
-  panel->Back();
+  ASSERT_TRUE(app.Tap(panel->view()->GetChildByPath("panel/btn_close")));
   app.RunFor(0.6);
   EXPECT_EQ(ChildPanelCtrl::inst, nullptr);
   EXPECT_TRUE(video->view()->visible());
