@@ -205,7 +205,8 @@ TEST_F(TrainingPlans, CarouselSubListAndShuttlePlayedToTheEnd) {
 
 TEST_F(TrainingPlans, PostponeAnsweredFromTheERotation) {
   {
-    auto s = Start();
+    // A small window: three minutes of frames are drawn.
+    auto s = Start("960x540");
     s->Must("tap Hall/panel/Btn_Videos");
     s->Must("wait 1");
     s->Must("swipe left 300");
