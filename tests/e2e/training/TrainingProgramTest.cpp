@@ -268,7 +268,7 @@ TEST_F(TrainingPlans, TrainingFromTheGameMenuAnsweredFromTheERotation) {
   }
   EXPECT_EQ(answers, 68);
   s->Must("wait 0.6");
-  EXPECT_EQ(Shown(*s, "**/GameOver/panel/Text_Fraction"), "本次得分:225分");
+  EXPECT_EQ(Shown(*s, "**/GameOver/panel/Text_Fraction"), "本次得分：225分");
   EXPECT_EQ(s->Must("get **/GameOver/panel/Ld_Level").value("icon", std::string()),
             "ui://Game/game_test_lv5");
   Shot(*s, "11-training-result.png");
@@ -277,7 +277,7 @@ TEST_F(TrainingPlans, TrainingFromTheGameMenuAnsweredFromTheERotation) {
   s->Must("expect-visible Game/panel/Btn_ZB");
   s->Must("tap Game/panel/Btn_ZB");
   s->Must("wait 1");
-  EXPECT_EQ(Shown(*s, "Training/panel/Text_Fraction"), "最好成绩:225分");
+  EXPECT_EQ(Shown(*s, "Training/panel/Text_Fraction"), "最好成绩：225分");
   EXPECT_EQ(s->Finish(), 0) << s->Errors();
 }
 
