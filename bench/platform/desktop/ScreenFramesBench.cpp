@@ -1,6 +1,8 @@
 // Opens every registered screen and panel of the program in turn (headless, 1920x1080) and
 // reports, for each, a frame that draws the whole picture afresh and a frame in which nothing
-// changed (medians of 30, in milliseconds). The heaviest of each is the headline.
+// changed (medians of 30, in milliseconds), and frames as the program runs them (time passing)
+// with the share of the screen's pixels they drew on average. The heaviest of each is the
+// headline.
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,7 +64,8 @@ int main() {
   names.insert(names.end(), screens.begin(), screens.end());
   double worstFull = 0, worstIdle = 0;
   std::string worstFullName, worstIdleName;
-  std::printf("%-28s %10s %10s\n", "screen", "full ms", "idle ms");
+  std::printf("%-28s %10s %10s %12s %8s\n", "screen", "full ms", "idle ms", "running ms",
+              "drawn %");
   for (const std::string& name : names) {
     bool startup = name[0] == '(';
     std::string script = "wait 1\n";
@@ -82,7 +85,9 @@ int main() {
     }
     double full = (*cost)["result"]["full"]["median_ms"];
     double idle = (*cost)["result"]["idle"]["median_ms"];
-    std::printf("%-28s %10.3f %10.3f\n", name.c_str(), full, idle);
+    const auto& running = (*cost)["result"]["running"];
+    std::printf("%-28s %10.3f %10.3f %12.3f %8.1f\n", name.c_str(), full, idle,
+                running["median_ms"].get<double>(), 100 * running["drawn_share"].get<double>());
     if (full > worstFull) worstFull = full, worstFullName = name;
     if (idle > worstIdle) worstIdle = idle, worstIdleName = name;
   }
