@@ -3,7 +3,23 @@
 #include "acuity/ChoiceButtons.h"
 #include "acuity/OtherSettingCtrl.h"
 
+#include "ui/Config.h"
+
 namespace acuity {
+
+void GlassesCtrl::Init() {
+  ui::ChildCtrl::Init();
+  if (!ui::Config::IsVRorBox()) return;
+  auto* p = binding()->m_panel;
+  focus.Open(*p, {{p->m_btn_close}, {p->m_Btn_Yes, p->m_Btn_No}, {p->m_Btn_Next}},
+             [this] { Back(); });
+  focus.MoveTo(input::FocusGrid::Index(1, 0), false);
+}
+
+void GlassesCtrl::Close(bool b) {
+  focus.Close();
+  Panel::Close(b);
+}
 
 void GlassesCtrl::AddBtn() {
   ui::ChildCtrl::AddBtn();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "acuity/TestingInfo.h"
+#include "input/RemoteControlEffectCtrl.h"
 #include "ui/CtrlNames.h"
 #include "ui/Panel.h"
 #include "ui/VisionTestBinder.h"
@@ -22,10 +23,16 @@ class GlassesCtrl : public ui::Panel<GlassesCtrl, pkg::VisionTest::UI_Glasses> {
   modeE mode = modeE::E;
 
   void AddBtn() override;
+  void Init() override;
+  using Panel::Close;
+  void Close(bool b) override;
 
   // Opens the distance panel with the chart and the glasses answer.
   void Btn_Next(gui::EventContext& context);
   int GlassesPage() const;
+
+  // On a remote-driven device: the close button, the choices, then on.
+  input::RemoteControlEffectCtrl focus;
 };
 
 }  // namespace acuity

@@ -6,6 +6,8 @@
 #include "engine/Device.h"
 #include "gui/GTextField.h"
 
+#include "ui/Config.h"
+
 namespace acuity {
 
 void OtherSettingCtrl::AddBtn() {
@@ -20,7 +22,20 @@ void OtherSettingCtrl::Init() {
   ui::ChildCtrl::Init();
   if (auto* p = binding()->m_panel) {
     p->m_Text_Device->SetVar("deviceName", engine::Device::DeviceName())->FlushVars();
+    if (ui::Config::IsVRorBox()) {
+      focus.Open(*p,
+                 {{p->m_btn_close},
+                  {p->m_Btn_Distance0, p->m_Btn_Distance1, p->m_Btn_Distance2, p->m_Btn_Distance3},
+                  {p->m_Btn_Next}},
+                 [this] { Back(); });
+      focus.MoveTo(input::FocusGrid::Index(1, 0), false);
+    }
   }
+}
+
+void OtherSettingCtrl::Close(bool b) {
+  focus.Close();
+  Panel::Close(b);
 }
 
 int OtherSettingCtrl::DistancePage() const {

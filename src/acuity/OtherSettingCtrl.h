@@ -3,6 +3,7 @@
 #pragma once
 
 #include "acuity/TestingInfo.h"
+#include "input/RemoteControlEffectCtrl.h"
 #include "ui/CtrlNames.h"
 #include "ui/Panel.h"
 #include "ui/VisionTestBinder.h"
@@ -26,9 +27,14 @@ class OtherSettingCtrl : public ui::Panel<OtherSettingCtrl, pkg::VisionTest::UI_
   void AddBtn() override;
   // Also names this device in Text_Device.
   void Init() override;
+  using Panel::Close;
+  void Close(bool b) override;
 
   void Btn_Next(gui::EventContext& context);
   int DistancePage() const;
+
+  // On a remote-driven device: the close button, the distances, then on.
+  input::RemoteControlEffectCtrl focus;
 };
 
 }  // namespace acuity

@@ -2,6 +2,7 @@
 // the test opened above it.
 #pragma once
 
+#include "input/RemoteControlEffectCtrl.h"
 #include "ui/CtrlNames.h"
 #include "ui/Panel.h"
 #include "ui/VisionTestBinder.h"
@@ -19,11 +20,17 @@ class SelectTypeCtrl : public ui::Panel<SelectTypeCtrl, pkg::VisionTest::UI_Sele
                                         .animType = ui::AnimType::SizeInSizeAlphaOut};
 
   void AddBtn() override;
+  void Init() override;
+  using Panel::Close;
+  void Close(bool b) override;
 
   // Opens the glasses panel with the chart chosen here.
   void Btn_Next(gui::EventContext& context);
   // The chosen chart: the page of the `mode` controller.
   int ModePage() const;
+
+  // On a remote-driven device: the close button, the choices, then on.
+  input::RemoteControlEffectCtrl focus;
 };
 
 }  // namespace acuity

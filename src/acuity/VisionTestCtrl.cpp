@@ -12,6 +12,8 @@
 #include "ui/ToastSink.h"
 #include "users/VisionFileCtrl.h"
 
+#include "ui/Config.h"
+
 namespace acuity {
 
 OVISEL_SCREEN(VisionTestCtrl, VisionTest);
@@ -34,6 +36,22 @@ void VisionTestCtrl::Init() {
   } else {
     engine::Log::Warning("VisionTest: opened without an opener");
   }
+  if (ui::Config::IsVRorBox()) {
+    auto* p = binding()->m_panel;
+    std::vector<gui::GObject*> buttons;
+    for (gui::GObject* b :
+         {static_cast<gui::GObject*>(p->m_Btn_Test), static_cast<gui::GObject*>(p->m_Btn_TestAgain),
+          static_cast<gui::GObject*>(p->m_Btn_Warning),
+          static_cast<gui::GObject*>(p->m_Btn_Family)})
+      if (b && b->visible()) buttons.push_back(b);
+    focus.Open(*p, {{p->m_btn_close}, buttons}, [this] { Back(); });
+    focus.MoveTo(input::FocusGrid::Index(1, 0), false);
+  }
+}
+
+void VisionTestCtrl::Close() {
+  focus.Close();
+  ui::MainCtrl::Close();
 }
 
 void VisionTestCtrl::UpdateInfo() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "input/RemoteControlEffectCtrl.h"
 #include "ui/Screen.h"
 #include "ui/VisionTestBinder.h"
 
@@ -25,6 +26,7 @@ class VisionTestCtrl : public ui::Screen<VisionTestCtrl, pkg::VisionTest::UI_Vis
   // Btn_Test, Btn_Warning and Btn_TestAgain all start a test.
   void AddBtn() override;
   void Init() override;
+  void Close() override;
   // The latest result of the current user, when there is one.
   void UpdateInfo() override;
   void Back() override { BackAction(); }
@@ -37,6 +39,9 @@ class VisionTestCtrl : public ui::Screen<VisionTestCtrl, pkg::VisionTest::UI_Vis
   // Leaves for the first opener: a profile panel is switched on again and refreshed, any other
   // screen is opened again by name. Then closes with its animation.
   void BackAction();
+
+  // On a remote-driven device: the close button over the buttons shown.
+  input::RemoteControlEffectCtrl focus;
 };
 
 }  // namespace acuity

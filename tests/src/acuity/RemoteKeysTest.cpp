@@ -90,4 +90,30 @@ TEST_F(RemoteKeysTest, OnAHeadsetTheArrowsMoveTheFocusAndAnswerNothing) {
   EXPECT_EQ(testing->procedure().CorrectRight() + testing->procedure().ErrorRight(), 0);
 }
 
+TEST_F(RemoteKeysTest, OnATvBoxTheRemoteAloneLeadsFromTheHallToTheFirstOptotype) {
+  a = std::make_unique<at::AcuityApp>(ChannelOptions("2500"));
+  a->Boot();
+  a->SeedUsers(at::OneUser());
+  a->OpenHall();
+  // Hall: right twice to the self-test; its first test; the entry's test button; then each
+  // set-up panel: its first choice, down to "next".
+  for (int key : {275, 275, 13}) Key(key);
+  a->app.RunFor(0.6);
+  Key(13);
+  a->app.RunFor(0.6);
+  Key(13);
+  a->app.RunFor(0.6);
+  for (int panel = 0; panel < 3; ++panel) {
+    SCOPED_TRACE(panel);
+    Key(13);
+    Key(274);
+    Key(13);
+    a->app.RunFor(0.6);
+  }
+  ASSERT_TRUE(TestingCtrl::inst);
+  EXPECT_EQ(input::RemoteControlEffectCtrl::Current(), &TestingCtrl::inst->focus);
+  Key(13);  // confirm turns the first page: the right eye is under test
+  EXPECT_TRUE(TestingCtrl::inst->procedure().EyeUnderTest());
+}
+
 }  // namespace
