@@ -152,7 +152,7 @@ void BM_ShuttleLargestGridFrame(benchmark::State& state) {
   }
   gui::EventContext context;
   training::ShuttleCtrl::inst->Btn_Start(context);
-  auto* play = training::Shuttle::GameingCtrl::inst;
+  training::Shuttle::GameingCtrl* play = training::Shuttle::GameingCtrl::inst;
   if (!play) {
     state.SkipWithError("the Shuttle play screen did not open");
     return;
