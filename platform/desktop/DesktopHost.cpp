@@ -13,6 +13,7 @@
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Device.h"
+#include "engine/DisplayCalibration.h"
 #include "engine/HostActivity.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -155,10 +156,24 @@ DesktopHost::DesktopHost(const Options& options, const Settings& settings) : opt
   facts_.height = options.height;
   facts_.channel = settings.channel;
   if (settings.ydpi > 0) {
-    // A calibrated density: desktop pixels are square, so it holds both ways.
-    facts_.dpi = facts_.xdpi = settings.ydpi;
+    // A calibrated density; without a horizontal one the pixels are taken as square.
+    facts_.dpi = settings.ydpi;
+    facts_.xdpi = settings.xdpi > 0 ? settings.xdpi : settings.ydpi;
     dpiOverridden_ = true;
+    engine::DisplayCalibration::SetCurrent(engine::DisplayDensity{facts_.xdpi, facts_.dpi});
+  } else {
+    engine::DisplayCalibration::SetCurrent(std::nullopt);
   }
+  // A calibration is kept in the settings file and answered in the screen facts from then on.
+  engine::DisplayCalibration::UseStore(
+      [this, path = options.configFile](const engine::DisplayDensity& d, std::string& error) {
+        error = SaveDisplayDensity(path, d.xdpi, d.ydpi);
+        if (!error.empty()) return false;
+        facts_.dpi = d.ydpi;
+        facts_.xdpi = d.xdpi;
+        dpiOverridden_ = true;
+        return true;
+      });
   root_ = gui::GRoot::Create();
   root_->name = "GRoot";
   root_->FitWindow(facts_.width, facts_.height);
@@ -166,6 +181,7 @@ DesktopHost::DesktopHost(const Options& options, const Settings& settings) : opt
 }
 
 DesktopHost::~DesktopHost() {
+  engine::DisplayCalibration::UseStore(nullptr);
   if (auto standIn = hostActivity_.lock(); standIn && engine::HostActivity::Current() == standIn) {
     engine::HostActivity::Use(nullptr);  // it answers from this host, which is going
   }

@@ -37,6 +37,7 @@ qq = ""
 [device]
 channel = 3000               # what the host answers to event 100
 ydpi = 0                     # 0 = as the display reports; otherwise the calibrated value
+xdpi = 0                     # the calibrated horizontal value; 0 = the same as ydpi
 )";
 
 // Reads one key's node into the settings; returns "" or the reason the value is refused.
@@ -93,6 +94,7 @@ const std::vector<KeyRule>& Rules() {
       {"service", "qq", String(&Settings::qq)},
       {"device", "channel", Integer(&Settings::channel, INT32_MIN, INT32_MAX)},
       {"device", "ydpi", NonNegativeNumber(&Settings::ydpi)},
+      {"device", "xdpi", NonNegativeNumber(&Settings::xdpi)},
   };
   return rules;
 }
@@ -165,7 +167,8 @@ std::string Settings::Describe() const {
       << " ca_file=" << (caFile.empty() ? "(system store)" : caFile) << " wire_mask=" << wireMask
       << " web " << webSite << " storage access_key "
       << (storageAccessKey.empty() ? "empty" : "set") << " secret_key "
-      << (storageSecretKey.empty() ? "empty" : "set") << " channel " << channel << " ydpi " << ydpi;
+      << (storageSecretKey.empty() ? "empty" : "set") << " channel " << channel << " ydpi " << ydpi
+      << " xdpi " << xdpi;
   return out.str();
 }
 
@@ -314,6 +317,97 @@ SettingsResult LoadOrCreateSettings(const std::string& path) {
   r.created = created;
   r.notices = std::move(notices);
   return r;
+}
+
+namespace {
+
+// The key of a `key = value` line, "" for any other line.
+std::string KeyOf(const std::string& line) {
+  std::string t = Trim(line);
+  if (t.empty() || t.front() == '#' || t.front() == '[') return "";
+  size_t eq = t.find('=');
+  return eq == std::string::npos ? "" : Trim(t.substr(0, eq));
+}
+
+bool IsHeader(const std::string& line) {
+  std::string t = Trim(line);
+  return !t.empty() && t.front() == '[';
+}
+
+std::string DensityLine(const char* key, double value) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%s = %.4f        # measured with the card outline", key, value);
+  return text;
+}
+
+}  // namespace
+
+std::string WithDisplayDensity(const std::string& text, double xdpi, double ydpi) {
+  std::vector<std::string> lines;
+  {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
+  size_t header = lines.size();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string t = Trim(lines[i]);
+    if (t.rfind("[device]", 0) == 0) {
+      header = i;
+      break;
+    }
+  }
+  if (header == lines.size()) {
+    lines.push_back("[device]");
+    header = lines.size() - 1;
+  }
+  size_t end = header + 1;
+  while (end < lines.size() && !IsHeader(lines[end])) ++end;
+  bool xDone = false, yDone = false;
+  for (size_t i = header + 1; i < end; ++i) {
+    const std::string key = KeyOf(lines[i]);
+    if (key == "xdpi") {
+      lines[i] = DensityLine("xdpi", xdpi);
+      xDone = true;
+    } else if (key == "ydpi") {
+      lines[i] = DensityLine("ydpi", ydpi);
+      yDone = true;
+    }
+  }
+  std::vector<std::string> added;
+  if (!yDone) added.push_back(DensityLine("ydpi", ydpi));
+  if (!xDone) added.push_back(DensityLine("xdpi", xdpi));
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(end), added.begin(), added.end());
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+std::string SaveDisplayDensity(const std::string& path, double xdpi, double ydpi) {
+  namespace fs = std::filesystem;
+  if (!(xdpi > 0 && xdpi <= 100000 && ydpi > 0 && ydpi <= 100000))
+    return path + ": a display density must be above 0 and at most 100000";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return path + ":0: (file): cannot be read";
+  std::ostringstream text;
+  text << in.rdbuf();
+  in.close();
+  // A file that does not parse is the user's to mend: it is never rewritten.
+  SettingsResult before = ParseSettings(text.str(), path);
+  if (!before.settings) return before.error + " (the file is left as it is)";
+  const std::string updated = WithDisplayDensity(text.str(), xdpi, ydpi);
+  SettingsResult after = ParseSettings(updated, path);
+  if (!after.settings) return after.error + " (the file is left as it is)";
+  // Beside and renamed: a crash or a full disk never leaves a half-written settings file.
+  const std::string temp = path + ".new";
+  if (const int error = WritePrivate(temp, updated); error != 0)
+    return path + ":0: (file): cannot be written: " + std::strerror(error);
+  std::error_code ec;
+  fs::rename(temp, path, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    return path + ":0: (file): cannot be written: " + ec.message();
+  }
+  return "";
 }
 
 }  // namespace desktop

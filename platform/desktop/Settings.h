@@ -26,6 +26,7 @@ struct Settings {
   // [device]
   int64_t channel = 3000;
   double ydpi = 0;  // 0 = as the display reports
+  double xdpi = 0;  // 0 = the same as ydpi
 
   // One line for the log; the storage keys appear only as "set" or "empty".
   std::string Describe() const;
@@ -50,6 +51,15 @@ SettingsResult ParseSettings(const std::string& text, const std::string& fileNam
 // that exists is never written, whether or not it parses; one that others may read is made the
 // owner's alone.
 SettingsResult LoadOrCreateSettings(const std::string& path);
+
+// `text` with [device] xdpi and ydpi set to the values (the keys replaced where they are, added
+// to the section otherwise, the section added when missing); every other line is kept.
+std::string WithDisplayDensity(const std::string& text, double xdpi, double ydpi);
+
+// Stores a calibrated density in the settings file at `path`: "" when done, else one line. A file
+// that does not parse is left untouched; the new text is written beside it and renamed over it,
+// readable by its owner only.
+std::string SaveDisplayDensity(const std::string& path, double xdpi, double ydpi);
 
 // Makes the data folder the owner's alone (0700), creating it when missing; returns a line for
 // the log when it had to be tightened, "" otherwise.

@@ -31,10 +31,23 @@ class OtherSettingCtrl : public ui::Panel<OtherSettingCtrl, pkg::VisionTest::UI_
   void Close(bool b) override;
 
   void Btn_Next(gui::EventContext& context);
+  // Opens the calibration panel over this one.
+  void Btn_Calibrate(gui::EventContext& context);
+  // Shows the texts again once a calibration has changed the screen facts.
+  void Update() override;
   int DistancePage() const;
 
   // On a remote-driven device: the close button, the distances, then on.
   input::RemoteControlEffectCtrl focus;
+  // The chosen rule: page 0 quick (the default), page 1 careful.
+  TestRule Rule() const;
+
+ private:
+  // The display's limit at the chosen distance and the chosen rule's description.
+  void ShowChoices();
+
+  float shownYdpi_ = -1;
+  bool shownCalibrated_ = false;
 };
 
 }  // namespace acuity

@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "acuity/DisplayLimit.h"
 #include "acuity/E.h"
 #include "acuity/SelectTypeCtrl.h"
 #include "acuity/TestResult.h"
@@ -15,6 +16,7 @@
 #include "ui/CtrlNames.h"
 #include "ui/ToastSink.h"
 #include "ui/Tools/GetTime.h"
+#include "ui/Tools/Screen.h"
 
 namespace acuity {
 namespace {
@@ -44,6 +46,14 @@ void TestOverCtrl::Init() {
     p->m_Text_RightOne->SetText("小数视力 " + E::DecimalText(info.info.right));
     SetCounts(p->m_Text_RightTips, info.correctRightNum, info.errorRightNum);
     SetCounts(p->m_Text_LeftTips, info.correctLeftNum, info.errorLeftNum);
+    // The rule the test was taken with is shown, never stored.
+    if (p->m_Text_Mode) p->m_Text_Mode->SetText(RuleName(info.info.rule));
+    const float ydpi = ui::Tools::Screen::inst ? ui::Tools::Screen::inst->ydpi : 0.0f;
+    const auto limit = LimitReachedText(info.info, ydpi);
+    if (p->m_Text_Better) {
+      p->m_Text_Better->SetText(limit.value_or(""));
+      p->m_Text_Better->SetVisible(limit.has_value());
+    }
   }
   StoreResult();
 }

@@ -6,7 +6,9 @@
 #include "acuity/E.h"
 #include "acuity/OptotypeSize.h"
 #include "acuity/TestOverCtrl.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Runtime.h"
 #include "gui/GLoader.h"
 #include "gui/GRoot.h"
 #include "gui/GTextField.h"
@@ -63,6 +65,7 @@ void TestingCtrl::Init() {
                          OptotypeItem(i.mode));
     p->m_Text_CE->SetText(ChartTitle(i.mode));
   }
+  ShowAnswerHints();
   ShowProgress();
   // Once the opening animation is over the panel covers the whole window.
   Invoke(kOpenSeconds, [this] { CoverBelow(); });
@@ -79,6 +82,42 @@ void TestingCtrl::Init() {
       focus.SetLight(false);
     }
   }
+}
+
+void TestingCtrl::ShowAnswerHints() {
+  auto* p = binding()->m_panel;
+  if (!p || procedure_->Info().distance < distanceE::D1) return;
+  // From a metre away the screen is out of reach: the keys answer.
+  const std::string cantSee = ui::Config::IsBox() ? "看不清就按确认键" : "看不清就按空格键";
+  if (p->m_Text_AnswerHow) p->m_Text_AnswerHow->SetText("看清开口朝哪边，就按哪边的方向键");
+  if (p->m_Text_AnswerTips)
+    p->m_Text_AnswerTips->SetText("看清开口朝哪边，就按哪边的方向键；" + cantSee);
+}
+
+bool TestingCtrl::AnswerKeyboard(const engine::Input& in) {
+  struct Arrow {
+    int key;
+    input::GestureState swipe;
+  };
+  static constexpr Arrow kArrows[] = {{engine::KeyCode::UpArrow, input::GestureState::Up},
+                                      {engine::KeyCode::DownArrow, input::GestureState::Down},
+                                      {engine::KeyCode::RightArrow, input::GestureState::Right},
+                                      {engine::KeyCode::LeftArrow, input::GestureState::Left}};
+  for (const Arrow& arrow : kArrows) {
+    if (!in.GetKeyDown(arrow.key)) continue;
+    if (auto direction = DirectionOfGesture(static_cast<std::int32_t>(arrow.swipe)))
+      CheckVisionTest(*direction);
+    return true;
+  }
+  if (in.GetKeyDown(engine::KeyCode::Space)) {
+    gui::EventContext context;
+    if (procedure_->EyeUnderTest())
+      Btn_CantSee(context);
+    else
+      Btn_Ok(context);
+    return true;
+  }
+  return false;
 }
 
 bool TestingCtrl::AnswerKey(int key) {
@@ -145,7 +184,10 @@ void TestingCtrl::UncoverBelow() {
 }
 
 void TestingCtrl::Update() {
-  if (procedure_) GestureOnClick(procedure_->AllowsDiagonals());
+  if (!procedure_) return;
+  GestureOnClick(procedure_->AllowsDiagonals());
+  // A remote's keys reach the panel through its focus; every other device's keyboard is read here.
+  if (!ui::Config::IsVRorBox()) AnswerKeyboard(engine::Runtime::Get().input());
 }
 
 void TestingCtrl::Btn_Ok(gui::EventContext&) {

@@ -14,6 +14,10 @@
 #include "ui/Panel.h"
 #include "ui/VisionTestBinder.h"
 
+namespace engine {
+class Input;
+}
+
 namespace gui {
 class EventContext;
 class GObject;
@@ -50,6 +54,11 @@ class TestingCtrl : public ui::Panel<TestingCtrl, pkg::VisionTest::UI_Testing> {
   // Scores an answered direction (0..7, or -1 for "can't see") and shows what follows.
   void CheckVisionTest(int direction);
 
+  // The keyboard of a device without a remote: the arrows answer as the swipes of the same
+  // direction do and space is "can't see" (or the next page while no eye is under test), so a
+  // child a metre or more away answers without touching the screen. True when a key was taken.
+  bool AnswerKeyboard(const engine::Input& in);
+
   // A remote's key: on a TV box the arrows answer the optotype's direction and confirm is
   // "can't see" (or the next page while no eye is under test); true when the key is taken.
   bool AnswerKey(int key);
@@ -62,6 +71,8 @@ class TestingCtrl : public ui::Panel<TestingCtrl, pkg::VisionTest::UI_Testing> {
  private:
   // Size, rotation and degree text of the optotype on screen.
   void ShowLine();
+  // The answering hints: the keys instead of the swipes from 1 m on.
+  void ShowAnswerHints();
   // The process page and the tips line of the eye the page belongs to.
   void ShowProgress();
   // A tick or a cross beside the optotype for a moment after a counted answer, with the button

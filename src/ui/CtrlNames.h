@@ -80,6 +80,7 @@ struct ChildNames {
   static constexpr const char* OtherSetting = "OtherSetting";
   static constexpr const char* Testing = "Testing";
   static constexpr const char* TestOver = "TestOver";
+  static constexpr const char* Calibration = "Calibration";
   static constexpr const char* Gameing = "Gameing";
   static constexpr const char* GameOver = "GameOver";
   static constexpr const char* Lore = "Lore";

@@ -9,6 +9,7 @@
 #include "app/Main.h"
 #include "data/SettingMod.h"
 #include "engine/Device.h"
+#include "engine/DisplayCalibration.h"
 #include "engine/Paths.h"
 #include "engine/Runtime.h"
 #include "gui/EngineLink.h"
@@ -39,6 +40,7 @@ AppHarness::AppHarness(AppOptions options) : options_(std::move(options)) {
   engine::Runtime::Reset();
   app::Main::Shutdown();
   engine::Device::Reset();
+  engine::DisplayCalibration::Reset();
   engine::Log::SetQuiet(true);
   engine::Log::StartCapture();
   engine::Log::ClearCapture();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -154,4 +155,54 @@ TEST(SettingsFile, TheFileAndFolderAreTheOwnersAloneAndAFullDiskLeavesNothing) {
   EXPECT_FALSE(fs::exists(path));
   EXPECT_FALSE(fs::exists(path + ".new"));
   fs::remove_all(dir);
+}
+
+// A calibration lands in [device] whatever shape the file has: keys replaced where they are,
+// added to the section, the section added; other lines and comments stay; a file that does not
+// parse is never touched; the written file is the owner's alone.
+TEST(SettingsFile, ACalibrationIsStoredInTheDeviceSection) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"defaults", DefaultSettingsText()},
+      {"no density keys", "[server]\nport = 9000   # mine\n[device]\nchannel = 2500\n[web]\n"},
+      {"no device section", "[service]\nqq = \"12345\"\n"},
+      {"keys already set", "[device]\nxdpi = 90\nydpi = 91.5\n"},
+  };
+  auto dir = std::filesystem::temp_directory_path() /
+             ("ovisel-settings-dpi-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "ovisel.toml").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(path, std::ios::trunc) << c.text;
+    ASSERT_EQ(SaveDisplayDensity(path, 109.25, 110.5), "");
+    auto back = LoadOrCreateSettings(path);
+    ASSERT_TRUE(back.settings) << back.error;
+    EXPECT_DOUBLE_EQ(back.settings->xdpi, 109.25);
+    EXPECT_DOUBLE_EQ(back.settings->ydpi, 110.5);
+    // Everything else reads as before.
+    auto before = ParseSettings(c.text, "before");
+    ASSERT_TRUE(before.settings);
+    EXPECT_EQ(back.settings->channel, before.settings->channel);
+    EXPECT_EQ(back.settings->serverPort, before.settings->serverPort);
+    EXPECT_EQ(back.settings->qq, before.settings->qq);
+    const std::string written = Read(path);
+    EXPECT_EQ(written.find("# mine") != std::string::npos,
+              c.text.find("# mine") != std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777u, 0600u);
+    EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+  }
+  const std::string bad = "[device]\nydpi = = 3\n";
+  std::ofstream(path, std::ios::trunc) << bad;
+  const std::string error = SaveDisplayDensity(path, 100, 100);
+  EXPECT_NE(error.find("left as it is"), std::string::npos) << error;
+  EXPECT_EQ(Read(path), bad);
+  EXPECT_NE(SaveDisplayDensity(path, 0, 100), "");
+  std::filesystem::remove_all(dir);
 }

@@ -41,8 +41,11 @@ inline AppOptions WindowOptions(int width, int height, double ydpi) {
   AppOptions options;
   options.windowWidth = width;
   options.windowHeight = height;
-  options.screenAnswer = nlohmann::ordered_json{
-      {"EventCode", 102}, {"screenWidth", width}, {"screenHight", height}, {"ydpi", ydpi}};
+  options.screenAnswer = nlohmann::ordered_json{{"EventCode", 102},
+                                                {"screenWidth", width},
+                                                {"screenHight", height},
+                                                {"xdpi", ydpi},
+                                                {"ydpi", ydpi}};
   return options;
 }
 

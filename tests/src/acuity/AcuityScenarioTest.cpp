@@ -22,6 +22,7 @@
 #include "account/AccountSettings.h"
 #include "account/AccountStartup.h"
 #include "account/PrivateAutoCtrl.h"
+#include "acuity/E.h"
 #include "acuity/SelectTypeCtrl.h"
 #include "acuity/TestingCtrl.h"
 #include "desktop/GuiScene.h"
@@ -30,6 +31,7 @@
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/CredentialStore.h"
+#include "engine/DisplayCalibration.h"
 #include "engine/WebRequest.h"
 #include "gui/Fonts.h"
 #include "gui/GTextField.h"
@@ -212,9 +214,80 @@ class AcuityScenario : public ::testing::Test {
     Run(std::string("swipe ") + (correct ? ways[way] : opposite[way]) + " 80");
   }
 
+  // The same with the arrow keys, as a child three metres away answers.
+  void AnswerByKey(bool correct) {
+    const nlohmann::ordered_json node = Run("get **/Testing/panel/Ld_Test");
+    ASSERT_TRUE(node.contains("rotation"));
+    const int rotation = static_cast<int>(std::lround(node["rotation"].get<double>())) % 360;
+    const char* ways[] = {"right", "down", "left", "up"};
+    const char* opposite[] = {"left", "up", "right", "down"};
+    ASSERT_EQ(rotation % 90, 0);
+    Run(std::string("key ") + (correct ? ways[rotation / 90] : opposite[rotation / 90]));
+  }
+
+  std::string TextOf(const std::string& path) {
+    const nlohmann::ordered_json node = Run("get " + path);
+    return node.contains("text") ? node["text"].get<std::string>() : std::string();
+  }
+
   HarnessHost host;
   desktop::ScenarioDriver driver{host};
 };
+
+// From 3 m nobody touches the screen: the arrows answer like the swipes, space is "can't see"
+// (and the next page between the eyes), a held arrow answers once, and the hints name the keys.
+TEST_F(AcuityScenario, AChildThreeMetresAwayAnswersWithTheKeys) {
+  host.shotDir /= "keys";
+  fs::create_directories(host.shotDir);
+  RunFile("to_testing.txt");
+  EXPECT_EQ(TextOf("**/Testing/panel/Text_AnswerTips"),
+            "看清开口朝哪边，就按哪边的方向键；看不清就按空格键");
+  Run("shot keys-right.png");
+  for (int i = 0; i < 9; ++i) AnswerByKey(true);
+  // A held arrow is one answer, however many frames it stays down.
+  const nlohmann::ordered_json node = Run("get **/Testing/panel/Ld_Test");
+  const int rotation = static_cast<int>(std::lround(node["rotation"].get<double>())) % 360;
+  const char* ways[] = {"right", "down", "left", "up"};
+  Run(std::string("key-down ") + ways[rotation / 90]);
+  Run("wait 0.5");
+  Run(std::string("key-up ") + ways[rotation / 90]);
+  EXPECT_EQ(TextOf("**/Testing/panel/Text_Degree"), "5/1");  // line 10, not beyond
+  Run("key space");
+  Run("key space");  // right eye: line 10 not seen twice, 4.9
+  Run("wait 1");
+  Run("expect-visible **/Testing/panel/Btn_Ok");
+  Run("key space");  // the left eye starts
+  Run("expect-visible **/Testing/panel/Ld_Test");
+  for (int i = 0; i < 8; ++i) AnswerByKey(true);
+  AnswerByKey(false);
+  AnswerByKey(false);
+  Run("wait 1");
+  Run("expect-text **/TestOver/panel/Text_Right 4.9");
+  Run("expect-text **/TestOver/panel/Text_Left 4.7");
+}
+
+// At 50 cm the screen is in reach and the hints keep the swipes; the keys answer all the same.
+TEST_F(AcuityScenario, AtFiftyCentimetresTheHintsKeepTheSwipes) {
+  Run("wait 1");
+  Run("tap Hall/panel/Btn_SelfTest");
+  Run("wait 1");
+  Run("tap SelfTest/panel/Btn_Vision");
+  Run("wait 1");
+  Run("tap VisionTest/panel/Btn_Test");
+  Run("wait 1");
+  Run("tap **/SelectType/panel/Btn_Next");
+  Run("wait 1");
+  Run("tap **/Glasses/panel/Btn_Next");
+  Run("wait 1");
+  Run("tap **/OtherSetting/panel/Btn_Next");
+  Run("wait 1");
+  EXPECT_EQ(TextOf("**/Testing/panel/Text_AnswerTips"),
+            "看清开口朝哪边，就向哪边滑动屏幕；看不清就点“看不清”");
+  Run("key space");
+  Run("expect-visible **/Testing/panel/Ld_Test");
+  AnswerByKey(true);
+  EXPECT_EQ(TextOf("**/Testing/panel/Text_Degree"), "4.1/0.12");
+}
 
 TEST_F(AcuityScenario, AFullTestFromTheHallIsStoredAndShown) {
   RunFile("to_testing.txt");
@@ -242,7 +315,7 @@ TEST_F(AcuityScenario, AFullTestFromTheHallIsStoredAndShown) {
   EXPECT_EQ(t.eyes, 8);
   EXPECT_EQ(t.distance, "3m");
   EXPECT_TRUE(t.glasses);
-  EXPECT_EQ(t.tips, "左眼视力较差,请注意");
+  EXPECT_EQ(t.tips, "左眼视力较差，请注意");
   for (const char* shot : {"01-hall.png", "08-testing-right.png", "11-result.png"})
     EXPECT_GT(fs::file_size(host.shotDir / shot), 1000u) << shot;
 }
@@ -419,6 +492,109 @@ TEST_F(AcuityScenario, TheSetUpPanelsFollowAWideWindow) {
   const double side = 0.6 * 72.72 * 160 / 25.4;
   EXPECT_NEAR(global["x"].get<double>() + global["width"].get<double>() / 2, 1200, 1);
   EXPECT_NEAR(global["height"].get<double>(), side, 0.5);
+}
+
+// The distance panel names the display's limit for each distance and offers the careful rule;
+// a careful test whose right eye reaches the limit says so on the result panel, with the rule.
+TEST_F(AcuityScenario, TheCarefulRuleAndTheDisplaysLimit) {
+  host.shotDir /= "careful";
+  fs::create_directories(host.shotDir);
+  Run("wait 1");
+  Run("tap Hall/panel/Btn_SelfTest");
+  Run("wait 1");
+  Run("tap SelfTest/panel/Btn_Vision");
+  Run("wait 1");
+  Run("tap VisionTest/panel/Btn_Test");
+  Run("wait 1");
+  Run("tap **/SelectType/panel/Btn_Next");
+  Run("wait 1");
+  Run("tap **/Glasses/panel/Btn_Next");
+  Run("wait 1");
+  // 96 dpi: 4.5 at 50 cm, the whole chart at 3 m.
+  EXPECT_EQ(TextOf("**/OtherSetting/panel/Text_Limit"), "本屏幕在此距离下最高可准确测到 4.5");
+  Run("tap **/OtherSetting/panel/Btn_Distance3");
+  EXPECT_EQ(TextOf("**/OtherSetting/panel/Text_Limit"), "本屏幕在此距离下最高可准确测到 5.3");
+  Run("tap **/OtherSetting/panel/Btn_Distance0");
+  Run("tap **/OtherSetting/panel/Btn_Careful");
+  Run("shot careful-othersetting.png");
+  Run("tap **/OtherSetting/panel/Btn_Next");
+  Run("wait 1");
+  Run("tap **/Testing/panel/Btn_Ok");
+  // Right eye: lines 0 to 5 passed at three right each, line 6 missed three times: 4.5.
+  for (int line = 0; line < 6; ++line)
+    for (int i = 0; i < 3; ++i) AnswerByLooking(true);
+  for (int i = 0; i < 3; ++i) AnswerByLooking(false);
+  Run("wait 1");
+  Run("tap **/Testing/panel/Btn_Ok");
+  for (int i = 0; i < 3; ++i) AnswerByLooking(false);  // left eye: line 0 not passed
+  Run("wait 1");
+  Run("expect-text **/TestOver/panel/Text_Right 4.5");
+  Run("expect-text **/TestOver/panel/Text_Left 4.0");
+  Run("expect-text **/TestOver/panel/Text_Mode 精确检测");
+  Run("expect-visible **/TestOver/panel/Text_Better");
+  EXPECT_EQ(
+      TextOf("**/TestOver/panel/Text_Better"),
+      "右眼已达到本屏幕在 50cm 能准确测到的最高一行 4.5，实际视力可能更好，建议换到 1m 再测一次");
+  Run("shot careful-result.png");
+  const data::UserInfoLst stored = data::UserInfoMod::userInfoList();
+  ASSERT_EQ(stored.users[0].list.size(), 1u);
+  EXPECT_EQ(stored.users[0].list[0].right, 5);
+  EXPECT_EQ(stored.users[0].list[0].left, 0);
+}
+
+// Calibration from the distance panel: the card outline starts at the reported density, the
+// arrows make it one pixel taller each, saving hides the note, and the optotype is then sized by
+// the measured density: its height is mm x ydpi / 25.4 within half a pixel.
+TEST_F(AcuityScenario, AfterCalibratingTheOptotypeHasTheMeasuredSize) {
+  host.shotDir /= "calibration";
+  fs::create_directories(host.shotDir);
+  Run("wait 1");
+  Run("tap Hall/panel/Btn_SelfTest");
+  Run("wait 1");
+  Run("tap SelfTest/panel/Btn_Vision");
+  Run("wait 1");
+  Run("tap VisionTest/panel/Btn_Test");
+  Run("wait 1");
+  Run("tap **/SelectType/panel/Btn_Next");
+  Run("wait 1");
+  Run("tap **/Glasses/panel/Btn_Next");
+  Run("wait 1");
+  Run("expect-visible **/OtherSetting/panel/Text_Calibrate");
+  Run("tap **/OtherSetting/panel/Btn_Calibrate");
+  Run("wait 1");
+  auto card = Run("get **/Calibration/panel/Card");
+  // 96 ppi: 85.60 mm is 323.5 px and 53.98 mm 204.0 px, started on whole pixels.
+  EXPECT_NEAR(card["global"]["width"].get<double>(), 324, 0.01);
+  EXPECT_NEAR(card["global"]["height"].get<double>(), 204, 0.01);
+  Run("shot calibration-start.png");
+  for (int i = 0; i < 10; ++i) Run("key up");
+  Run("key right");
+  Run("tap **/Calibration/panel/Btn_Bigger");
+  Run("tap **/Calibration/panel/Btn_Smaller");
+  card = Run("get **/Calibration/panel/Card");
+  const double height = card["global"]["height"].get<double>();
+  EXPECT_NEAR(height, 214, 0.01);
+  EXPECT_NEAR(card["global"]["width"].get<double>(), 325, 0.01);
+  const double ydpi = height / (53.98 / 25.4);
+  Run("shot calibration-taller.png");
+  Run("tap **/Calibration/panel/Btn_Save");
+  Run("wait 1");
+  ASSERT_TRUE(engine::DisplayCalibration::Current().has_value());
+  EXPECT_NEAR(engine::DisplayCalibration::Current()->ydpi, ydpi, 1e-6);
+  EXPECT_NEAR(engine::DisplayCalibration::Current()->xdpi, 325 / (85.60 / 25.4), 1e-6);
+  const nlohmann::ordered_json note = Run("get **/OtherSetting/panel/Text_Calibrate");
+  EXPECT_FALSE(note.value("visible", true));
+  Run("tap **/OtherSetting/panel/Btn_Distance3");
+  Run("tap **/OtherSetting/panel/Btn_Next");
+  Run("wait 1");
+  Run("tap **/Testing/panel/Btn_Ok");
+  Run("wait 1");
+  for (int line = 0; line < 3; ++line) {
+    const nlohmann::ordered_json node = Run("get **/Testing/panel/Ld_Test");
+    const double expected = 0.6 * E::Size(line) * ydpi / 25.4;
+    EXPECT_NEAR(node["global"]["height"].get<double>(), expected, 0.5) << "line " << line;
+    AnswerByKey(true);
+  }
 }
 
 }  // namespace
