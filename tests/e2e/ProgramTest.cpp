@@ -233,7 +233,7 @@ TEST_F(Program, FirstRunWritesTheDefaultSettingsFile) {
 TEST_F(Program, ABadSettingsFileStopsTheProgramAndIsLeftAsItWas) {
   const std::string base = desktop::DefaultSettingsText();
   const std::pair<std::string, std::string> cases[] = {
-      {base + "[extra]\nkey = 1\n", ":17: extra: unknown key"},
+      {base + "[extra]\nkey = 1\n", ":18: extra: unknown key"},
       {std::string(base).replace(base.find("qq = \"\""), 7, "qq = \"1\"\nicq = \"2\""),
        ":14: service.icq: unknown key"},
       {"[server]\nport = 70000\n", ":2: server.port: expected an integer from 1 to 65535"},
