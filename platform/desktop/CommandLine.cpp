@@ -57,10 +57,13 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
   std::string size, data, config, log, script;
   uint64_t seed = 0;
   bool headless = false;
+  bool calibrate = false;
   app.add_option("--size", size,
                  "window size WxH (default: the largest 16:9 window up to 1920x1080 that fits the "
                  "desktop; headless 1920x1080)");
   app.add_flag("--headless", headless, "no window: software renderer and simulated time");
+  app.add_flag("--calibrate", calibrate,
+               "open the screen calibration (a bank card's outline) over the hall");
   app.add_option("--data", data, "private data folder");
   app.add_option("--config", config, "settings file (default <data>/ovisel.toml)");
   auto* seedOption = app.add_option("--seed", seed, "seed of all the program's randomness");
@@ -93,6 +96,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
   }
   o.sizeGiven = !size.empty();
   o.headless = headless;
+  o.calibrate = calibrate;
   o.dataDir = data.empty() ? DefaultDataDir() : data;
   o.configFile = config.empty() ? o.dataDir + "/ovisel.toml" : config;
   o.logFile = log.empty() ? o.dataDir + "/ovisel.log" : log;

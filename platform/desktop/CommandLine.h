@@ -12,6 +12,7 @@ struct Options {
   int height = 1080;
   bool sizeGiven = false;  // --size: else a window fits the desktop (headless: 1920x1080)
   bool headless = false;
+  bool calibrate = false;  // --calibrate: the calibration panel opens over the hall
   std::string dataDir;  // resolved: --data, else $XDG_DATA_HOME/ovisel, else ~/.local/share/ovisel
   std::string configFile;  // resolved: --config, else <data>/ovisel.toml
   std::optional<uint64_t> seed;

@@ -20,6 +20,7 @@
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/CredentialStore.h"
+#include "engine/DisplayCalibration.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/PlayerPrefs.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
 
   desktop::DesktopHost::StopOnSignals();
   desktop::DesktopHost host(options, config);
+  engine::DisplayCalibration::SetRequested(options.calibrate);
   // Before anything of the application exists: its bridge takes the host activity it finds.
   host.InstallHostActivity(fs::absolute(options.configFile, ec).string());
 #if OVISEL_DESKTOP_APP

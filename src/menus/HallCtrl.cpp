@@ -1,5 +1,8 @@
 #include "menus/HallCtrl.h"
 
+#include "acuity/CalibrationCtrl.h"
+#include "engine/DisplayCalibration.h"
+
 #include "ui/Config.h"
 #include "ui/CtrlManager.h"
 #include "ui/CtrlNames.h"
@@ -21,6 +24,11 @@ void HallCtrl::AddBtn() {
 
 void HallCtrl::Init() {
   ui::MainCtrl::Init();
+  // Asked for at start: the calibration opens over the hall, once.
+  if (engine::DisplayCalibration::Requested()) {
+    engine::DisplayCalibration::SetRequested(false);
+    acuity::CalibrationCtrl::Instantiate(this);
+  }
   if (!ui::Config::IsVRorBox()) return;
   auto* p = binding()->m_panel;
   focus.Open(*p,

@@ -1,6 +1,7 @@
 #include "menus/SettingCtrl.h"
 
 #include "account/AccountRequests.h"
+#include "acuity/CalibrationCtrl.h"
 #include "data/UserInfoMod.h"
 #include "menus/ServiceCtrl.h"
 #include "menus/SettingInfoCtrl.h"
@@ -32,6 +33,11 @@ void SettingCtrl::AddBtn() {
              [this](gui::EventContext& c) { Btn_ExclusiveGuidance(c); });
   AddOnClick(p->m_Btn_TrainingLnstructions,
              [this](gui::EventContext& c) { Btn_TrainingLnstructions(c); });
+  AddOnClick(p->m_Btn_Calibrate, [this](gui::EventContext& c) { Btn_Calibrate(c); });
+}
+
+void SettingCtrl::Btn_Calibrate(gui::EventContext&) {
+  acuity::CalibrationCtrl::Instantiate(this);
 }
 
 void SettingCtrl::Init() {

@@ -36,6 +36,8 @@ class SettingCtrl : public ui::Screen<SettingCtrl, pkg::Setting::UI_Setting> {
   void Btn_Service(gui::EventContext& context);
   void Btn_ExclusiveGuidance(gui::EventContext& context);
   void Btn_TrainingLnstructions(gui::EventContext& context);
+  // The screen calibration (a bank card's outline) over this screen.
+  void Btn_Calibrate(gui::EventContext& context);
 
   // The sign-out question's answer: true closes the screen and opens the login screen.
   void SignOut(bool confirmed);

@@ -3,11 +3,16 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "desktop/DesktopHost.h"
 #include "desktop/ScenarioDriver.h"
+#include "desktop/Settings.h"
+#include "engine/DisplayCalibration.h"
 #include "engine/Runtime.h"
 #include "gui/GButton.h"
 #include "gui/GGraph.h"
@@ -313,4 +318,47 @@ TEST_F(HeadlessHost, ALabelWhoseTitleIsAnInputReportsWhatWasTyped) {
   ASSERT_EQ(Play("type Lb_Name/title 13800138000\nget Lb_Name\n", &out, &err), 0) << err;
   EXPECT_EQ(nlohmann::json::parse(out)["text"], "13800138000");
   gui::UIPackage::RemovePackage("Form");
+}
+
+// The host keeps a calibration in its settings file and answers it from then on; one read from
+// the file at start counts as calibrated; a store that cannot write changes nothing.
+TEST(DesktopHostCalibration, ACalibrationIsKeptInTheSettingsFileAndAnswered) {
+  namespace fs = std::filesystem;
+  engine::Runtime::Reset();
+  const fs::path dir =
+      fs::temp_directory_path() / ("ovisel-host-cal-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  Options options;
+  options.headless = true;
+  options.configFile = (dir / "ovisel.toml").string();
+  auto created = LoadOrCreateSettings(options.configFile);
+  ASSERT_TRUE(created.settings) << created.error;
+  {
+    DesktopHost host(options, *created.settings);
+    EXPECT_FALSE(engine::DisplayCalibration::Current().has_value());
+    std::string error;
+    ASSERT_TRUE(engine::DisplayCalibration::Save({101.5, 102.25}, error)) << error;
+    EXPECT_DOUBLE_EQ(host.Facts().xdpi, 101.5);
+    EXPECT_DOUBLE_EQ(host.Facts().dpi, 102.25);
+  }
+  auto again = LoadOrCreateSettings(options.configFile);
+  ASSERT_TRUE(again.settings) << again.error;
+  EXPECT_DOUBLE_EQ(again.settings->xdpi, 101.5);
+  EXPECT_DOUBLE_EQ(again.settings->ydpi, 102.25);
+  {
+    DesktopHost host(options, *again.settings);
+    ASSERT_TRUE(engine::DisplayCalibration::Current().has_value());
+    EXPECT_DOUBLE_EQ(engine::DisplayCalibration::Current()->xdpi, 101.5);
+    EXPECT_DOUBLE_EQ(host.Facts().dpi, 102.25);
+    // A file that no longer parses is left alone and the old values stay in force.
+    { std::ofstream(options.configFile, std::ios::trunc) << "[device\n"; }
+    std::string error;
+    EXPECT_FALSE(engine::DisplayCalibration::Save({120, 120}, error));
+    EXPECT_NE(error, "");
+    EXPECT_DOUBLE_EQ(host.Facts().dpi, 102.25);
+    EXPECT_DOUBLE_EQ(engine::DisplayCalibration::Current()->ydpi, 102.25);
+  }
+  engine::DisplayCalibration::Reset();
+  fs::remove_all(dir);
 }

@@ -597,5 +597,30 @@ TEST_F(AcuityScenario, AfterCalibratingTheOptotypeHasTheMeasuredSize) {
   }
 }
 
+// The calibration is also reached from the settings screen, and asked for at start (the
+// program's --calibrate) it opens over the hall once.
+TEST_F(AcuityScenario, TheCalibrationFromTheSettingsScreenAndAtStart) {
+  host.shotDir /= "calibration";
+  fs::create_directories(host.shotDir);
+  Run("wait 1");
+  Run("tap Hall/panel/Btn_Setting");
+  Run("wait 1");
+  Run("shot setting.png");
+  Run("tap Setting/panel/Btn_Calibrate");
+  Run("wait 1");
+  Run("expect-visible **/Calibration/panel/Card");
+  Run("tap **/Calibration/panel/btn_close");
+  Run("wait 1");
+  EXPECT_FALSE(engine::DisplayCalibration::Current().has_value()) << "closing keeps nothing";
+  Run("expect-visible Setting/panel/Btn_Calibrate");
+
+  engine::DisplayCalibration::SetRequested(true);
+  Run("tap Setting/panel/btn_close");
+  Run("wait 1");
+  Run("expect-visible **/Calibration/panel/Card");
+  EXPECT_FALSE(engine::DisplayCalibration::Requested());
+  Run("shot calibration-over-hall.png");
+}
+
 }  // namespace
 }  // namespace acuity::testing
