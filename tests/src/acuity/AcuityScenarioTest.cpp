@@ -315,7 +315,7 @@ TEST_F(AcuityScenario, AFullTestFromTheHallIsStoredAndShown) {
   EXPECT_EQ(t.eyes, 8);
   EXPECT_EQ(t.distance, "3m");
   EXPECT_TRUE(t.glasses);
-  EXPECT_EQ(t.tips, "左眼视力较差，请注意");
+  EXPECT_EQ(t.tips, "左眼视力较差,请注意");
   for (const char* shot : {"01-hall.png", "08-testing-right.png", "11-result.png"})
     EXPECT_GT(fs::file_size(host.shotDir / shot), 1000u) << shot;
 }
