@@ -36,7 +36,6 @@ void OtherSettingCtrl::Init() {
       focus.Open(*p,
                  {{p->m_btn_close},
                   {p->m_Btn_Distance0, p->m_Btn_Distance1, p->m_Btn_Distance2, p->m_Btn_Distance3},
-                  {p->m_Btn_Quick, p->m_Btn_Careful},
                   {p->m_Btn_Next}},
                  [this] { Back(); });
       focus.MoveTo(input::FocusGrid::Index(1, 0), false);
