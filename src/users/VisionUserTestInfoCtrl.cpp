@@ -5,6 +5,7 @@
 #include "data/DataClock.h"
 #include "data/UserInfoMod.h"
 #include "engine/Device.h"
+#include "engine/DisplayCalibration.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "gui/GList.h"
@@ -82,6 +83,7 @@ void VisionUserTestInfoCtrl::Btn_Export(gui::EventContext&) {
   facts.today = CalendarRules::DisplayText(CalendarRules::DateOf(data::DataClock::Today()));
   facts.device = engine::Device::DeviceName();
   facts.ydpi = ui::Tools::Screen::inst ? ui::Tools::Screen::inst->ydpi : 0;
+  facts.calibrated = engine::DisplayCalibration::Current().has_value();
   const fs::path folder = fs::path(engine::Paths::DocumentsDir()) / "Ovisel";
   const std::string stem = AcuityReport::FileStem(user.name, facts.today);
   std::error_code ec;
