@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "BootedApp.h"
+
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -28,71 +30,7 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 30;
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-
-class PromptHost : public engine::HostActivity {
- public:
-  void ExecuteEvent(const std::string& json) override {
-    auto request = nlohmann::ordered_json::parse(json);
-    const int code = request.value("EventCode", -1);
-    if (code == 100) PostAnswer(R"({"EventCode":100,"channel":"3000"})");
-    if (code == 102) {
-      PostAnswer(nlohmann::ordered_json{
-          {"EventCode", 102}, {"screenWidth", kWidth}, {"screenHight", kHeight}, {"ydpi", 96}}
-                     .dump());
-    }
-  }
-};
-
-class App {
- public:
-  App() {
-    engine::Runtime::Reset();
-    app::Main::Shutdown();
-    engine::Log::SetQuiet(true);
-    engine::Paths::SetAssetDir(OVISEL_ASSET_DIR);
-    engine::PlayerPrefs::Use(std::make_shared<engine::MemoryPlayerPrefs>());
-    engine::HostActivity::Use(std::make_shared<PromptHost>());
-    root = gui::GRoot::Create();
-    root->FitWindow(kWidth, kHeight);
-    gui::AttachToRuntime(engine::Runtime::Get(), *root);
-    surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    renderer = std::make_unique<gui::Renderer>();
-  }
-  ~App() {
-    renderer->ClearCache();
-    renderer.reset();
-    if (sdl) SDL_DestroyRenderer(sdl);
-    if (surface) SDL_FreeSurface(surface);
-    engine::Runtime::Reset();
-    app::Main::Shutdown();
-    engine::HostActivity::Use(nullptr);
-  }
-  // Start-up to the login screen, which is then closed.
-  bool Boot() {
-    if (!sdl) return false;
-    app::Main::Start();
-    for (int frame = 0; frame < 600 && !ui::CtrlManager::HasPanel("Login"); ++frame) Step();
-    if (!ui::CtrlManager::HasPanel("Login")) return false;
-    if (ui::LoadingCtrl::loading) ui::LoadingCtrl::loading->Close();
-    ui::CtrlManager::ClosePanel("Login");
-    return true;
-  }
-  void Step() {
-    engine::Runtime::Get().Step(kFrame);
-    SDL_RenderClear(sdl);
-    renderer->Draw(sdl, *root);
-    SDL_RenderPresent(sdl);
-  }
-
-  std::shared_ptr<gui::GRoot> root;
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* sdl = nullptr;
-  std::unique_ptr<gui::Renderer> renderer;
-};
+using App = benchsupport::BootedApp;
 
 // Each iteration drags the carousel by 12 units (as a finger does) and runs and draws the frame.
 // Argument 0 is the catalogue as it is; for comparison, 1 hides the cards and 2 draws them flat.

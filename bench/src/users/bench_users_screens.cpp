@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "BootedApp.h"
+
 #include <memory>
 #include <string>
 
@@ -26,58 +28,11 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 30;
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-
-class PromptHost : public engine::HostActivity {
+class HistoryPanel : public benchsupport::BootedApp {
  public:
-  void ExecuteEvent(const std::string& json) override {
-    auto request = nlohmann::ordered_json::parse(json);
-    const int code = request.value("EventCode", -1);
-    if (code == 100) PostAnswer(R"({"EventCode":100,"channel":"3000"})");
-    if (code == 102) {
-      PostAnswer(nlohmann::ordered_json{
-          {"EventCode", 102}, {"screenWidth", kWidth}, {"screenHight", kHeight}, {"ydpi", 96}}
-                     .dump());
-    }
-  }
-};
-
-class HistoryPanel {
- public:
-  HistoryPanel() {
-    engine::Runtime::Reset();
-    app::Main::Shutdown();
-    engine::Log::SetQuiet(true);
-    engine::Paths::SetAssetDir(OVISEL_ASSET_DIR);
-    engine::PlayerPrefs::Use(std::make_shared<engine::MemoryPlayerPrefs>());
-    engine::HostActivity::Use(std::make_shared<PromptHost>());
-    root = gui::GRoot::Create();
-    root->FitWindow(kWidth, kHeight);
-    gui::AttachToRuntime(engine::Runtime::Get(), *root);
-    surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    renderer = std::make_unique<gui::Renderer>();
-  }
-  ~HistoryPanel() {
-    renderer->ClearCache();
-    renderer.reset();
-    if (sdl) SDL_DestroyRenderer(sdl);
-    if (surface) SDL_FreeSurface(surface);
-    engine::Runtime::Reset();
-    app::Main::Shutdown();
-    engine::HostActivity::Use(nullptr);
-  }
-
   // Start-up, one child with fourteen test days, the settings screen and its history panel.
   bool Open() {
-    if (!sdl) return false;
-    app::Main::Start();
-    for (int frame = 0; frame < 600 && !ui::CtrlManager::HasPanel("Login"); ++frame) Step();
-    if (!ui::CtrlManager::HasPanel("Login")) return false;
-    if (ui::LoadingCtrl::loading) ui::LoadingCtrl::loading->Close();
-    ui::CtrlManager::ClosePanel("Login");
+    if (!Boot()) return false;
     data::UserInfoLst users;
     users.index = 0;
     users.users.emplace_back();
@@ -101,17 +56,6 @@ class HistoryPanel {
     return panel && panel->binding()->m_panel->m_List_Info->numItems() == 10;
   }
 
-  void Step() {
-    engine::Runtime::Get().Step(kFrame);
-    SDL_RenderClear(sdl);
-    renderer->Draw(sdl, *root);
-    SDL_RenderPresent(sdl);
-  }
-
-  std::shared_ptr<gui::GRoot> root;
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* sdl = nullptr;
-  std::unique_ptr<gui::Renderer> renderer;
   users::VisionUserTestInfoCtrl* panel = nullptr;
 };
 
