@@ -67,6 +67,7 @@ SceneNode Describe(const gui::GObject& o, const gui::GRoot& root) {
   n.alpha = o.alpha();
   n.visible = o.InternalVisible();
   n.textInput = o.Type() == gui::ObjectType::TextInput;
+  if (&o == root.remoteFocus()) n.remoteFocus = true;
   std::string text = o.text();
   switch (o.Type()) {
     case gui::ObjectType::Button:

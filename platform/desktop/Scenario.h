@@ -27,6 +27,7 @@ enum class CommandKind {
   Get,
   Tree,
   Screens,
+  Focused,
   GetScene,
   Shot,
   ExpectRedrawSame,

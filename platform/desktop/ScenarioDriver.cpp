@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 
 #include "engine/Log.h"
@@ -337,6 +338,29 @@ CommandResult ScenarioDriver::Execute(const ScenarioCommand& c) {
       const SceneNode* node = c.path.empty() ? &root : Locate(root, c.path, false, error);
       if (!node) return Fail(error);
       r.result = Tree(*node);
+      break;
+    }
+    case CommandKind::Focused: {
+      // The component the remote's focus frame is on, with its path of names from the root.
+      SceneNode root = host_.Scene().Snapshot();
+      std::vector<std::string> path;
+      const std::function<const SceneNode*(const SceneNode&)> find =
+          [&](const SceneNode& n) -> const SceneNode* {
+        if (n.remoteFocus.value_or(false)) return &n;
+        for (const SceneNode& child : n.children) {
+          path.push_back(child.name);
+          if (const SceneNode* hit = find(child)) return hit;
+          path.pop_back();
+        }
+        return nullptr;
+      };
+      const SceneNode* node = find(root);
+      if (!node) return Fail("no component has the remote's focus");
+      nlohmann::ordered_json j = Properties(*node);
+      std::string joined;
+      for (const auto& name : path) joined += (joined.empty() ? "" : "/") + name;
+      j["path"] = joined;
+      r.result = j;
       break;
     }
     case CommandKind::Screens:

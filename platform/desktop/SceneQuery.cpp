@@ -137,6 +137,7 @@ nlohmann::ordered_json Properties(const SceneNode& n) {
   if (n.fill) j["fill"] = *n.fill;
   if (n.shown && !n.input) j["shown"] = *n.shown;
   if (n.rotationY) j["rotationY"] = *n.rotationY;
+  if (n.remoteFocus) j["remoteFocus"] = *n.remoteFocus;
   return j;
 }
 

@@ -52,6 +52,7 @@ struct SceneNode {
   std::optional<std::string> fill;   // graphs: "#rrggbbaa"
   std::optional<std::string> shown;  // text fields: the drawn text, variables replaced
   std::optional<double> rotationY;   // objects turned in perspective: degrees about the vertical
+  std::optional<bool> remoteFocus;   // true on the component the remote's focus frame is on
   std::vector<SceneNode> children;
 };
 

@@ -57,6 +57,15 @@ class GRoot : public GComponent {
 
   GObject* focus() const;
   void SetFocus(GObject* obj);
+  // The component a remote control's focus frame stands on (set by the application's focus
+  // controller), or null.
+  GObject* remoteFocus() const {
+    auto o = remoteFocus_.lock();
+    return o && !o->IsDisposed() ? o.get() : nullptr;
+  }
+  void SetRemoteFocus(GObject* obj) {
+    remoteFocus_ = obj ? obj->weak_from_this() : std::weak_ptr<GObject>();
+  }
 
   // Filled by the host: start (true) or stop (false) the platform's text input.
   std::function<void(bool start)> textInputHook;
@@ -79,7 +88,7 @@ class GRoot : public GComponent {
  private:
   void DispatchClick(GObject* downTarget, GObject* upTarget, Vec2 pos);
   void UpdateHover(GObject* target, Vec2 pos);
-  std::weak_ptr<GObject> downTarget_, focus_;
+  std::weak_ptr<GObject> downTarget_, focus_, remoteFocus_;
   std::vector<std::weak_ptr<GObject>> hoverChain_;
   bool pointerDown_ = false;
   Vec2 downPos_, lastPos_;

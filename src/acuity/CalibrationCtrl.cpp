@@ -41,6 +41,13 @@ void CalibrationCtrl::AddBtn() {
 
 void CalibrationCtrl::Init() {
   ui::ChildCtrl::Init();
+  // On a remote the arrows size the card (read every frame), so they move no focus; confirm
+  // saves.
+  remoteFocus.keyFilter = [](int key) {
+    return key == input::FocusGrid::kUp || key == input::FocusGrid::kDown ||
+           key == input::FocusGrid::kLeft || key == input::FocusGrid::kRight;
+  };
+  remoteFocus.FocusOn(binding()->m_panel->m_Btn_Save);
   ui::Tools::Screen facts;
   if (ui::Tools::Screen::inst) facts = *ui::Tools::Screen::inst;
   // Whole pixels to start with, so that each arrow step lands on whole pixels too.

@@ -32,14 +32,9 @@ void OtherSettingCtrl::Init() {
   ui::ChildCtrl::Init();
   if (auto* p = binding()->m_panel) {
     p->m_Text_Device->SetVar("deviceName", engine::Device::DeviceName())->FlushVars();
-    if (ui::Config::IsVRorBox()) {
-      focus.Open(*p,
-                 {{p->m_btn_close},
-                  {p->m_Btn_Distance0, p->m_Btn_Distance1, p->m_Btn_Distance2, p->m_Btn_Distance3},
-                  {p->m_Btn_Next}},
-                 [this] { Back(); });
-      focus.MoveTo(input::FocusGrid::Index(1, 0), false);
-    }
+    // The distances, the rule, the calibration entry (shown until this display is calibrated)
+    // and "next" take the focus as they stand; it starts on the first distance.
+    remoteFocus.FocusOn(p->m_Btn_Distance0);
   }
   ShowChoices();
 }
@@ -75,7 +70,6 @@ TestRule OtherSettingCtrl::Rule() const {
 }
 
 void OtherSettingCtrl::Close(bool b) {
-  focus.Close();
   Panel::Close(b);
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "acuity/TestingInfo.h"
-#include "input/RemoteControlEffectCtrl.h"
 #include "ui/CtrlNames.h"
 #include "ui/Panel.h"
 #include "ui/VisionTestBinder.h"
@@ -37,8 +36,6 @@ class OtherSettingCtrl : public ui::Panel<OtherSettingCtrl, pkg::VisionTest::UI_
   void Update() override;
   int DistancePage() const;
 
-  // On a remote-driven device: the close button, the distances, then on.
-  input::RemoteControlEffectCtrl focus;
   // The chosen rule: page 0 quick (the default), page 1 careful.
   TestRule Rule() const;
 

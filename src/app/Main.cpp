@@ -18,6 +18,7 @@
 #include "gui/UIPackage.h"
 #include "input/KeyboardEvent.h"
 #include "input/OnScreenKeyboard.h"
+#include "input/RemoteControlEffectCtrl.h"
 #include "ui/AudioHelper.h"
 #include "ui/Config.h"
 #include "ui/CtrlManager.h"
@@ -40,6 +41,8 @@ class KeyPump : public engine::Behaviour {
   void Update() override {
     if (input::KeyboardEvent::inst)
       input::KeyboardEvent::inst->Update(engine::Runtime::Get().input());
+    // The focus on top follows what its screen shows now.
+    input::RemoteControlEffectCtrl::Tick();
   }
 };
 

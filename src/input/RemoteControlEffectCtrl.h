@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "input/FocusGrid.h"
@@ -36,6 +37,20 @@ class RemoteControlEffectCtrl {
   // back key. The focus starts on the first component.
   void Open(gui::GComponent& panel, std::vector<std::vector<gui::GObject*>> rows,
             std::function<void()> back);
+  // Live rows: the focusable components of `panel` as they stand on the screen (visible,
+  // touchable buttons, text inputs, list items and anything with click listeners, inside the
+  // clip of their lists), read again every frame and at every key, so rows follow what the
+  // screen shows. The focus keeps its component while it stays; it starts on the first
+  // component that is not a close or back button. A focus opened with fixed rows on the same
+  // panel replaces a live one.
+  void OpenLive(gui::GComponent& panel, std::function<void()> back);
+  bool IsLive() const { return live_; }
+  // Reads the live rows again (nothing for fixed rows).
+  void Refresh();
+  // Once a frame: the focus on top reads its live rows again and its frame follows its
+  // component (a list that scrolled, a card that moved).
+  static void Tick();
+
   // Gives the key action back to the focus opened before this one (if still open), removes the
   // frame and forgets the rows. Safe to call when not open.
   void Close();
@@ -46,6 +61,10 @@ class RemoteControlEffectCtrl {
   // A key from the key monitor: confirm 13, back 27, up 273, down 274, right 275, left 276.
   void KeyDown(int key);
   void MoveTo(std::int32_t index, bool limited);
+  // Moves the focus onto a component of the rows (nothing when it is not in them).
+  void FocusOn(const gui::GObject* obj);
+  // The rows by the components' names (for tests and diagnosis).
+  std::vector<std::vector<std::string>> RowNames() const;
   // Places the frame on the focused component at once; hides it when the device is not driven
   // by a remote control or there are no rows.
   void UpdateLightPos();
@@ -57,13 +76,22 @@ class RemoteControlEffectCtrl {
   gui::GGraph* m_Light() const { return light_.get(); }
   gui::GComponent* m_panel() const { return panel_; }
 
-  // The focus that receives keys now, or null.
+  // The focus that receives keys now, or null: the last opened, passing over live focuses with
+  // nothing to focus (a toast, a loading panel).
   static RemoteControlEffectCtrl* Current();
 
  private:
   // A component's place and size in the panel's coordinates.
   FocusRect PlaceOf(int id) const;
+  FocusRect PlaceIn(const gui::GObject* obj) const;
   gui::GObject* At(int id) const;
+  int IdOf(const gui::GObject* obj) const;
+  void Install(std::vector<std::vector<gui::GObject*>> rows);
+  std::vector<std::vector<gui::GObject*>> LiveRows() const;
+  // An arrow at the edge of a scrolled list scrolls it one step; true when it did.
+  bool ScrollAtEdge(int key);
+  void Follow();
+  void MarkFocused() const;
 
   FocusGrid grid_;
   std::vector<std::weak_ptr<gui::GObject>> components_;
@@ -73,6 +101,8 @@ class RemoteControlEffectCtrl {
   std::function<void()> back_;
   bool open_ = false;
   bool hidden_ = false;  // SetLight(false) by the screen
+  bool live_ = false;
+  FocusRect lastPlace_;  // where the frame was last put
 };
 
 }  // namespace input

@@ -64,6 +64,7 @@ void PostponeCtrl::Init() {
     const std::int32_t answer = AnswerOf(state);
     if (answer != kIgnored && !asking_) run.CheckVisionTest(answer);
   });
+  ArrowsAnswerAsSwipes([this] { return !asking_; });
   run.onShow = [this] { Show(); };
   run.onAnswer = [this](bool right) { Feedback(right); };
   run.onOver = [this] { GameOver(); };

@@ -42,6 +42,7 @@ void GameingCtrl::Init() {
     const std::int32_t answer = AnswerOf(state);
     if (answer != kIgnored && !Ended()) run.CheckVisionTest(answer);
   });
+  ArrowsAnswerAsSwipes([this] { return !Ended(); });
   // The E is placed by its centre, starting where the layout put it.
   if (p->m_Img_E && !p->m_Img_E->pivotAsAnchor()) {
     auto* e = p->m_Img_E;

@@ -85,7 +85,7 @@ add_library(ovisel_ui_core STATIC
 )
 target_include_directories(ovisel_ui_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(ovisel_ui_core
-  PUBLIC ovisel_ui_tools ovisel_input ovisel_gui ovisel_ui_bindings ovisel_data ovisel_engine)
+  PUBLIC ovisel_ui_tools ovisel_input ovisel_input_focus ovisel_gui ovisel_ui_bindings ovisel_data ovisel_engine)
 ovisel_screen_library(ovisel_ui_screens
   ${CMAKE_CURRENT_SOURCE_DIR}/AutoCtrl.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/LoadCtrl.cpp

@@ -8,6 +8,7 @@
 #include "engine/Runtime.h"
 #include "gui/GComponent.h"
 #include "gui/GTween.h"
+#include "ui/Config.h"
 
 namespace ui {
 namespace {
@@ -28,6 +29,7 @@ std::function<void(gui::GTweener&)> AlphaSetter(gui::GObject* object) {
 }  // namespace
 
 void TelecontrolCtrl::Close() {
+  remoteFocus.Close();
   CleanAnim();
   buttonSelfControl = false;
   ParentCtrl::Close();
@@ -46,6 +48,12 @@ void TelecontrolCtrl::Init() {
   GH.Clear();
   CleanAnim();
   ParentCtrl::Init();
+  remoteFocus.Close();
+  remoteFocus.keyFilter = nullptr;
+  if (Config::IsVRorBox()) {
+    gui::GComponent* holder = m_panel ? m_panel : view_.get();
+    if (holder) remoteFocus.OpenLive(*holder, [this] { Back(); });
+  }
 
   // The opening lock: input for screens that test buttonSwitch, the blur and the close button
   // wait until the opening animation is over.
@@ -152,6 +160,32 @@ void TelecontrolCtrl::GaussianBlurReduction() {
         b.fastFilter = static_cast<int>(t.value() * 4 + 1);
       })
       ->OnComplete([] { engine::BlurEffect::Main().fastFilter = 1; });
+}
+
+void TelecontrolCtrl::ArrowsAnswerAsSwipes(std::function<bool()> when) {
+  if (!Config::IsBox()) return;
+  remoteFocus.keyFilter = [this, when = std::move(when)](int key) {
+    input::GestureState state = input::GestureState::Null;
+    switch (key) {
+      case input::FocusGrid::kUp:
+        state = input::GestureState::Up;
+        break;
+      case input::FocusGrid::kDown:
+        state = input::GestureState::Down;
+        break;
+      case input::FocusGrid::kRight:
+        state = input::GestureState::Right;
+        break;
+      case input::FocusGrid::kLeft:
+        state = input::GestureState::Left;
+        break;
+      default:
+        return false;
+    }
+    if (when && !when()) return false;
+    GH.Invoke(state);
+    return true;
+  };
 }
 
 void TelecontrolCtrl::GestureOnClick(bool allD) {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "input/GestureRecognizer.h"
+#include "input/RemoteControlEffectCtrl.h"
 #include "ui/AnimType.h"
 #include "ui/ParentCtrl.h"
 
@@ -59,6 +61,16 @@ class TelecontrolCtrl : public ParentCtrl {
   void Btn_Close(gui::EventContext& context);
   // Takes the blur from full to none over 0.5 s (nothing while the blur effect is disabled).
   void GaussianBlurReduction();
+
+  // On a remote-driven device every screen and panel gets live focus rows from its set-up
+  // (what it shows that can be clicked, as it stands on the screen); back calls Back. A screen
+  // with fixed rows of its own opens them on its panel, which replaces these. A screen that
+  // reads some keys itself sets remoteFocus.keyFilter in its Init.
+  input::RemoteControlEffectCtrl remoteFocus;
+  // On a TV box the remote's arrows answer as swipes of their direction (to GH) while `when`
+  // holds, for screens answered by direction; otherwise they move the focus. Called after the
+  // common set-up.
+  void ArrowsAnswerAsSwipes(std::function<bool()> when);
 
   // Swipe recognition, once per frame; handlers of GH get the direction.
   void GestureOnClick(bool allD);

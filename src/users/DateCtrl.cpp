@@ -1,7 +1,11 @@
 #include "users/DateCtrl.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "data/DataClock.h"
 #include "gui/GList.h"
+#include "ui/Config.h"
 
 namespace users {
 
@@ -41,6 +45,29 @@ void DateCtrl::Init() {
   p->m_Year->onScrollEnd.Add([this] { UpdateRows(); });
   p->m_Month->onScrollEnd.Add([this] { UpdateRows(); });
   UpdateRows();
+  if (ui::Config::IsVRorBox()) {
+    // The three columns over the two buttons; on a column up and down turn it by one row and
+    // confirm goes on to "确定".
+    std::vector<gui::GObject*> buttons{p->m_Btn_Cancel, p->m_Btn_Sure};
+    std::sort(buttons.begin(), buttons.end(),
+              [](gui::GObject* a, gui::GObject* b) { return a->x() < b->x(); });
+    remoteFocus.Open(*p, {{p->m_Year, p->m_Month, p->m_Day}, buttons}, [this] { Back(); });
+    remoteFocus.keyFilter = [this](int key) { return ColumnKey(key); };
+  }
+}
+
+bool DateCtrl::ColumnKey(int key) {
+  auto* p = binding()->m_panel;
+  auto* list = dynamic_cast<gui::GList*>(remoteFocus.Focused());
+  if (!list) return false;
+  if (key == input::FocusGrid::kConfirm) {
+    remoteFocus.FocusOn(p->m_Btn_Sure);
+    return true;
+  }
+  if (key != input::FocusGrid::kUp && key != input::FocusGrid::kDown) return false;
+  Choose(list, ChosenIndex(list) + (key == input::FocusGrid::kDown ? 1 : -1));
+  UpdateRows();
+  return true;
 }
 
 int DateCtrl::ChosenIndex(const gui::GList* list) {

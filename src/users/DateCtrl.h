@@ -43,6 +43,8 @@ class DateCtrl : public ui::Panel<DateCtrl, pkg::AddVisionUser::UI_Date> {
   void Btn_Cancel(gui::EventContext& context);
 
  private:
+  // A remote's key on a focused column: up and down turn it, confirm goes on to "确定".
+  bool ColumnKey(int key);
   static int ChosenIndex(const gui::GList* list);
   // Scrolls `list` so that item `index` is the chosen row.
   static void Choose(gui::GList* list, int index);

@@ -34,6 +34,42 @@ void VideoCtrl::Init() {
   p->SetOpaque(false);
   ui::MainCtrl::Init();
   ListJs();
+  // On a remote the side arrows turn the carousel by one card and the focus stays on the card
+  // in the middle; up and down reach the close button.
+  remoteFocus.keyFilter = [this](int key) { return CarouselKey(key); };
+  remoteFocus.FocusOn(MiddleCard());
+}
+
+gui::GObject* VideoCtrl::MiddleCard() const {
+  gui::GList* list = List();
+  if (!list) return nullptr;
+  gui::GObject* best = nullptr;
+  double bestDistance = 0;
+  for (int i = 0; i < list->numChildren(); ++i) {
+    gui::GObject* item = list->GetChildAt(i);
+    const double d =
+        std::fabs(item->x() - list->scrollPos().x + item->width() / 2 - list->width() / 2);
+    if (!best || d < bestDistance) {
+      best = item;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+bool VideoCtrl::CarouselKey(int key) {
+  gui::GList* list = List();
+  gui::GObject* focused = remoteFocus.Focused();
+  if (!list || !focused || focused->parent() != list || list->numChildren() == 0) return false;
+  if (key != input::FocusGrid::kLeft && key != input::FocusGrid::kRight) return false;
+  const double step = list->GetChildAt(0)->width() + list->columnGap();
+  const double by = key == input::FocusGrid::kRight ? step : -step;
+  list->SetScrollPos({list->scrollPos().x + by, list->scrollPos().y}, false);
+  OnScroll();
+  SnapToCard(false);
+  SelectPage(1);
+  remoteFocus.FocusOn(MiddleCard());
+  return true;
 }
 
 void VideoCtrl::ListJs() {

@@ -42,6 +42,9 @@ class VideoCtrl : public ui::Screen<VideoCtrl, pkg::Video::UI_Video> {
   // Scrolls the nearest card to the centre.
   void SnapToCard(bool animated);
   gui::GList* List() const;
+  // The card nearest the middle of the carousel, and a remote's side arrow turning it.
+  gui::GObject* MiddleCard() const;
+  bool CarouselKey(int key);
 
  private:
   void OnScroll();

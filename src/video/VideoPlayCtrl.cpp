@@ -40,6 +40,10 @@ std::vector<pkg::VideoPlay::UI_player*> VideoPlayCtrl::Players() const {
 
 void VideoPlayCtrl::Init() {
   ChildCtrl::Init();
+  // The player reads Return (play / pause) and the side arrows (seek) itself, which are its
+  // buttons' work; on a remote the focus keeps only back.
+  remoteFocus.keyFilter = [](int key) { return key != input::FocusGrid::kBack; };
+  remoteFocus.SetLight(false);
   auto* p = binding()->m_panel;
   const VideoInfo& item = config.front();
   bool stereo = item.type == VideoEnum::D3;

@@ -182,4 +182,38 @@ TEST_F(VrProgram, ATvBoxMovesTheFocusFrameThroughTheHallAndTheSelfTestMenu) {
   EXPECT_LT(ColourDistance(box.At(left, middle), 0xFFB020), 40);
 }
 
+// Whether the focus frame's orange edge runs down the left side of a component's box
+// (window pixels, as `get` reports it): sampled at a quarter, half and three quarters down.
+bool FrameAround(const Picture& p, const json& global) {
+  const int left = static_cast<int>(std::lround(global["x"].get<double>())) + 2;
+  const double top = global["y"].get<double>(), height = global["height"].get<double>();
+  for (double at : {0.25, 0.5, 0.75}) {
+    const int y = static_cast<int>(top + height * at);
+    if (left < 0 || left >= p.w || y < 0 || y >= p.h) return false;
+    if (ColourDistance(p.At(left, y), 0xFFB020) > 40) return false;
+  }
+  return true;
+}
+
+TEST_F(VrProgram, OnATvBoxTheRemoteAloneWalksThroughEveryScreen) {
+  // The scenario checks the focus at every step (expect-field ... remoteFocus true) and fails
+  // the run at the first that is wrong; `focused` answers before each screenshot.
+  std::vector<json> r = Play("tvbox-screens.txt");
+  std::vector<json> focused;
+  for (const json& line : r)
+    if (line.is_object() && line.contains("path")) focused.push_back(line);
+  const char* shots[] = {"box-game.png", "box-lessons.png"};
+  ASSERT_EQ(focused.size(), std::size(shots));
+  EXPECT_EQ(focused[0]["path"], "DistinguishTest/Gameing/panel/Lst_Box/ABCBlock");
+  EXPECT_EQ(focused[1]["path"], "ChildPanel/panel/Lst_Child/ChildInfo");
+  for (std::size_t i = 0; i < std::size(shots); ++i) {
+    Picture shot = Load(dir_ / shots[i]);
+    ASSERT_EQ(shot.w, 1920) << shots[i];
+    EXPECT_TRUE(FrameAround(shot, focused[i]["global"])) << shots[i];
+  }
+  // Back out of everything: the hall is open again.
+  ASSERT_FALSE(r.empty());
+  EXPECT_EQ(r.back().back(), "Hall");
+}
+
 }  // namespace

@@ -96,7 +96,8 @@ TEST_F(RemoteKeysTest, OnATvBoxTheRemoteAloneLeadsFromTheHallToTheFirstOptotype)
   a->SeedUsers(at::OneUser());
   a->OpenHall();
   // Hall: right twice to the self-test; its first test; the entry's test button; then each
-  // set-up panel: its first choice, down to "next".
+  // set-up panel: its first choice, down to "next" (on the distance panel past the rule and
+  // the calibration entry).
   for (int key : {275, 275, 13}) Key(key);
   a->app.RunFor(0.6);
   Key(13);
@@ -106,7 +107,9 @@ TEST_F(RemoteKeysTest, OnATvBoxTheRemoteAloneLeadsFromTheHallToTheFirstOptotype)
   for (int panel = 0; panel < 3; ++panel) {
     SCOPED_TRACE(panel);
     Key(13);
-    Key(274);
+    for (int row = 0; row < (panel == 2 ? 3 : 1); ++row) Key(274);
+    ASSERT_TRUE(input::RemoteControlEffectCtrl::Current()->Focused());
+    EXPECT_EQ(input::RemoteControlEffectCtrl::Current()->Focused()->name, "Btn_Next");
     Key(13);
     a->app.RunFor(0.6);
   }
