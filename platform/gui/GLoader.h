@@ -4,9 +4,11 @@
 // loader turns about its centre.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "gui/GObject.h"
+#include "gui/Picture.h"
 
 namespace gui {
 
@@ -32,6 +34,13 @@ class GLoader : public GObject {
   // its angle here, degrees clockwise, so that readers of the screen see the turn it shows.
   double pictureRotation() const { return pictureRotation_; }
   void SetPictureRotation(double degrees) { pictureRotation_ = degrees; }
+
+  // A picture made in memory, shown in place of the url's item (the url stays, naming what it
+  // shows). Where the loader stands upright on the window at the picture's own size (within a
+  // pixel), the picture is copied pixel for pixel, centred on the loader, never resampled; any
+  // other size or turn draws it scaled as an image. A new url drops it.
+  const std::shared_ptr<const Picture>& picture() const { return picture_; }
+  void SetPicture(std::shared_ptr<const Picture> picture) { picture_ = std::move(picture); }
 
   // The resolved picture: an image item, or a file (empty when there is none).
   const PackageItem* contentItem() const { return item_; }
@@ -62,6 +71,7 @@ class GLoader : public GObject {
   VertAlignType vAlign_ = VertAlignType::Top;
   Color color_ = kWhite;
   double pictureRotation_ = 0;
+  std::shared_ptr<const Picture> picture_;
 };
 
 }  // namespace gui

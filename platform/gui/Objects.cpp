@@ -148,6 +148,7 @@ GLoader::GLoader() {
 void GLoader::SetURL(const std::string& url) {
   if (url == url_) return;
   url_ = url;
+  picture_.reset();
   item_ = nullptr;
   file_.clear();
   sourceSize_ = {};

@@ -690,6 +690,10 @@ void Renderer::DrawSelf(GObject& obj, const Chain& chain, double alpha) {
         DrawVideo(ld, chain, alpha);
         return;
       }
+      if (ld.picture()) {
+        DrawPicture(ld, chain, alpha);
+        return;
+      }
       int tw = 0, th = 0;
       SDL_Texture* tex = nullptr;
       const ItemDesc* desc = nullptr;
@@ -720,6 +724,39 @@ void Renderer::DrawSelf(GObject& obj, const Chain& chain, double alpha) {
     default:
       return;
   }
+}
+
+void Renderer::DrawPicture(GLoader& ld, const Chain& chain, double alpha) {
+  const Picture& picture = *ld.picture();
+  SpriteEntry& e = sprites_[SpriteKey(ld.Id())];
+  e.frame = frame_;
+  const std::string want = "picture|" + std::to_string(picture.serial);
+  if (e.key != want || !e.texture) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    e.key = want;
+    e.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                  picture.width, picture.height);
+    if (!e.texture) return;
+    SDL_UpdateTexture(e.texture, nullptr, picture.argb.data(), picture.width * 4);
+    SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    Touch(e.texture);
+    ++stats.picturesPrepared;
+  }
+  const Rect r = ld.FitRect(picture.width, picture.height);
+  if (AxisAligned(chain)) {
+    const Affine& m = chain[0].affine;
+    // The picture is made at the size it is shown (its side the next whole pixel above the
+    // loader's), so it is copied, not resampled.
+    if (std::fabs(m.a * r.width - picture.width) < 1.5 &&
+        std::fabs(m.d * r.height - picture.height) < 1.5) {
+      const double cx = m.tx + m.a * (r.x + r.width / 2), cy = m.ty + m.d * (r.y + r.height / 2);
+      DrawSprite(e.texture, static_cast<int>(std::lround(cx - picture.width / 2.0)),
+                 static_cast<int>(std::lround(cy - picture.height / 2.0)), picture.width,
+                 picture.height, ld.color(), alpha);
+      return;
+    }
+  }
+  DrawTextureRect(e.texture, r, {0, 0, 1, 1}, ld.color(), alpha, chain);
 }
 
 void Renderer::DrawVideo(GLoader& ld, const Chain& chain, double alpha) {

@@ -92,6 +92,9 @@ class Renderer {
   // The focused single-line input's caret, a bar in its text colour.
   void DrawCaret(GTextInput& input, const Chain& chain, double alpha);
   void DrawVideo(GLoader& loader, const Chain& chain, double alpha);
+  // A loader's picture made in memory: copied pixel for pixel where it stands upright at its own
+  // size, scaled as an image otherwise.
+  void DrawPicture(GLoader& loader, const Chain& chain, double alpha);
   void DrawTextureRect(SDL_Texture* tex, Rect local, SDL_FRect uv, Color color, double alpha,
                        const Chain& chain);
   // A turn in perspective about the vertical axis, under parents that only scale and move,

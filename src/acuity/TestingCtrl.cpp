@@ -4,6 +4,7 @@
 #include <string>
 
 #include "acuity/E.h"
+#include "acuity/OptotypePicture.h"
 #include "acuity/OptotypeSize.h"
 #include "acuity/TestOverCtrl.h"
 #include "engine/Input.h"
@@ -217,10 +218,19 @@ void TestingCtrl::CheckVisionTest(int direction) {
 void TestingCtrl::ShowLine() {
   auto* p = binding()->m_panel;
   if (!p || !procedure_->EyeUnderTest()) return;
-  const float side = OptotypeSide(ScreenFacts(), procedure_->TestVision(),
-                                  procedure_->Info().magnification, RootScale());
-  p->m_Ld_Test->SetSize(side, side);
-  p->m_Ld_Test->SetRotation(procedure_->Rotation());
+  const ui::Tools::Screen& screen = ScreenFacts();
+  const int line = procedure_->TestVision();
+  const float magnification = procedure_->Info().magnification;
+  const float side = OptotypeSide(screen, line, magnification, RootScale());
+  gui::GLoader* optotype = p->m_Ld_Test;
+  optotype->SetSize(side, side);
+  // The optotype is drawn turned, at its size in screen pixels, and copied to the window as it
+  // is; the loader itself stays upright and records the turn it shows.
+  const float pixels = screen.GetMMY(OptotypeMillimetres(line, magnification));
+  optotype->SetRotation(0);
+  optotype->SetPictureRotation(procedure_->Rotation());
+  if (pixels > 0)
+    optotype->SetPicture(OptotypePicture(procedure_->Info().mode, pixels, procedure_->Rotation()));
   p->m_Text_Degree->SetText(procedure_->Degree());
 }
 

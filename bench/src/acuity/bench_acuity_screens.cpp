@@ -153,7 +153,9 @@ void BM_TestingPanelFrame(benchmark::State& state) {
   auto* optotype = panel.testing->view()->GetChildByPath("panel/Ld_Test");
   if (state.range(1) >= 0) optotype->SetRotation(static_cast<double>(state.range(1)));
   state.counters["side_px"] = optotype->width();
-  state.counters["rotation"] = optotype->rotation();
+  // The turn shown: drawn into the optotype's picture unless the loader is turned here.
+  auto* loader = dynamic_cast<gui::GLoader*>(optotype);
+  state.counters["rotation"] = optotype->rotation() + (loader ? loader->pictureRotation() : 0);
   for (auto _ : state) panel.Step();
 }
 // Arguments: the display's dpi (96 is the headless host's), the optotype's rotation (-1: as drawn).

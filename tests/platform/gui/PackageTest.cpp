@@ -499,5 +499,47 @@ TEST_F(GuiTest, GearsOfTextIconAndColourAndTheValueKinds) {
   EXPECT_EQ(view->GetChild("b")->xy(), (gui::Vec2{210, 410}));
 }
 
+// A picture made in memory is copied to the window pixel for pixel wherever its loader stands
+// upright at the picture's size, centred on the loader, whatever the root's scale; at another size
+// it is drawn scaled.
+TEST_F(RenderTest, LoaderPictureIsCopiedOneToOneAtItsSize) {
+  // 7 x 7 opaque pixels, each a colour of its own.
+  std::vector<std::uint32_t> argb;
+  for (int i = 0; i < 49; ++i) argb.push_back(0xFF000000u | static_cast<std::uint32_t>(i * 5 + 10));
+  auto picture = gui::MakePicture(7, 7, argb);
+  auto loader = std::make_shared<gui::GLoader>();
+  root->AddChild(loader);
+  loader->SetPivot(0, 0);
+  loader->SetFill(gui::FillType::ScaleFree);
+  loader->SetPicture(picture);
+  struct Case {
+    double x, y, size;  // units, at 0.1 pixels per unit
+    int left, top;      // where the copy lands
+  };
+  // 6.6 and 7.4 pixels are within a pixel of 7: still copied, centred on the loader.
+  const Case cases[] = {
+      {1003, 507, 70, 100, 51}, {1000, 500, 66, 100, 50}, {1004, 496, 74, 101, 50}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    loader->SetXY(c.x, c.y);
+    loader->SetSize(c.size, c.size);
+    Frame();
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 7; ++x)
+        ASSERT_EQ(Pixel(c.left + x, c.top + y), argb[y * 7 + x] & 0xFFFFFF) << x << "," << y;
+    EXPECT_EQ(Pixel(c.left - 1, c.top + 3), 0u);
+    EXPECT_EQ(Pixel(c.left + 7, c.top + 3), 0u);
+  }
+  // Three times the size: scaled, each picture pixel about 3 x 3 window pixels.
+  loader->SetXY(1000, 500);
+  loader->SetSize(210, 210);
+  Frame();
+  EXPECT_EQ(Pixel(101, 51), argb[0] & 0xFFFFFF);
+  EXPECT_EQ(Pixel(119, 69), argb[48] & 0xFFFFFF);
+  // A new address drops the picture.
+  loader->SetURL("ui://nothing/here");
+  EXPECT_EQ(loader->picture(), nullptr);
+}
+
 }  // namespace
 }  // namespace guitest

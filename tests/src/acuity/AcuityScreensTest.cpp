@@ -1,6 +1,7 @@
 // The acuity test as a family takes it, through the real screens: optotypes at true physical
 // size, the procedure answered by swipes, the result panel and the record it stores, the entry
 // screen's buttons and where leaving goes, and the input that must never end a test early.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,8 @@
 #include "acuity/TestOverCtrl.h"
 #include "desktop/GuiScene.h"
 #include "desktop/SceneQuery.h"
+#include "gui/GLoader.h"
+#include "gui/Renderer.h"
 #include "ui/ChildCtrl.h"
 #include "ui/Gfgui.h"
 
@@ -74,6 +77,75 @@ TEST(AcuityScreens, OptotypeHeightOnTheWindowIsItsPhysicalSize) {
         ASSERT_EQ(TestingCtrl::inst, nullptr);
       }
       EXPECT_TRUE(data::UserInfoMod::userInfoList().users[0].list.empty());
+    }
+  }
+}
+
+// The optotype is drawn at its size and turn and reaches the window unchanged: every pixel of
+// the picture the loader holds lands on the window, composed over the panel's white, at the
+// loader's place, whatever the root's scale; the loader stays upright and reports the turn.
+TEST(AcuityScreens, TheOptotypeReachesTheWindowPixelForPixel) {
+  struct Window {
+    int width, height;
+  };
+  for (const Window& w : {Window{1280, 720}, Window{2400, 1080}}) {
+    for (double dpi : {96.0, 326.0}) {
+      SCOPED_TRACE(std::to_string(w.width) + "x" + std::to_string(w.height) + " at " +
+                   std::to_string(dpi) + " dpi");
+      AcuityApp a(WindowOptions(w.width, w.height, dpi));
+      a.Boot();
+      a.SeedUsers(OneUser());
+      a.OpenVisionTest();
+      ASSERT_NE(a.StartTest(1, 0, 3), nullptr);  // the C chart at 3 m
+      a.TapIn(a.Testing(), "panel/Btn_Ok");
+      a.app.RunFor(0.6);
+      SDL_Surface* surface =
+          SDL_CreateRGBSurfaceWithFormat(0, w.width, w.height, 32, SDL_PIXELFORMAT_ARGB8888);
+      SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+      ASSERT_TRUE(sdl);
+      gui::Renderer renderer;
+      for (int shown = 0; shown < 10; ++shown) {
+        const auto& procedure = TestingCtrl::inst->procedure();
+        SCOPED_TRACE("line " + std::to_string(procedure.TestVision()));
+        gui::GLoader* loader = a.Optotype();
+        ASSERT_NE(loader->picture(), nullptr);
+        const gui::Picture& picture = *loader->picture();
+        EXPECT_EQ(loader->rotation(), 0);
+        EXPECT_EQ(loader->pictureRotation(),
+                  E::angle[static_cast<std::size_t>(procedure.TestAngle())]);
+        const double side =
+            procedure.Info().magnification * E::ESize[procedure.TestVision()] * dpi / 25.4;
+        EXPECT_EQ(picture.width, static_cast<int>(std::ceil(side - 1e-6)));
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        renderer.Draw(sdl, a.app.root());
+        SDL_RenderPresent(sdl);
+        const desktop::WindowRect r = OptotypeOnWindow(a.app);
+        const int left = static_cast<int>(std::lround(r.x + r.width / 2 - picture.width / 2.0));
+        const int top = static_cast<int>(std::lround(r.y + r.height / 2 - picture.height / 2.0));
+        // Centred on the loader to the nearest pixel (a centre half-way between two pixels may
+        // round either way).
+        int fewest = picture.width * picture.height;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            int wrong = 0;
+            for (int y = 0; y < picture.height; ++y)
+              for (int x = 0; x < picture.width; ++x) {
+                const Uint32 got = static_cast<const Uint32*>(
+                    surface->pixels)[(top + dy + y) * surface->pitch / 4 + (left + dx + x)];
+                const int expected =
+                    255 - static_cast<int>(picture.argb[y * picture.width + x] >> 24);
+                for (int shift : {0, 8, 16})
+                  if (std::abs(static_cast<int>((got >> shift) & 0xFF) - expected) > 1) ++wrong;
+              }
+            fewest = std::min(fewest, wrong);
+          }
+        EXPECT_EQ(fewest, 0);
+        a.Answer(true);
+      }
+      renderer.ClearCache();
+      SDL_DestroyRenderer(sdl);
+      SDL_FreeSurface(surface);
     }
   }
 }
@@ -179,7 +251,8 @@ TEST(AcuityScreens, OptotypesNeverStartFacingRightNorRepeatTheirDirection) {
       a.TapIn(a.Testing(), "panel/Btn_Ok");
       std::vector<double> rotations;
       for (int i = 0; i < 12; ++i) {
-        rotations.push_back(a.Optotype()->rotation());
+        // The turn shown: drawn into the picture, the loader itself upright.
+        rotations.push_back(a.Optotype()->rotation() + a.Optotype()->pictureRotation());
         a.Answer(i % 3 != 1);  // misses too: a repeated line also turns the optotype
       }
       EXPECT_NE(rotations.front(), 0);
