@@ -10,17 +10,10 @@ data=${OVISEL_DATA:-${XDG_DATA_HOME:-$HOME/.local/share}/ovisel}
 mkdir -p "$data"
 server_pid=""
 if [ -x "$build/bin/ovisel-server" ]; then
-  mkdir -p "$data/server/videos"
-  # The training videos the build drew are served by the server's storage gateway.
-  if [ -d "$build/served/storage" ]; then cp -R "$build/served/storage/." "$data/server/videos/"; fi
-  # The storage gateway signs video addresses with a key pair made here once, random, and given
-  # to the program's settings below, so that its downloads are accepted.
+  # The server's data folder: the training videos and web pages the build drew, served from
+  # there, and the storage key pair the program's settings get below.
+  bash scripts/prepare-server-data.sh "$build" "$data/server"
   server_settings="$data/server/ovisel-server.toml"
-  if [ ! -f "$server_settings" ]; then
-    (umask 077; printf '[storage]\naccess_key = "%s"\nsecret_key = "%s"\n' \
-      "$(od -An -tx1 -N12 /dev/urandom | tr -d ' \n')" "$(od -An -tx1 -N24 /dev/urandom | tr -d ' \n')" \
-      > "$server_settings")
-  fi
   "$build/bin/ovisel-server" --dev --data "$data/server" >> "$data/server/console.log" 2>&1 &
   server_pid=$!
   trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true' EXIT

@@ -521,34 +521,48 @@ class Session : public SessionControl {
     Write(res);
   }
 
+  // One line per file request of the storage gateway and the web pages: the site, the method,
+  // the path (never the query, which carries the signature), the status and the body's bytes.
+  void LogFileRequest(http::status status, std::uint64_t bytes) {
+    engine::Log::Info(
+        std::string(site_ == Site::Storage ? "storage " : "web ") +
+        std::string(request_.method_string()) + " " + LoggablePath(request_.target()) + " " +
+        std::to_string(static_cast<int>(status)) + " " + std::to_string(bytes) + " bytes");
+  }
+
+  void RefuseFile(http::status status) {
+    const bool head = request_.method() == http::verb::head;
+    LogFileRequest(status, head ? 0 : std::string(http::obsolete_reason(status)).size() + 1);
+    SendSimple(status, KeepAlive());
+  }
+
   void HandleStorage() {
     if (request_.method() != http::verb::get && request_.method() != http::verb::head) {
-      return Refuse(http::status::method_not_allowed, request_.target());
+      return RefuseFile(http::status::method_not_allowed);
     }
     GatewayCheck check = CheckGatewayTarget(request_.target(), server_.config_.storageKeys,
                                             server_.config_.storageFolder, server_.clock_.Now());
-    if (check.status != 200) {
-      return Refuse(static_cast<http::status>(check.status), request_.target());
-    }
+    if (check.status != 200) return RefuseFile(static_cast<http::status>(check.status));
     ServeFile(check.file, true);
   }
 
   void HandleWeb() {
     if (request_.method() != http::verb::get && request_.method() != http::verb::head) {
-      return Refuse(http::status::method_not_allowed, request_.target());
+      return RefuseFile(http::status::method_not_allowed);
     }
     std::string target(request_.target());
     std::string path = target.substr(0, target.find('?'));
     if (path == "/" || path == "/download" || path == "/download/") path = "/download/vxm.html";
     auto file = ResolveUnder(server_.config_.webFolder, path);
-    if (!file) return Refuse(http::status::not_found, target);
-    ServeFile(*file, false);
+    if (!file) return RefuseFile(http::status::not_found);
+    // Videos streamed from the web folder are sought in, so byte ranges are served here too.
+    ServeFile(*file, true);
   }
 
   void ServeFile(const std::filesystem::path& file, bool ranges) {
     std::error_code fsError;
     const std::uint64_t size = std::filesystem::file_size(file, fsError);
-    if (fsError) return Refuse(http::status::not_found, request_.target());
+    if (fsError) return RefuseFile(http::status::not_found);
     const bool head = request_.method() == http::verb::head;
     ByteRange range;
     RangeKind kind = RangeKind::None;
@@ -561,6 +575,7 @@ class Session : public SessionControl {
       res->set(http::field::content_range, "bytes */" + std::to_string(size));
       res->keep_alive(KeepAlive());
       res->prepare_payload();
+      LogFileRequest(http::status::range_not_satisfiable, 0);
       return Write(res);
     }
     if (kind == RangeKind::One) {
@@ -579,7 +594,7 @@ class Session : public SessionControl {
         res->body().resize(count);
         in.read(res->body().data(), static_cast<std::streamsize>(count));
         if (static_cast<std::uint64_t>(in.gcount()) != count) {
-          return Refuse(http::status::internal_server_error, request_.target());
+          return RefuseFile(http::status::internal_server_error);
         }
       }
       res->keep_alive(KeepAlive());
@@ -588,12 +603,13 @@ class Session : public SessionControl {
       } else {
         res->prepare_payload();
       }
+      LogFileRequest(http::status::partial_content, head ? 0 : count);
       return Write(res);
     }
     http::file_body::value_type body;
     beast::error_code ec;
     body.open(file.c_str(), beast::file_mode::scan, ec);
-    if (ec) return Refuse(http::status::not_found, request_.target());
+    if (ec) return RefuseFile(http::status::not_found);
     auto res = std::make_shared<http::response<http::file_body>>(
         std::piecewise_construct, std::make_tuple(std::move(body)),
         std::make_tuple(http::status::ok, request_.version()));
@@ -601,6 +617,7 @@ class Session : public SessionControl {
     if (ranges) res->set(http::field::accept_ranges, "bytes");
     res->keep_alive(KeepAlive());
     res->content_length(size);
+    LogFileRequest(http::status::ok, head ? 0 : size);
     if (head) {
       auto empty =
           std::make_shared<http::response<http::empty_body>>(http::status::ok, request_.version());

@@ -1,6 +1,7 @@
-# Videos drawn by ffmpeg (make-clip.sh): clips bundled in the asset folder's videos/, and the
-# training videos the account server's storage gateway serves (build/served/storage, copied into
-# the server's storage folder by scripts/run.sh) — nothing of it is committed.
+# Videos drawn by ffmpeg (make-clip.sh): clips bundled in the asset folder's videos/, the
+# training videos the account server's storage gateway serves (build/served/storage) and the one
+# its web pages stream (build/served/web), copied into the server's data folder by
+# scripts/prepare-server-data.sh — nothing of it is committed.
 find_program(OVISEL_FFMPEG_PROGRAM ffmpeg REQUIRED)
 set(OVISEL_SERVED_DIR ${CMAKE_BINARY_DIR}/served)
 set(clip_script ${CMAKE_CURRENT_LIST_DIR}/make-clip.sh)
@@ -20,6 +21,8 @@ ovisel_clip(${OVISEL_ASSET_DIR}/videos/clip_flat.mp4 1280 720 4 flat Ovisel 440)
 ovisel_clip(${OVISEL_ASSET_DIR}/videos/clip_stereo.mp4 1280 360 3 stereo 3D 330)
 ovisel_clip(${OVISEL_SERVED_DIR}/storage/training/far_gaze.mp4 1280 720 6 flat Far 392)
 ovisel_clip(${OVISEL_SERVED_DIR}/storage/training/eye_class.mp4 1280 720 8 flat Class 349)
+# Streamed from the web pages' folder (copied there by scripts/prepare-server-data.sh).
+ovisel_clip(${OVISEL_SERVED_DIR}/web/videos/eye_exercise.mp4 1280 720 8 flat Exercise 294)
 add_custom_target(ovisel_clips ALL DEPENDS ${clip_outputs})
 
 # The lessons' narrations of the "Video" package, spoken by espeak-ng and converted by sox into

@@ -26,6 +26,7 @@ void LoadCtrl::onLoad(std::int32_t v) {
     return;
   }
   text->SetVar("p", std::to_string(v))->FlushVars();
+  engine::Log::Info("Load: " + std::to_string(v));
 }
 
 void LoadCtrl::Close() {

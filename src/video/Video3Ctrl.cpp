@@ -16,15 +16,22 @@ void Video3Ctrl::SelectPage(int page) {
   binding()->m_bg->SetSelectedIndex(page);
 }
 
-Video3Ctrl* Video3Ctrl::Instantiate(ui::ParentCtrl* parent, std::vector<VideoInfo> queue) {
-  // The longest lesson opens under the loading overlay.
-  ui::LoadCtrl* load = ui::LoadCtrl::getCtrl();
-  if (load) load->onLoad(0);
-  Video3Ctrl* lesson = LessonCtrl::Instantiate(parent, std::move(queue));
-  if (load && ui::LoadCtrl::Load) {
-    load->onLoad(30);
-    load->Close();
+void Video3Ctrl::Init() {
+  // The view is open and the queue stored when the panel's set-up begins.
+  if (ui::LoadCtrl::Load) {
+    ui::LoadCtrl::Load->onLoad(10);
+    ui::LoadCtrl::Load->onLoad(20);
   }
+  LessonCtrl::Init();
+  if (ui::LoadCtrl::Load) ui::LoadCtrl::Load->onLoad(30);
+}
+
+Video3Ctrl* Video3Ctrl::Instantiate(ui::ParentCtrl* parent, std::vector<VideoInfo> queue) {
+  // The longest lesson opens under the loading overlay, which shows 0 when it appears and is
+  // closed once the buttons are bound.
+  ui::LoadCtrl::getCtrl();
+  Video3Ctrl* lesson = LessonCtrl::Instantiate(parent, std::move(queue));
+  if (ui::LoadCtrl::Load) ui::LoadCtrl::Load->Close();
   return lesson;
 }
 

@@ -20,6 +20,9 @@ class Video3Ctrl : public LessonCtrl<Video3Ctrl, pkg::Video::UI_Video3> {
   using LessonCtrl::LessonCtrl;
   // Opens the lesson under the loading overlay.
   static Video3Ctrl* Instantiate(ui::ParentCtrl* parent, std::vector<VideoInfo> queue);
+  // The overlay reads 10 (the panel is open) and 20 (the queue is kept) before the lesson's set-up
+  // and 30 after it.
+  void Init() override;
   void SelectPage(int page);
 };
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "ServerHarness.h"
+#include "engine/Log.h"
 #include "server/Crypto.h"
 #include "server/PasswordHasher.h"
 #include "server/Settings.h"
@@ -255,6 +256,8 @@ TEST(ServerGateway, ServesSignedAddressesOnly) {
   TestClient c(h.server->StoragePort(), h.caFile);
   const std::int64_t e = kStart + 1800;
   const std::string good = Signed("/lesson/eye%201.mp4", e);
+  engine::Log::StartCapture();
+  engine::Log::ClearCapture();
 
   auto whole = c.Get(good);
   EXPECT_EQ(whole.status, 200);
@@ -299,6 +302,20 @@ TEST(ServerGateway, ServesSignedAddressesOnly) {
   EXPECT_EQ(c.Get(good).status, 200);
   h.clock.Set(e + 1);
   EXPECT_EQ(c.Get(good).status, 403);
+
+  // Each request is one line of the log, without the signature.
+  for (const char* line :
+       {"storage GET /lesson/eye%201.mp4 200 5000 bytes",
+        "storage GET /lesson/eye%201.mp4 206 100 bytes",
+        "storage GET /lesson/eye%201.mp4 416 0 bytes", "storage GET /lesson/none.mp4 404 ",
+        "storage GET /lesson/eyf%201.mp4 403 "})
+    EXPECT_TRUE(engine::Log::Contains(line)) << line;
+  const std::string signature = good.substr(good.find(':') + 1);
+  for (const auto& line : engine::Log::Captured()) {
+    EXPECT_EQ(line.text.find("token"), std::string::npos) << line.text;
+    EXPECT_EQ(line.text.find(signature), std::string::npos) << line.text;
+  }
+  engine::Log::StopCapture();
 }
 
 TEST(ServerWeb, ServesThePages) {
@@ -306,6 +323,8 @@ TEST(ServerWeb, ServesThePages) {
   std::ofstream(h.dir / "web" / "zelk_UserAgreement.html") << "<html>用户协议</html>";
   std::ofstream(h.dir / "web" / "download" / "vxm.html") << "<html>下载</html>";
   TestClient c(h.server->WebPort(), "", false);
+  engine::Log::StartCapture();
+  engine::Log::ClearCapture();
   auto page = c.Get("/zelk_UserAgreement.html");
   EXPECT_EQ(page.status, 200);
   EXPECT_EQ(page.headers["Content-Type"], "text/html; charset=utf-8");
@@ -315,6 +334,18 @@ TEST(ServerWeb, ServesThePages) {
   EXPECT_EQ(c.Get("/../accounts.db").status, 404);
   EXPECT_EQ(c.Get("/nothing.html").status, 404);
   EXPECT_EQ(c.Request("POST", "/zelk_UserAgreement.html", "x").status, 405);
+  // A video streamed from the web folder is sought in by byte ranges.
+  auto part = c.Get("/zelk_UserAgreement.html", {{"Range", "bytes=0-5"}});
+  EXPECT_EQ(part.status, 206);
+  EXPECT_EQ(part.body, "<html>");
+  const std::string size = std::to_string(page.body.size());
+  for (const std::string& line :
+       {"web GET /zelk_UserAgreement.html 200 " + size + " bytes",
+        std::string("web GET /zelk_UserAgreement.html 206 6 bytes"), std::string("web GET / 200 "),
+        std::string("web GET /nothing.html 404 "),
+        std::string("web POST /zelk_UserAgreement.html 405 ")})
+    EXPECT_TRUE(engine::Log::Contains(line)) << line;
+  engine::Log::StopCapture();
 }
 
 TEST(ServerSettings, FileKeysAndErrors) {

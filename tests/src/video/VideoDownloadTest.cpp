@@ -1,7 +1,8 @@
 // An https training video through a real `ovisel-server --dev` storage gateway: signed, streamed
 // into the cache with the download bars moving (pictures at two moments), played from the cache
-// the next time without a download, also with the server gone; a missing file and a server that
-// is down give the toast, keep the panel and cache nothing.
+// the next time without a request (the server's log), also with the server gone; a missing file
+// and a server that is down give the toast, keep the panel and cache nothing. And the catalogue's
+// plain-http video streamed from the web folder the local run's preparation gives the server.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "ui/CtrlManager.h"
 #include "ui/LoadingCtrl.h"
 #include "video/VideoCache.h"
+#include "video/VideoConfig.h"
 #include "video/VideoPlayCtrl.h"
 #include "video/VideoPlayerComponent.h"
 
@@ -52,6 +54,45 @@ int Count(const std::string& fragment) {
   return n;
 }
 
+// Lines of a log text that hold `fragment`.
+int CountIn(const std::string& log, const std::string& fragment) {
+  int n = 0;
+  for (std::size_t at = log.find(fragment); at != std::string::npos;
+       at = log.find(fragment, at + fragment.size()))
+    ++n;
+  return n;
+}
+
+// Frames of the app (the web transport waited on between them) until `done`, at most
+// `realSeconds` of real time.
+bool Frames(testing_support::AppHarness& app, const std::function<bool()>& done,
+            double realSeconds) {
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+  while (!done() && std::chrono::steady_clock::now() < giveUp) {
+    engine::WebRequest::WaitForActivity(10);
+    app.Frame();
+  }
+  return done();
+}
+
+// The application booted against the server of `dir` (its development CA) and on the hall.
+ui::ParentCtrl* BootToHall(testing_support::AppHarness& app, const fs::path& dir,
+                           Http2::AccountSettings settings) {
+  settings.serverHost = "127.0.0.1";
+  settings.serverPort = 1;
+  settings.caFile = (dir / "ca.pem").string();
+  Http2::AccountSettings::Use(settings);
+  Http2::AccountStartup::Prepare();
+  if (!app.BootToInitOver(5, Http2::AccountStartup::MakeSceneObjects)) return nullptr;
+  engine::WebRequest::SetTransport(nullptr);
+  engine::WebRequest::SetCaFile(settings.caFile);
+  if (ui::LoadingCtrl::loading) ui::LoadingCtrl::loading->Close();
+  ui::CtrlManager::ClosePanel("Login");
+  ui::ParentCtrl* hall = ui::CtrlManager::ShowPanel(nullptr, "Hall");
+  app.RunFor(0.6);
+  return hall;
+}
+
 TEST(VideoDownload, ThroughTheStorageGatewayOnceThenFromTheCache) {
   const std::string program = OVISEL_SERVER_PROGRAM;
   if (program.empty() || !fs::exists(program)) GTEST_SKIP() << "ovisel-server is not built";
@@ -76,31 +117,14 @@ TEST(VideoDownload, ThroughTheStorageGatewayOnceThenFromTheCache) {
 
   testing_support::AppHarness app;
   Http2::AccountSettings settings;
-  settings.serverHost = "127.0.0.1";
-  settings.serverPort = 1;
-  settings.caFile = (dir / "ca.pem").string();
   settings.storageAccessKey = "video-test-ak";
   settings.storageSecretKey = "video-test-sk-0123456789";
-  Http2::AccountSettings::Use(settings);
-  Http2::AccountStartup::Prepare();
-  ASSERT_TRUE(app.BootToInitOver(5, Http2::AccountStartup::MakeSceneObjects));
-  engine::WebRequest::SetTransport(nullptr);
-  engine::WebRequest::SetCaFile(settings.caFile);
+  ui::ParentCtrl* hall = BootToHall(app, dir, settings);
+  ASSERT_NE(hall, nullptr);
   // Slow enough that the bars are seen moving.
   engine::WebRequest::SetDefaultMaxReceiveSpeed(1200 * 1024);
-  if (ui::LoadingCtrl::loading) ui::LoadingCtrl::loading->Close();
-  ui::CtrlManager::ClosePanel("Login");
-  ui::ParentCtrl* hall = ui::CtrlManager::ShowPanel(nullptr, "Hall");
-  ASSERT_NE(hall, nullptr);
-  app.RunFor(0.6);
-
   auto frames = [&](const std::function<bool()>& done, double realSeconds) {
-    auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-    while (!done() && std::chrono::steady_clock::now() < giveUp) {
-      engine::WebRequest::WaitForActivity(10);
-      app.Frame();
-    }
-    return done();
+    return Frames(app, done, realSeconds);
   };
   const std::string base = "https://127.0.0.1:" + std::to_string(storagePort) + "/training/";
   VideoInfo item;
@@ -127,8 +151,23 @@ TEST(VideoDownload, ThroughTheStorageGatewayOnceThenFromTheCache) {
   EXPECT_FALSE(fs::exists(cache + ".part"));
   EXPECT_EQ(VideoPlayerComponent::vp->url(), cache);
   EXPECT_EQ(Count("VideoPlay: downloading"), 1);
+  const std::string request = "storage GET /training/eye_class.mp4 ";
+  EXPECT_EQ(CountIn(server->DrainLog(),
+                    request + "200 " + std::to_string(fs::file_size(cache)) + " bytes"),
+            1)
+      << server->DrainLog();
   app.RunFor(1);
   Shot(app, "download-played.png");
+  VideoPlayCtrl::inst->Close(true);
+  app.RunFor(0.5);
+
+  // The second time it plays from the cache: the server sees no request for it.
+  ASSERT_TRUE(VideoPlayCtrl::Instantiate(hall, {item}));
+  ASSERT_TRUE(frames([] { return VideoPlayerComponent::vp->isPrepared(); }, 10));
+  app.RunFor(1);
+  EXPECT_GT(VideoPlayerComponent::vp->time(), 0.5);
+  EXPECT_EQ(VideoPlayerComponent::vp->url(), cache);
+  EXPECT_EQ(CountIn(server->DrainLog(), request), 1) << server->DrainLog();
   VideoPlayCtrl::inst->Close(true);
   app.RunFor(0.5);
 
@@ -166,6 +205,60 @@ TEST(VideoDownload, ThroughTheStorageGatewayOnceThenFromTheCache) {
 
   engine::WebRequest::SetDefaultMaxReceiveSpeed(0);
   Http2::AccountSettings::Use({});
+  fs::remove_all(dir);
+}
+
+// The catalogue's plain-http video, through a development server whose data folder was made
+// ready by the script the local run uses: its web folder holds the pages and the streamed video,
+// the video streams and plays (no toast), and the server's log shows the web requests.
+TEST(VideoDownload, TheCatalogueStreamComesFromTheWebFolderTheLocalRunPrepares) {
+  const std::string program = OVISEL_SERVER_PROGRAM;
+  if (program.empty() || !fs::exists(program)) GTEST_SKIP() << "ovisel-server is not built";
+  engine::VideoPlayer::SetClock(engine::VideoClock::Simulated);
+  const fs::path dir = accounttest::MakeServerFolder(90);
+  const int webPort = accounttest::FreePort();
+  std::ofstream(dir / "ovisel-server.toml")
+      << "[listen]\naddress = \"127.0.0.1\"\nstorage_port = 0\nweb_port = " << webPort << "\n";
+  const std::string prepare = "bash '" OVISEL_SOURCE_DIR "/scripts/prepare-server-data.sh' '" +
+                              std::string(OVISEL_BUILD_DIR) + "' '" + dir.string() + "'";
+  ASSERT_EQ(std::system(prepare.c_str()), 0) << prepare;
+  EXPECT_TRUE(fs::exists(dir / "web" / "zelk_PrivacyPolicy.html")) << "the pages are kept";
+  ASSERT_TRUE(fs::exists(dir / "web" / "videos" / "eye_exercise.mp4"));
+  auto server = std::make_unique<accounttest::ServerProcess>();
+  std::string error;
+  ASSERT_TRUE(server->Start(program, dir, accounttest::FreePort(), error)) << error;
+  engine::Paths::SetDataDir((dir / "client").string());
+  fs::create_directories(dir / "client");
+
+  testing_support::AppHarness app;
+  ui::ParentCtrl* hall = BootToHall(app, dir, {});
+  ASSERT_NE(hall, nullptr);
+  ASSERT_NE(VideoConfig::inst(), nullptr);
+  // The catalogue's item names the default web port; this server listens on a free one.
+  const std::string site = "http://127.0.0.1:9480";
+  VideoInfo stream;
+  for (const auto& entry : VideoConfig::inst()->config)
+    for (const auto& child : entry.child)
+      if (child.url.rfind(site + "/videos/", 0) == 0) stream = child;
+  ASSERT_FALSE(stream.url.empty()) << "the catalogue streams a video from the web pages";
+  const std::string path = stream.url.substr(site.size());
+  stream.url = "http://127.0.0.1:" + std::to_string(webPort) + path;
+
+  ASSERT_TRUE(VideoPlayCtrl::Instantiate(hall, {stream}));
+  ASSERT_TRUE(Frames(
+      app, [] { return VideoPlayerComponent::vp->isPrepared(); }, 20))
+      << server->DrainLog();
+  app.RunFor(1.5);
+  EXPECT_GT(VideoPlayerComponent::vp->time(), 1.0);
+  EXPECT_NEAR(VideoPlayerComponent::vp->length(), 8, 0.1);
+  EXPECT_FALSE(app.LogHas("无法播放此视频"));
+  EXPECT_EQ(VideoPlayerComponent::vp->url(), stream.url) << "streamed, not downloaded";
+  EXPECT_GE(CountIn(server->DrainLog(), "web GET " + path + " 20"), 1) << server->DrainLog();
+  Shot(app, "stream-1.5s.png");
+  VideoPlayCtrl::inst->Close(true);
+  app.RunFor(0.5);
+  Http2::AccountSettings::Use({});
+  server.reset();
   fs::remove_all(dir);
 }
 

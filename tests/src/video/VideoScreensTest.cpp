@@ -19,6 +19,7 @@
 #include "gui/GRoot.h"
 #include "gui/Renderer.h"
 #include "ui/CtrlManager.h"
+#include "ui/LoadCtrl.h"
 #include "ui/LoadingCtrl.h"
 #include "video/Help2Child.h"
 #include "video/Tips.h"
@@ -434,6 +435,19 @@ TEST_F(VideoPlayScreens, ALessonShowsTheNextTitleAndHandsOnAtItsSkip) {
   EXPECT_FALSE(Video1Ctrl::inst);
   EXPECT_TRUE(VideoPlayCtrl::inst) << "the video of the queue's next item";
   EXPECT_EQ(CompletedToday(), std::vector<std::int32_t>{203});
+}
+
+TEST_F(VideoPlayScreens, TheLongestLessonOpensUnderTheLoadingOverlayStepByStep) {
+  const std::size_t mark = engine::Log::Captured().size();
+  Help2Child::To(hall, {Item(VideoEnum::Video3, 302, "眼保健操")});
+  ASSERT_TRUE(Video3Ctrl::inst);
+  std::vector<std::string> shown;
+  const auto& lines = engine::Log::Captured();
+  for (std::size_t i = mark; i < lines.size(); ++i)
+    if (lines[i].text.rfind("Load: ", 0) == 0) shown.push_back(lines[i].text.substr(6));
+  EXPECT_EQ(shown, (std::vector<std::string>{"0", "10", "20", "30"}));
+  EXPECT_FALSE(ui::LoadCtrl::Load) << "closed once the lesson is open";
+  EXPECT_EQ(Video3Ctrl::inst->step(), 0u);
 }
 
 TEST_F(VideoPlayScreens, LeavingALessonBeforeItsFinishRecordsNothing) {
