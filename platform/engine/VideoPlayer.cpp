@@ -338,21 +338,33 @@ bool VideoPlayer::EnsureStarted(std::string& error) {
   const std::pair<const char*, const char*> options[] = {
       {"vo", "libmpv"},
       {"hwdec", "no"},
+      // Nothing of a desktop player's set-up: no configuration files, and none of the built-in
+      // scripts (each would start a Lua interpreter of its own while the first file opens).
       {"config", "no"},
       {"load-scripts", "no"},
       {"ytdl", "no"},
       {"osc", "no"},
+      {"load-stats-overlay", "no"},
+      {"load-osd-console", "no"},
+      {"load-auto-profiles", "no"},
       {"terminal", "no"},
       {"input-default-bindings", "no"},
+      {"input-builtin-bindings", "no"},
       {"input-vo-keyboard", "no"},
       {"sub-auto", "no"},
+      {"sid", "no"},
       {"audio-file-auto", "no"},
       {"keep-open", "yes"},
       {"idle", "yes"},
       {"pause", "yes"},
       {"hr-seek", "yes"},
-      // Clips are at most 1080p: a few decoding threads start faster than one per core.
-      {"vd-lavc-threads", "4"},
+      // The first picture comes out a frame or two sooner: two decoding threads (frame threads
+      // hold pictures back, one per thread; clips are at most 1080p) and mpv's latency
+      // shortcuts.
+      {"vd-lavc-threads", "2"},
+      {"video-latency-hacks", "yes"},
+      // Pictures are scaled to the size they are shown at on the render thread.
+      {"zimg-scaler", "bilinear"},
       {"ao", sound ? gAudioOutput.c_str() : "null"},
       {"aid", sound ? "auto" : "no"},
   };

@@ -355,6 +355,10 @@ void GObject::FollowParentResize(double dw, double dh) {
   }
   Vec2 s = grow(size());
   Vec2 p = move(xy());
+  const Vec2 moved = move(Vec2{0, 0});
+  relationMove_ = {relationMove_.x + moved.x, relationMove_.y + moved.y};
+  relationGrow_ = {relationGrow_.x + (relationX_ == RelationX::Width ? dw : 0),
+                   relationGrow_.y + (relationY_ == RelationY::Height ? dh : 0)};
   SetSize(s.x, s.y);
   SetXY(p.x, p.y);
 }

@@ -117,6 +117,10 @@ class GObject : public std::enable_shared_from_this<GObject> {
     relationX_ = x;
     relationY_ = y;
   }
+  // How far the relations have moved the object, and grown it, since it was laid out: positions
+  // and sizes authored for the package's own size (a transition's keyframes) are shifted by it.
+  Vec2 relationMove() const { return relationMove_; }
+  Vec2 relationGrow() const { return relationGrow_; }
   // Visible by its own flag, its display gears and its group.
   bool InternalVisible() const;
 
@@ -215,6 +219,7 @@ class GObject : public std::enable_shared_from_this<GObject> {
   bool visible_ = true, touchable_ = true;
   RelationX relationX_ = RelationX::None;
   RelationY relationY_ = RelationY::None;
+  Vec2 relationMove_{0, 0}, relationGrow_{0, 0};
   bool gearHidden_ = false;
   bool disposed_ = false;
   bool ticking_ = false;

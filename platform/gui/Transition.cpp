@@ -156,12 +156,18 @@ void Transition::ApplyItem(Item& item, double t) {
   const ActionValue& a = d.value;
   const ActionValue& b = d.hasTween ? d.end : d.value;
   switch (d.type) {
-    case ActionType::XY:
-      target->SetXY(Lerp(a.vec.x, b.vec.x, e), Lerp(a.vec.y, b.vec.y, e));
+    // Keyframes are authored for the package's size: they follow the relations as the target did.
+    case ActionType::XY: {
+      const Vec2 shift = target->relationMove();
+      target->SetXY(Lerp(a.vec.x, b.vec.x, e) + shift.x, Lerp(a.vec.y, b.vec.y, e) + shift.y);
       break;
-    case ActionType::Size:
-      target->SetSize(Lerp(a.vec.x, b.vec.x, e), Lerp(a.vec.y, b.vec.y, e));
+    }
+    case ActionType::Size: {
+      const Vec2 grown = target->relationGrow();
+      target->SetSize(std::max(0.0, Lerp(a.vec.x, b.vec.x, e) + grown.x),
+                      std::max(0.0, Lerp(a.vec.y, b.vec.y, e) + grown.y));
       break;
+    }
     case ActionType::Scale:
       target->SetScale(Lerp(a.vec.x, b.vec.x, e), Lerp(a.vec.y, b.vec.y, e));
       break;

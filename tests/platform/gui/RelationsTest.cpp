@@ -1,4 +1,5 @@
-// Pressed animations of buttons, bold faces, and children that follow their parent's resizing.
+// Pressed animations of buttons, bold faces, and children (and the transitions moving them) that
+// follow their parent's resizing.
 #include <SDL_ttf.h>
 
 #include <filesystem>
@@ -125,7 +126,10 @@ const char* kResizePackage = R"({"name": "R", "id": "rz01", "items": [
      {"type": "graph", "name": "fixed", "xy": [10, 10], "size": [30, 30]},
      {"type": "component", "name": "inner", "src": "Bar", "xy": [50, 50], "relations": ["width"]},
      {"type": "component", "name": "meter", "src": "Meter", "xy": [0, 0], "size": [200, 10],
-      "relations": ["width"]}]},
+      "relations": ["width"]}],
+   "transitions": [{"name": "move", "items": [
+     {"time": 0, "target": "dot", "type": "xy", "value": [50, 40]},
+     {"time": 0, "target": "inner", "type": "size", "value": [150, 20]}]}]},
   {"id": "c3", "name": "Meter", "type": "component", "size": [100, 10], "extension": "progress",
    "value": 50, "children": [{"type": "graph", "name": "bar", "size": [100, 10],
                               "relations": ["width"]}]},
@@ -189,6 +193,11 @@ TEST_F(GuiTest, ChildrenWithRelationsFollowTheirResizedParent) {
   EXPECT_EQ(clicks, 2);
   card->GetController("c")->SetSelectedIndex(1);
   check("gear page 1 after SetSize", {{"foot", {20, 120, 50, 10}}});
+
+  // A transition's keyframes, authored at 200x100, follow the relations as well.
+  card->GetTransition("move")->Play();
+  Run(0.1);
+  check("transition", {{"dot", {100, 65, 20, 20}}, {"inner", {50, 50, 250, 20}}});
 }
 
 // Chinese text wraps between any two characters, but a line never starts with a comma or a
