@@ -463,7 +463,22 @@ void Renderer::OutFills(const SDL_FRect* r, int n) {
 }
 
 void Renderer::ReplayList(const DrawList& list, const SDL_Rect* area) {
-  for (const Cmd& c : list.cmds) {
+  // What lies under an opaque copy that covers the whole area (a full-screen video) is not seen:
+  // drawing starts with the last such copy.
+  const SDL_Rect whole = area ? *area : SDL_Rect{0, 0, outW_, outH_};
+  std::size_t start = 0;
+  for (std::size_t i = list.cmds.size(); i-- > 0;) {
+    const Cmd& c = list.cmds[i];
+    if (c.kind != Cmd::Copy || c.blend != SDL_BLENDMODE_NONE) continue;
+    SDL_Rect covered;
+    if (SDL_IntersectRect(&c.bounds, &whole, &covered) && SameRect(covered, whole)) {
+      start = i;
+      break;
+    }
+  }
+  stats.coveredCommands += static_cast<long long>(start);
+  for (std::size_t i = start; i < list.cmds.size(); ++i) {
+    const Cmd& c = list.cmds[i];
     SDL_Rect clip;
     if (area) {
       if (!SDL_IntersectRect(&c.bounds, area, &clip)) continue;

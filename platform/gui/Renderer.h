@@ -32,6 +32,8 @@ struct RenderStats {
   long long framesPartial = 0;
   long long framesFull = 0;
   long long lastDirtyPixels = 0;  // pixels the last drawing Update covered
+  // Drawing left out because an opaque picture over the whole area hid it.
+  long long coveredCommands = 0;
 };
 
 class Renderer {

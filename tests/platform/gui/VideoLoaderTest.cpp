@@ -1,10 +1,12 @@
 // Loaders that show a video player: the stereo halves side by side, frames rendered at the size
-// they are shown at and copied one to one, an upload only when the player has a newer frame.
+// they are shown at and copied one to one, an upload only when the player has a newer frame, and
+// nothing drawn under an opaque video that fills the window.
 #include <SDL.h>
 
 #include "GuiFixture.h"
 #include "engine/Runtime.h"
 #include "engine/VideoPlayer.h"
+#include "gui/GGraph.h"
 #include "gui/GLoader.h"
 #include "gui/Renderer.h"
 
@@ -88,6 +90,34 @@ TEST_F(VideoLoaderTest, StereoHalvesAreShownOneToOneAtTheirScreenSize) {
   player.SetTime(2);
   Frame();
   EXPECT_EQ(renderer.stats.videoUploads, uploads + 1);
+}
+
+// A video over the whole window hides what is under it: that is not drawn, and the window shows
+// the picture exactly; a see-through one hides nothing.
+TEST_F(VideoLoaderTest, AnOpaqueVideoOverTheWholeWindowIsDrawnAlone) {
+  engine::VideoPlayer player("cover");
+  player.Open(std::string(OVISEL_TEST_ASSET_DIR) + "/videos/clip_flat.mp4");
+  player.SetTime(1);
+  for (int i = 0; i < 3; ++i) {
+    auto under = std::make_shared<gui::GGraph>();
+    under->DrawRect(1920, 1080, 0, gui::kBlack, 0xFF0000FFu);
+    root->AddChild(under);
+  }
+  auto video = AddLoader("video://cover", 0);
+  video->SetSize(1920, 1080);
+  Frame();
+  Frame();
+  const engine::VideoFrame& f = player.CurrentFrame();
+  ASSERT_EQ(f.width, 384);
+  EXPECT_GE(renderer.stats.coveredCommands, 3);
+  for (int y = 5; y < 216; y += 23)
+    for (int x = 3; x < 384; x += 29) EXPECT_EQ(Pixel(x, y), FramePixel(f, x, y)) << x << "," << y;
+
+  video->SetAlpha(0.5);
+  const long long covered = renderer.stats.coveredCommands;
+  Frame();
+  EXPECT_EQ(renderer.stats.coveredCommands, covered);
+  EXPECT_NE(Pixel(100, 100), FramePixel(f, 100, 100)) << "the red under it shows through";
 }
 
 TEST_F(VideoLoaderTest, VideoAddressesNameAPlayerAndAPart) {
