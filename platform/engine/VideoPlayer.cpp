@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace engine {
 
@@ -318,23 +319,17 @@ void VideoPlayer::PollAll(double deltaTime) {
     if (std::find(Registry().begin(), Registry().end(), p) != Registry().end()) p->Poll(deltaTime);
 }
 
-bool VideoPlayer::LibraryLoaded() {
-  std::lock_guard lock(gApiMutex);
-  return gApi != nullptr;
-}
+namespace {
 
-bool VideoPlayer::EnsureStarted(std::string& error) {
-  if (impl_) return true;
-  const MpvApi* api = LoadApi(error);
-  if (!api) return false;
-  auto impl = std::make_unique<Impl>();
-  impl->api = api;
-  impl->mpv = api->create();
-  if (!impl->mpv) {
+// A started libmpv player with the options of this program; null (and `error`) when it cannot
+// be made. `audioOutput` "" means no sound.
+mpv_handle* MakeHandle(const MpvApi* api, const std::string& audioOutput, std::string& error) {
+  mpv_handle* mpv = api->create();
+  if (!mpv) {
     error = "libmpv cannot make a player";
-    return false;
+    return nullptr;
   }
-  bool sound = gClock == VideoClock::RealTime && !gAudioOutput.empty();
+  const bool sound = !audioOutput.empty();
   const std::pair<const char*, const char*> options[] = {
       {"vo", "libmpv"},
       {"hwdec", "no"},
@@ -365,14 +360,76 @@ bool VideoPlayer::EnsureStarted(std::string& error) {
       {"video-latency-hacks", "yes"},
       // Pictures are scaled to the size they are shown at on the render thread.
       {"zimg-scaler", "bilinear"},
-      {"ao", sound ? gAudioOutput.c_str() : "null"},
+      {"ao", sound ? audioOutput.c_str() : "null"},
       {"aid", sound ? "auto" : "no"},
   };
-  for (auto& [key, value] : options) api->setOptionString(impl->mpv, key, value);
-  if (api->initialize(impl->mpv) < 0) {
+  for (auto& [key, value] : options) api->setOptionString(mpv, key, value);
+  if (api->initialize(mpv) < 0) {
+    api->terminateDestroy(mpv);
     error = "libmpv cannot start";
-    return false;
+    return nullptr;
   }
+  return mpv;
+}
+
+// Loads libmpv and makes the first player's handle on a thread ahead of the first Open, which
+// takes the handle (waiting for the thread when it is still at work). Joined at exit, so the
+// process never ends inside the dynamic loader.
+struct Preloader {
+  std::once_flag once;
+  std::thread thread;
+  std::string audioOutput;  // the sound output the handle was made with
+  mpv_handle* handle = nullptr;
+  ~Preloader() {
+    if (thread.joinable()) thread.join();
+  }
+};
+Preloader& ThePreloader() {
+  static Preloader preloader;
+  return preloader;
+}
+
+// The handle made ahead for these settings, or null (then none was made, or for other ones).
+mpv_handle* TakePreparedHandle(const MpvApi* api, const std::string& audioOutput) {
+  Preloader& p = ThePreloader();
+  if (p.thread.joinable()) p.thread.join();
+  mpv_handle* h = std::exchange(p.handle, nullptr);
+  if (h && p.audioOutput != audioOutput) {
+    api->terminateDestroy(h);
+    h = nullptr;
+  }
+  return h;
+}
+
+}  // namespace
+
+void VideoPlayer::Prepare() {
+  if (gClock != VideoClock::RealTime) return;
+  Preloader& p = ThePreloader();
+  std::call_once(p.once, [&p] {
+    p.audioOutput = gAudioOutput;
+    p.thread = std::thread([&p] {
+      std::string error;
+      if (const MpvApi* api = LoadApi(error)) p.handle = MakeHandle(api, p.audioOutput, error);
+    });
+  });
+}
+
+bool VideoPlayer::LibraryLoaded() {
+  std::lock_guard lock(gApiMutex);
+  return gApi != nullptr;
+}
+
+bool VideoPlayer::EnsureStarted(std::string& error) {
+  if (impl_) return true;
+  const MpvApi* api = LoadApi(error);
+  if (!api) return false;
+  auto impl = std::make_unique<Impl>();
+  impl->api = api;
+  const std::string audioOutput = gClock == VideoClock::RealTime ? gAudioOutput : std::string();
+  impl->mpv = TakePreparedHandle(api, audioOutput);
+  if (!impl->mpv) impl->mpv = MakeHandle(api, audioOutput, error);
+  if (!impl->mpv) return false;
   api->requestLogMessages(impl->mpv, "error");
   api->observeProperty(impl->mpv, kObserveTimePos, "time-pos", MPV_FORMAT_DOUBLE);
   api->observeProperty(impl->mpv, kObserveEof, "eof-reached", MPV_FORMAT_FLAG);

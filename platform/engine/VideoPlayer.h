@@ -83,6 +83,10 @@ class VideoPlayer {
   static void PollAll(double deltaTime);
   // Whether libmpv has been loaded into the process (it is, at the first Open).
   static bool LibraryLoaded();
+  // In real time, starts loading libmpv on a thread of the player's own, so that a screen from
+  // which a video is likely to be started can spare the first Open the load (which then waits
+  // for a load in flight). Once per process; nothing in simulated time.
+  static void Prepare();
 
   const std::string& name() const { return name_; }
 

@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/VideoPlayer.h"
 #include "gui/GButton.h"
 #include "gui/GList.h"
 #include "gui/GLoader.h"
@@ -33,6 +34,8 @@ void VideoCtrl::Init() {
   view_->SetOpaque(false);
   p->SetOpaque(false);
   ui::MainCtrl::Init();
+  // Most trainings start a video from here: the player's library loads meanwhile.
+  engine::VideoPlayer::Prepare();
   ListJs();
   // On a remote the side arrows turn the carousel by one card and the focus stays on the card
   // in the middle; up and down reach the close button.

@@ -2,7 +2,8 @@
 // surface.
 // - Start: from opening the screen on a bundled clip to its first picture drawn, frames run as
 //   fast as they go; the first run of the process loads libmpv in that time (it is loaded on
-//   first use), the later ones find it loaded.
+//   first use), the later ones find it loaded; and opened from the catalogue a second after it
+//   appeared, as a family does (the catalogue starts loading the library).
 // - Frame: the bundled 1280x720 clip played in real time: mpv decodes on its threads and the
 // player's render thread scales each picture to the size it is shown at, while the frame loop
 // runs at 30 frames a second. Each frame is timed whole — the screen's update (clock texts, bars,
@@ -103,6 +104,45 @@ void BM_StartBundledVideo(benchmark::State& state) {
 }
 // First: the process has not loaded libmpv yet.
 BENCHMARK(BM_StartBundledVideo)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The way a family starts one: the catalogue opens (and starts loading the player's library),
+// a second passes on it, then the video opens. Cold only when it is the process's first
+// benchmark (--benchmark_filter=FromTheCatalogue); the counter says.
+void BM_StartBundledVideoFromTheCatalogue(benchmark::State& state) {
+  engine::VideoPlayer::SetClock(engine::VideoClock::RealTime);
+  App app(1920, 1080);
+  if (!app.Boot()) {
+    state.SkipWithError("the application did not start");
+    return;
+  }
+  const bool cold = !engine::VideoPlayer::LibraryLoaded();
+  ui::ParentCtrl* catalogue = ui::CtrlManager::ShowPanel(nullptr, "Video");
+  if (!catalogue) {
+    state.SkipWithError("the catalogue did not open");
+    return;
+  }
+  auto next = Clock::now();
+  for (int i = 0; i < 30; ++i) {
+    next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(App::kFrame));
+    std::this_thread::sleep_until(next);
+    app.Step();
+  }
+  for (auto _ : state) {
+    const double ms = OpenToFirstPicture(app, catalogue);
+    if (ms < 0) {
+      state.SkipWithError("no picture");
+      return;
+    }
+    state.SetIterationTime(ms / 1000);
+    state.counters["first_ms"] = ms;
+    CloseThePlayer(app);
+  }
+  state.counters["library_loaded_by_the_catalogue"] = cold ? 1 : 0;
+}
+BENCHMARK(BM_StartBundledVideoFromTheCatalogue)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PlayerScreenFrame1920x1080(benchmark::State& state) {
   engine::VideoPlayer::SetClock(engine::VideoClock::RealTime);

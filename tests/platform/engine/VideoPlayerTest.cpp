@@ -212,3 +212,27 @@ TEST_F(VideoPlayerTest, StopDropsThePictureAndTheEvents) {
 }
 
 }  // namespace
+
+// Preparing loads the library on the player's own thread in real time only; an Open meanwhile
+// waits for that load and goes on with the file.
+TEST(VideoPlayerPrepare, LoadsTheLibraryAheadOnlyInRealTime) {
+  Runtime::Reset();
+  const bool loadedBefore = VideoPlayer::LibraryLoaded();
+  VideoPlayer::SetClock(VideoClock::Simulated);
+  VideoPlayer::Prepare();
+  EXPECT_EQ(VideoPlayer::LibraryLoaded(), loadedBefore) << "nothing in simulated time";
+  VideoPlayer::SetClock(VideoClock::RealTime);
+  VideoPlayer::Prepare();
+  VideoPlayer::Prepare();  // once per process
+  {
+    VideoPlayer player("prepared");
+    Recorder r;
+    r.Attach(player);
+    player.Open(kFlat);
+    EXPECT_TRUE(VideoPlayer::LibraryLoaded());
+    VideoPlayer::PollAll(0.01);
+    EXPECT_TRUE(r.errors.empty());
+    EXPECT_TRUE(player.url() == kFlat);
+  }
+  VideoPlayer::SetClock(VideoClock::Simulated);
+}
