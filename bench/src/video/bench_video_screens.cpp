@@ -8,7 +8,8 @@
 // player's render thread scales each picture to the size it is shown at, while the frame loop
 // runs at 30 frames a second. Each frame is timed whole — the screen's update (clock texts, bars,
 // keys), the upload of the newest picture and a full redraw of the screen — and the frames that
-// uploaded a new picture are the figure, split by whether the controls were shown or hidden.
+// uploaded a new picture are the figure, split into the opening and the controls' fades, the
+// controls hidden and the controls shown (again, at two seconds).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -159,8 +160,9 @@ void BM_PlayerScreenFrame1920x1080(benchmark::State& state) {
       return;
     }
     engine::VideoPlayer* player = video::VideoPlayerComponent::vp;
-    std::vector<double> all, shown, hidden;
+    std::vector<double> all, opening, shown, hidden;
     long long frames = 0;
+    bool shownAgain = false;
     const auto start = Clock::now();
     auto next = start;
     // A single video closes its screen at its end.
@@ -168,7 +170,15 @@ void BM_PlayerScreenFrame1920x1080(benchmark::State& state) {
       next +=
           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(App::kFrame));
       std::this_thread::sleep_until(next);
+      const double at = std::chrono::duration<double>(Clock::now() - start).count();
+      // The controls hide after a second; at two seconds they are shown again (as a tap does).
+      if (at >= 2 && !shownAgain) {
+        video::VideoPlayCtrl::inst->Show();
+        shownAgain = true;
+      }
       const bool hiddenNow = video::VideoPlayCtrl::inst->isHide;
+      // The opening animation and the controls' fades draw the screen scaled or see-through.
+      const bool settled = (at >= 1.4 && at < 2) || at >= 2.4;
       const long long before = app.renderer->stats.videoUploads;
       const auto t0 = Clock::now();
       app.Step();
@@ -176,13 +186,14 @@ void BM_PlayerScreenFrame1920x1080(benchmark::State& state) {
       ++frames;
       if (app.renderer->stats.videoUploads > before) {
         all.push_back(ms);
-        (hiddenNow ? hidden : shown).push_back(ms);
+        (!settled ? opening : hiddenNow ? hidden : shown).push_back(ms);
       }
     }
     const engine::VideoStats s = player->stats();
     state.SetIterationTime(Median(all) / 1000);
     state.counters["frame_ms_median"] = Median(all);
     state.counters["frame_ms_p95"] = Percentile95(all);
+    state.counters["opening_and_fades_ms_median"] = Median(opening);
     state.counters["controls_shown_ms_median"] = Median(shown);
     state.counters["controls_hidden_ms_median"] = Median(hidden);
     state.counters["frames"] = static_cast<double>(frames);
