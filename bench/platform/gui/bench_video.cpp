@@ -3,7 +3,8 @@
 //   benchmark of the process, so the library is not loaded yet), and again once it is;
 // - a 720p clip played through at 60 frames a second with every finished frame taken and
 //   uploaded (framesSuperseded counts frames the upload path dropped);
-// - the frame loop's cost (poll, take, upload, draw) of a 1920x1080 player frame.
+// - the frame loop's cost (poll, take, upload, draw) of a 1920x1080 frame of a stand-in player
+//   scene; the player screen itself, in the booted application, is bench_video_screens.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
