@@ -11,7 +11,12 @@
 // the termination rules it compares follow Carkeet (2001), "Modeling logMAR visual acuity scores:
 // effects of termination rules and alternative forced-choice options", Optometry and Vision
 // Science 78(7):529-538; the default sigma of 0.05 logMAR is the spread used by the first
-// estimate of this program, and 0.08 is printed beside it to show how the figures depend on it.
+// estimate of this program; run with --sigma 0.08 to see how the figures depend on it.
+//
+// Beside each simulated limit the program prints the limit worked out exactly from the rules (a
+// check of the simulation: they agree within its sampling error), and the exact limit when the
+// true acuity lies anywhere within half a line of the line rather than on it ("between lines"),
+// as a child's does.
 //
 // usage: observer_bench [--runs N] [--sigma S] [--seed N] [--plot FILE.png]
 #include <cairo.h>
@@ -76,7 +81,56 @@ int MeasureOnce(Observer& observer, modeE mode, TestRule rule) {
 
 struct LineFigures {
   double mean = 0, sd = 0, within1 = 0, limit = 0;
+  double exactLimit = 0;  // the same limit from the rules' exact distribution
 };
+
+// The chance that the observer names the direction of line `line` right, for a threshold of
+// `threshold` lines (fractional: a true acuity between two lines).
+double RightChance(int line, double threshold, modeE mode, double sigma) {
+  const double guess = mode == modeE::C ? 1.0 / 8 : 1.0 / 4;
+  const double x = LogMar(line), t = 1.0 - 0.1 * threshold;
+  return guess + (1 - guess) * 0.5 * std::erfc(-(x - t) / (sigma * std::sqrt(2.0)));
+}
+
+// Variance (in lines squared) of the measured line, worked out exactly from the two rules as the
+// procedure states them, without simulation: a line is passed with probability q + (1 - q) q
+// (quick: one right, one miss forgiven) or P(at least 3 right of 5) (careful); the eye climbs from
+// line 0 and its result is the line below the first one failed (0 when line 0 fails, 13 when every
+// line passes). It checks the simulation and gives the figures for a true acuity anywhere between
+// two lines.
+double ExactVariance(double threshold, modeE mode, TestRule rule, double sigma) {
+  std::vector<double> p(kLines, 0.0);
+  double reach = 1.0;
+  for (int line = 0; line < kLines; ++line) {
+    const double q = RightChance(line, threshold, mode, sigma);
+    // Careful: 3, 4 or 5 right of 5.
+    const double pass = rule == TestRule::Quick
+                            ? q + (1 - q) * q
+                            : q * q * q * (10 * (1 - q) * (1 - q) + 5 * q * (1 - q) + q * q);
+    p[static_cast<std::size_t>(std::max(line - 1, 0))] += reach * (1 - pass);
+    reach *= pass;
+  }
+  p[kLines - 1] += reach;
+  double mean = 0, var = 0;
+  for (int k = 0; k < kLines; ++k) mean += k * p[static_cast<std::size_t>(k)];
+  for (int k = 0; k < kLines; ++k) var += (k - mean) * (k - mean) * p[static_cast<std::size_t>(k)];
+  return var;
+}
+
+// 95 % limit of agreement (logMAR) of two independent tests of one observer.
+double LimitOfVariance(double var) {
+  return 1.96 * 0.1 * std::sqrt(2 * var);
+}
+
+// The same when the true acuity lies anywhere within half a line of `line`, evenly: each observer
+// keeps one threshold for both tests.
+double SpreadLimit(int line, modeE mode, TestRule rule, double sigma) {
+  constexpr int kSteps = 200;
+  double var = 0;
+  for (int i = 0; i < kSteps; ++i)
+    var += ExactVariance(line - 0.5 + (i + 0.5) / kSteps, mode, rule, sigma);
+  return LimitOfVariance(var / kSteps);
+}
 
 LineFigures Measure(int trueLine, modeE mode, TestRule rule, double sigma, int runs,
                     std::mt19937& rng) {
@@ -102,6 +156,7 @@ LineFigures Measure(int trueLine, modeE mode, TestRule rule, double sigma, int r
   f.within1 = static_cast<double>(within) / runs;
   const double diffMean = diffSum / runs;
   f.limit = 1.96 * std::sqrt(std::max(0.0, diffSum2 / runs - diffMean * diffMean));
+  f.exactLimit = LimitOfVariance(ExactVariance(trueLine, mode, rule, sigma));
   return f;
 }
 
@@ -230,21 +285,29 @@ int main(int argc, char** argv) {
       "per true line, seed %u\n\n",
       sigma, runs, seed);
   for (Series& s : series) {
-    double limitSum = 0, biasSum = 0;
-    std::printf("%s\n true  mean   sd    within±1  95%%LoA(logMAR)\n", s.name);
+    double limitSum = 0, biasSum = 0, exactSum = 0, spreadSum = 0;
+    std::printf("%s\n true  mean  sd(lines)  within±1  95%%LoA(logMAR)  exact    between lines\n",
+                s.name);
     for (int t = 0; t < kLines; ++t) {
       s.lines.push_back(Measure(t, s.mode, s.rule, sigma, runs, rng));
       const auto& f = s.lines.back();
-      std::printf(" %.1f   %5.2f  %4.2f   %5.1f%%    ±%.3f\n", 4.0 + 0.1 * t, f.mean, f.sd,
-                  100 * f.within1, f.limit);
+      const double spread = SpreadLimit(t, s.mode, s.rule, sigma);
+      // The mean measured acuity in the same 5-point notation as the true one.
+      std::printf(" %.1f   %.2f  %4.2f       %5.1f%%    ±%.3f          ±%.3f   ±%.3f\n",
+                  4.0 + 0.1 * t, 4.0 + 0.1 * f.mean, f.sd, 100 * f.within1, f.limit, f.exactLimit,
+                  spread);
       // Lines 1..12: away from the chart's ends, which clip the measurement.
       if (t >= 1 && t <= 12) {
         limitSum += f.limit;
         biasSum += f.mean - t;
+        exactSum += f.exactLimit;
+        spreadSum += spread;
       }
     }
-    std::printf(" lines 4.1-5.2: mean bias %+.2f lines, mean 95%% limit ±%.3f logMAR\n\n",
-                biasSum / 12, limitSum / 12);
+    std::printf(
+        " lines 4.1-5.2: mean bias %+.2f lines, mean 95%% limit ±%.3f logMAR (exact ±%.3f; "
+        "true acuity between lines ±%.3f)\n\n",
+        biasSum / 12, limitSum / 12, exactSum / 12, spreadSum / 12);
   }
   Plot(series, sigma, plot);
   std::printf("plot: %s\n", plot.c_str());
