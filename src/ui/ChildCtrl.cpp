@@ -8,6 +8,17 @@
 
 namespace ui {
 
+namespace {
+
+// Whether an object is drawn: it and every parent up to the root are visible.
+bool OnScreen(const gui::GObject* o) {
+  for (; o; o = o->parent())
+    if (!o->InternalVisible()) return false;
+  return true;
+}
+
+}  // namespace
+
 gui::GObject* ChildCtrl::DimLayer(gui::GComponent* view) {
   if (!view || view->IsDisposed()) return nullptr;
   auto* panel = dynamic_cast<gui::GComponent*>(view->GetChild("panel"));
@@ -59,12 +70,13 @@ void ChildCtrl::Attach(ParentCtrl* p, const std::string& package, const std::str
     }
     p->SetEnable(false);
   }
-  // One dim layer however many panels are stacked: over a panel (or screen) that dims already,
-  // this one's own dim layer stays hidden.
+  // One dim layer however many panels are stacked: over a panel (or screen) whose dim layer is
+  // on the screen, this one's own dim layer stays hidden. A dim layer under a panel that covers
+  // the window (hidden with it) does not count.
   if (gui::GObject* dim = DimLayer(view_.get())) {
     for (ParentCtrl* below = p; below;) {
       gui::GObject* theirs = DimLayer(below->view().get());
-      if (theirs && theirs->visible()) {
+      if (theirs && OnScreen(theirs)) {
         dim->SetVisible(false);
         break;
       }

@@ -622,5 +622,105 @@ TEST_F(AcuityScenario, TheCalibrationFromTheSettingsScreenAndAtStart) {
   Run("shot calibration-over-hall.png");
 }
 
+// The panels this test adds, at the common window shapes: the distance panel with its limit, rule
+// and calibration note, the calibration panel, a Landolt C at a slant and the result panel's
+// limit note. Each text of theirs lies inside the window and clear of the other texts.
+TEST(AcuityScenarioSizes, TheNewPanelsFitEveryWindow) {
+  struct Size {
+    int width, height;
+  };
+  for (const Size& s : {Size{1920, 1080}, Size{1280, 720}, Size{2400, 1080}}) {
+    const std::string tag = std::to_string(s.width) + "x" + std::to_string(s.height);
+    SCOPED_TRACE(tag);
+    HarnessHost host;
+    desktop::ScenarioDriver driver{host};
+    host.shotDir = fs::path(OVISEL_SHOT_DIR) / "sizes";
+    fs::create_directories(host.shotDir);
+    auto run = [&](const std::string& line) {
+      desktop::ParsedLine parsed = desktop::ParseScenarioLine(line, 0);
+      EXPECT_TRUE(parsed.error.empty()) << line << ": " << parsed.error;
+      if (!parsed.command) return nlohmann::ordered_json();
+      desktop::CommandResult r = driver.Execute(*parsed.command);
+      EXPECT_TRUE(r.ok) << line << ": " << r.error;
+      return r.result;
+    };
+    // The texts of one panel: each inside the window, no two overlapping.
+    auto fits = [&](const std::string& panel, const std::vector<std::string>& names) {
+      std::vector<std::pair<std::string, desktop::WindowRect>> shown;
+      for (const std::string& name : names) {
+        const nlohmann::ordered_json node = run("get " + panel + "/" + name);
+        if (!node.value("visible", false)) continue;
+        const auto& g = node["global"];
+        const desktop::WindowRect r{g["x"].get<double>(), g["y"].get<double>(),
+                                    g["width"].get<double>(), g["height"].get<double>()};
+        EXPECT_GE(r.x, -0.5) << name;
+        EXPECT_GE(r.y, -0.5) << name;
+        EXPECT_LE(r.x + r.width, s.width + 0.5) << name;
+        EXPECT_LE(r.y + r.height, s.height + 0.5) << name;
+        for (const auto& [other, o] : shown) {
+          const bool apart = r.x >= o.x + o.width || o.x >= r.x + r.width ||
+                             r.y >= o.y + o.height || o.y >= r.y + r.height;
+          EXPECT_TRUE(apart) << name << " overlaps " << other;
+        }
+        shown.emplace_back(name, r);
+      }
+    };
+    run("size " + tag);
+    run("dpi 96");
+    run("wait 1");
+    run("tap Hall/panel/Btn_SelfTest");
+    run("wait 1");
+    run("tap SelfTest/panel/Btn_Vision");
+    run("wait 1");
+    run("tap VisionTest/panel/Btn_Test");
+    run("wait 1");
+    run("tap **/SelectType/panel/Btn_C");
+    run("tap **/SelectType/panel/Btn_Next");
+    run("wait 1");
+    run("tap **/Glasses/panel/Btn_Next");
+    run("wait 1");
+    run("tap **/OtherSetting/panel/Btn_Careful");
+    run("shot distance-" + tag + ".png");
+    fits("**/OtherSetting/panel", {"Text_Device", "Text_Limit", "Text_Rule", "Text_Calibrate"});
+    run("tap **/OtherSetting/panel/Btn_Calibrate");
+    run("wait 1");
+    run("shot calibration-" + tag + ".png");
+    run("tap **/Calibration/panel/btn_close");
+    run("wait 1");
+    run("tap **/OtherSetting/panel/Btn_Next");
+    run("wait 1");
+    run("tap **/Testing/panel/Btn_Ok");
+    run("wait 1");
+    // Right eye: lines 0 to 5 at three right each (the C slants now and then), line 6 missed.
+    auto answer = [&](bool right) {
+      const int angle = static_cast<int>(
+          std::lround(run("get **/Testing/panel/Ld_Test")["rotation"].get<double>()));
+      const char* ways[] = {"right", "downright", "down", "downleft",
+                            "left",  "upleft",    "up",   "upright"};
+      run(std::string("swipe ") + ways[((angle / 45) + (right ? 0 : 4)) % 8] + " 80");
+    };
+    bool slantShot = false;
+    for (int line = 0; line < 6; ++line)
+      for (int i = 0; i < 3; ++i) {
+        const int angle = static_cast<int>(
+            std::lround(run("get **/Testing/panel/Ld_Test")["rotation"].get<double>()));
+        if (!slantShot && line >= 3 && angle % 90 == 45) {
+          run("shot optotype-" + tag + ".png");
+          slantShot = true;
+        }
+        answer(true);
+      }
+    for (int i = 0; i < 3; ++i) answer(false);
+    run("wait 1");
+    run("tap **/Testing/panel/Btn_Ok");
+    for (int i = 0; i < 3; ++i) answer(false);
+    run("wait 1");
+    run("expect-visible **/TestOver/panel/Text_Better");
+    run("shot result-" + tag + ".png");
+    fits("**/TestOver/panel", {"Text_Right", "Text_Left", "Text_Mode", "Text_Better",
+                               "Text_RightTips", "Text_LeftTips"});
+  }
+}
+
 }  // namespace
 }  // namespace acuity::testing
