@@ -717,6 +717,9 @@ TEST(AcuityScenarioSizes, TheNewPanelsFitEveryWindow) {
     run("wait 1");
     run("expect-visible **/TestOver/panel/Text_Better");
     run("shot result-" + tag + ".png");
+    // Over the testing panel, which hides the set-up panels and their dim layers, the result
+    // panel dims the window itself.
+    EXPECT_TRUE(run("get **/TestOver/panel/#0").value("visible", false));
     fits("**/TestOver/panel", {"Text_Right", "Text_Left", "Text_Mode", "Text_Better",
                                "Text_RightTips", "Text_LeftTips"});
   }
