@@ -7,7 +7,7 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config ccache git
   # window, text, images, sound, video
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libmpv-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libmpv-dev libspng-dev
   fonts-noto-cjk fonts-noto-cjk-extra
   # network, crypto, data formats
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libmsgpack-cxx-dev

@@ -1,7 +1,6 @@
 #include "desktop/DesktopHost.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +24,7 @@
 #include "gui/Fonts.h"
 #include "gui/GRoot.h"
 #include "gui/Renderer.h"
+#include "gui/SdlImage.h"
 
 namespace desktop {
 
@@ -531,10 +531,12 @@ bool DesktopHost::SavePng(const std::string& file, std::string& error) {
     error = SDL_GetError();
     return false;
   }
-  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+  const gui::SdlImageApi* image = gui::SdlImage(&error);
+  bool ok = image &&
+            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
                                  shot->pitch) == 0 &&
-            IMG_SavePNG(shot, file.c_str()) == 0;
-  if (!ok) error = SDL_GetError();
+            image->IMG_SavePNG(shot, file.c_str()) == 0;
+  if (!ok && image) error = SDL_GetError();
   SDL_FreeSurface(shot);
   if (drawn) SDL_RenderPresent(renderer_);
   return ok;

@@ -22,9 +22,33 @@ std::map<std::string, FontFile>& Registry() {
   static auto* registry = new std::map<std::string, FontFile>();
   return *registry;
 }
-std::map<std::tuple<std::string, int, bool>, TTF_Font*>& Open() {
-  static auto* open = new std::map<std::tuple<std::string, int, bool>, TTF_Font*>();
+// One open face per font file, face index and synthetic boldness, set to the size asked for
+// last. Opening a face costs far more than drawing with it (the CJK font's tables are read and
+// copied each time), and a face set to another size draws exactly as one opened at that size.
+using FaceKey = std::tuple<std::string, int, bool>;
+struct Face {
+  TTF_Font* font = nullptr;
+  int size = 0;
+};
+std::map<FaceKey, Face>& Open() {
+  static auto* open = new std::map<FaceKey, Face>();
   return *open;
+}
+TTF_Font* OpenFace(const FaceKey& key, int size) {
+  auto it = Open().find(key);
+  if (it == Open().end()) {
+    TTF_Font* f = TTF_OpenFontIndex(std::get<0>(key).c_str(), size, std::get<1>(key));
+    if (f && std::get<2>(key)) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    Open().emplace(key, Face{f, size});
+    return f;
+  }
+  Face& face = it->second;
+  // Setting a size empties the face's glyph cache, so it is set only when it changes.
+  if (face.font && face.size != size) {
+    if (TTF_SetFontSize(face.font, size) != 0) return nullptr;
+    face.size = size;
+  }
+  return face.font;
 }
 bool gDefaultTried = false;
 
@@ -41,16 +65,8 @@ size_t Utf8CharLen(unsigned char c) {
 }  // namespace
 
 void Fonts::Register(const std::string& name, const std::string& file, int faceIndex) {
+  // Faces are kept by file: a name registered again simply leads to another file's face.
   Registry()[name] = {file, faceIndex, "", 0};
-  // Handles opened from an earlier file under this name must not be reused.
-  for (auto it = Open().begin(); it != Open().end();) {
-    if (std::get<0>(it->first) != name) {
-      ++it;
-      continue;
-    }
-    if (it->second) TTF_CloseFont(it->second);
-    it = Open().erase(it);
-  }
 }
 
 void Fonts::RegisterBold(const std::string& name, const std::string& file, int faceIndex) {
@@ -61,14 +77,6 @@ void Fonts::RegisterBold(const std::string& name, const std::string& file, int f
   }
   it->second.boldFile = file;
   it->second.boldFace = faceIndex;
-  for (auto o = Open().begin(); o != Open().end();) {
-    if (std::get<0>(o->first) != name || !std::get<2>(o->first)) {
-      ++o;
-      continue;
-    }
-    if (o->second) TTF_CloseFont(o->second);
-    o = Open().erase(o);
-  }
 }
 
 bool Fonts::RegisterDefault() {
@@ -105,35 +113,23 @@ void* Fonts::Handle(const std::string& font, int size, bool bold) {
   }
   std::string name = font.empty() ? kDefaultFont : font;
   size = std::max(1, size);
-  auto key = std::make_tuple(name, size, bold);
-  auto it = Open().find(key);
-  if (it != Open().end()) return it->second;
-  // Animated scales ask for many sizes; nothing keeps a handle past one call, so the cache can
-  // simply start over when it grows large.
-  if (Open().size() >= 64) {
-    for (auto& [k, f] : Open())
-      if (f) TTF_CloseFont(f);
-    Open().clear();
-  }
+  // Nothing keeps a handle past one call: the face is set to the size each caller asks for.
   auto reg = Registry().find(name);
   if (reg == Registry().end()) reg = Registry().find(kDefaultFont);
-  TTF_Font* f = nullptr;
-  if (reg != Registry().end()) {
-    const FontFile& ff = reg->second;
-    if (bold && !ff.boldFile.empty()) {
-      f = TTF_OpenFontIndex(ff.boldFile.c_str(), size, ff.boldFace);
-      if (f) {
-        Open()[key] = f;
-        return f;
-      }
+  if (reg == Registry().end()) return nullptr;
+  const FontFile& ff = reg->second;
+  if (bold && !ff.boldFile.empty()) {
+    const FaceKey key{ff.boldFile, ff.boldFace, false};
+    const bool known = Open().count(key) != 0;
+    if (TTF_Font* f = OpenFace(key, size)) return f;
+    if (!known)
       engine::Log::Error("UI: cannot open the bold face of font \"" + name +
                          "\": " + TTF_GetError());
-    }
-    f = TTF_OpenFontIndex(ff.file.c_str(), size, ff.face);
-    if (!f) engine::Log::Error("UI: cannot open font \"" + name + "\": " + TTF_GetError());
   }
-  if (f && bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
-  Open()[key] = f;
+  const FaceKey key{ff.file, ff.face, bold};
+  const bool known = Open().count(key) != 0;
+  TTF_Font* f = OpenFace(key, size);
+  if (!f && !known) engine::Log::Error("UI: cannot open font \"" + name + "\": " + TTF_GetError());
   return f;
 }
 

@@ -37,7 +37,8 @@ class Fonts {
   // Where to break `rest` instead of at byte `bytes` (both at character starts) so that Chinese
   // punctuation and a paragraph's last character are not left alone at a line's start or end.
   static size_t KeepLineBreakRules(const std::string& rest, size_t bytes);
-  // The SDL_ttf font handle (TTF_Font*) for a name and size, opened once. Bold opens the bold
+  // The SDL_ttf font handle (TTF_Font*) for a name at a size: one face per file, opened once and
+  // set to the size asked for, so it is valid until the next call. Bold opens the bold
   // face when there is one (and it opens), else the regular face with the bold style.
   static void* Handle(const std::string& font, int size, bool bold);
 };

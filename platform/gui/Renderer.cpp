@@ -1,6 +1,5 @@
 #include "gui/Renderer.h"
 
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "gui/GMovieClip.h"
 #include "gui/GRoot.h"
 #include "gui/GTextField.h"
+#include "gui/SdlImage.h"
 #include "gui/UIPackage.h"
 
 namespace gui {
@@ -681,7 +681,7 @@ void Renderer::DrawSelf(GObject& obj, const Chain& chain, double alpha) {
       const PackageItem* item = img.packageItem();
       if (!item) return;
       int tw = 0, th = 0;
-      SDL_Texture* tex = TextureFor(item, item->bytes, &tw, &th);
+      SDL_Texture* tex = TextureFor(item, item->bytes, &tw, &th, item->decoded);
       if (tex)
         DrawImage(obj.Id(), item, tex, tw, th, item->desc, {0, 0, obj.width(), obj.height()},
                   img.color(), alpha, chain);
@@ -693,7 +693,8 @@ void Renderer::DrawSelf(GObject& obj, const Chain& chain, double alpha) {
       if (!item || item->frameBytes.empty()) return;
       int f = std::clamp(mc.frame(), 0, static_cast<int>(item->frameBytes.size()) - 1);
       int tw = 0, th = 0;
-      SDL_Texture* tex = TextureFor(item->frameBytes[f], item->frameBytes[f], &tw, &th);
+      SDL_Texture* tex =
+          TextureFor(item->frameBytes[f], item->frameBytes[f], &tw, &th, item->frameDecoded[f]);
       if (tex)
         DrawImage(obj.Id(), item->frameBytes[f], tex, tw, th, nullptr,
                   {0, 0, obj.width(), obj.height()}, mc.color(), alpha, chain);
@@ -715,11 +716,12 @@ void Renderer::DrawSelf(GObject& obj, const Chain& chain, double alpha) {
       const void* key = nullptr;
       if (const PackageItem* item = ld.contentItem()) {
         if (item->type() == ItemType::Image) {
-          tex = TextureFor(item, item->bytes, &tw, &th);
+          tex = TextureFor(item, item->bytes, &tw, &th, item->decoded);
           desc = item->desc;
           key = item;
         } else if (!item->frameBytes.empty()) {
-          tex = TextureFor(item->frameBytes[0], item->frameBytes[0], &tw, &th);
+          tex =
+              TextureFor(item->frameBytes[0], item->frameBytes[0], &tw, &th, item->frameDecoded[0]);
           key = item->frameBytes[0];
         }
       } else if (!ld.contentFile().empty()) {
@@ -1385,13 +1387,32 @@ bool Renderer::DrawGraphSprite(GObject& obj, const Chain& chain, double alpha) {
 }
 
 SDL_Texture* Renderer::TextureFor(const void* key, const std::vector<std::uint8_t>* bytes, int* w,
-                                  int* h) {
+                                  int* h, const DecodedPicture* decoded) {
   auto it = images_.find(key);
+  if (it == images_.end() && decoded) {
+    // Decoded by the build: the pixels are used where they are mapped, without a copy.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(decoded->pixels), decoded->width, decoded->height, 32,
+        decoded->width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* tex = s ? SDL_CreateTextureFromSurface(sdl_, s) : nullptr;
+    if (tex) {
+      Touch(tex);
+      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+      surfaces_[key] = s;  // kept to prepare stretched copies
+      opaque_[key] = decoded->opaque;
+      ++stats.texturesDecoded;
+    } else if (s) {
+      SDL_FreeSurface(s);
+    }
+    it = images_.emplace(key, tex).first;
+  }
   if (it == images_.end()) {
     SDL_Texture* tex = nullptr;
     if (bytes && !bytes->empty()) {
-      SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-      SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+      const SdlImageApi* image = SdlImage();
+      SDL_RWops* rw =
+          image ? SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())) : nullptr;
+      SDL_Surface* loaded = rw ? image->IMG_Load_RW(rw, 1) : nullptr;
       SDL_Surface* s =
           loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
       if (loaded) SDL_FreeSurface(loaded);
@@ -1423,7 +1444,8 @@ SDL_Texture* Renderer::TextureFor(const void* key, const std::vector<std::uint8_
 SDL_Texture* Renderer::TextureForFile(const std::string& path, int* w, int* h) {
   auto it = files_.find(path);
   if (it == files_.end()) {
-    SDL_Surface* s = IMG_Load(path.c_str());
+    const SdlImageApi* image = SdlImage();
+    SDL_Surface* s = image ? image->IMG_Load(path.c_str()) : nullptr;
     SDL_Texture* tex = nullptr;
     if (s) {
       tex = SDL_CreateTextureFromSurface(sdl_, s);

@@ -20,6 +20,7 @@ class GRoot;
 class GLoader;
 class GTextField;
 class GTextInput;
+struct DecodedPicture;
 
 struct RenderStats {
   long long textRasterised = 0;  // labels turned into pixels (cache misses)
@@ -118,7 +119,10 @@ class Renderer {
   void DrawSprite(SDL_Texture* tex, int x, int y, int w, int h, Color color, double alpha);
   void DrawPolygon(const std::vector<Vec2>& pts, Color color, double alpha, const Chain& chain);
   void FillRect(Rect local, Color color, double alpha, const Chain& chain);
-  SDL_Texture* TextureFor(const void* key, const std::vector<std::uint8_t>* bytes, int* w, int* h);
+  // A package picture's texture, made once: from the build's decoded pixels when there are
+  // some, else decoded from the PNG bytes.
+  SDL_Texture* TextureFor(const void* key, const std::vector<std::uint8_t>* bytes, int* w, int* h,
+                          const DecodedPicture* decoded = nullptr);
   SDL_Texture* TextureForFile(const std::string& path, int* w, int* h);
   void ApplyBlur(SDL_Texture* target, int w, int h);
   void Sweep();

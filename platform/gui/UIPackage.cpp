@@ -1,6 +1,7 @@
 #include "gui/UIPackage.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -132,7 +133,22 @@ UIPackage* UIPackage::AddPackage(std::string_view description,
     auto files = ReadZip(*res, sourceName + "_res");
     if (!files) return nullptr;
     pkg->files_ = std::move(*files);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(sourceName + "_pix", ec)) {
+      std::string error;
+      pkg->decoded_ = DecodedPictures::Open(sourceName + "_pix", error);
+      if (!pkg->decoded_)
+        engine::Log::Warning("UI: " + error + "; its pictures are decoded from their PNG files");
+    }
   }
+  // A picture the build decoded from exactly these bytes is drawn from its decoded pixels.
+  auto decodedOf = [&](const std::string& file,
+                       const std::vector<std::uint8_t>* bytes) -> const DecodedPicture* {
+    if (!pkg->decoded_ || !bytes) return nullptr;
+    const auto crc =
+        static_cast<std::uint32_t>(crc32(0, bytes->data(), static_cast<uInt>(bytes->size())));
+    return pkg->decoded_->Find(file, crc, static_cast<std::uint32_t>(bytes->size()));
+  };
   auto fileBytes = [&](const ItemDesc& item,
                        const std::string& file) -> const std::vector<std::uint8_t>* {
     auto it = pkg->files_.find(file);
@@ -150,12 +166,16 @@ UIPackage* UIPackage::AddPackage(std::string_view description,
     item->file = d.file;
     if (d.type == ItemType::Image || d.type == ItemType::Sound) {
       item->bytes = fileBytes(d, d.file);
-      if (d.type == ItemType::Image && item->bytes) item->sourceSize = PngSize(*item->bytes);
+      if (d.type == ItemType::Image && item->bytes) {
+        item->sourceSize = PngSize(*item->bytes);
+        item->decoded = decodedOf(d.file, item->bytes);
+      }
     }
     for (const std::string& frame : d.frames) {
       const auto* bytes = fileBytes(d, frame);
       item->frameBytes.push_back(bytes);
       item->frameSizes.push_back(bytes ? PngSize(*bytes) : Vec2{});
+      item->frameDecoded.push_back(decodedOf(frame, bytes));
     }
     pkg->items_.push_back(std::move(item));
   }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/DecodedPictures.h"
 #include "gui/PackageDesc.h"
 
 namespace gui {
@@ -27,6 +28,9 @@ class PackageItem {
   Vec2 sourceSize;                                   // image pixels (from the PNG header)
   std::vector<const std::vector<std::uint8_t>*> frameBytes;  // movie clips
   std::vector<Vec2> frameSizes;
+  // The build's decoded pixels of the picture and of each frame (null: decode the PNG).
+  const DecodedPicture* decoded = nullptr;
+  std::vector<const DecodedPicture*> frameDecoded;
 
   const std::string& name() const { return desc->name; }
   const std::string& id() const { return desc->id; }
@@ -41,7 +45,8 @@ class UIPackage {
   static UIPackage* AddPackage(std::string_view description,
                                std::optional<std::vector<std::uint8_t>> res,
                                const std::string& sourceName = "UI package");
-  // Reads `<path>` and, when it exists, `<path>_res`.
+  // Reads `<path>` and, when it exists, `<path>_res`. A package whose `sourceName` is a file
+  // takes the pictures the build decoded from `<sourceName>_pix` where that file is there.
   static UIPackage* AddPackageFromFile(const std::string& path);
   static bool RemovePackage(const std::string& nameOrId);
   static void RemoveAllPackages();
@@ -80,6 +85,7 @@ class UIPackage {
   PackageDesc desc_;
   std::string sourceName_;
   std::map<std::string, std::vector<std::uint8_t>> files_;
+  std::unique_ptr<DecodedPictures> decoded_;
   std::vector<std::unique_ptr<PackageItem>> items_;
 };
 

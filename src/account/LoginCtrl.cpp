@@ -41,9 +41,10 @@ void LoginCtrl::Init() {
   heartbeat_.StopPingPong();
   ui::MainCtrl::Init();
   auto* p = binding()->m_panel;
-  if (auto remembered = data::RememberedLogin::Load()) {
-    p->m_Lb_Name->m_title->SetText(remembered->Name);
-    p->m_Lb_Psw->m_title->SetText(remembered->Pass.value_or(""));
+  if (auto name = data::RememberedLogin::LoadName()) {
+    p->m_Lb_Name->m_title->SetText(*name);
+    p->m_Lb_Psw->m_title->SetText("");
+    StartTask("RememberedPassword", FillRememberedPassword());
   }
   if (ui::Config::IsVRorBox()) {
     focus.Open(*p,
@@ -54,6 +55,16 @@ void LoginCtrl::Init() {
                [this] { Back(); });
   }
   if (data::PrivateMod::ShowPrivate()) PrivateAutoCtrl::Instantiate(this);
+}
+
+engine::Task LoginCtrl::FillRememberedPassword() {
+  co_await engine::NextFrame();
+  auto pass = data::RememberedLogin::LoadPassword();
+  auto* view = binding();
+  if (!pass || !view) co_return;
+  // What was typed meanwhile stays.
+  auto* field = view->m_panel->m_Lb_Psw->m_title;
+  if (field->text().empty()) field->SetText(*pass);
 }
 
 void LoginCtrl::Close() {

@@ -60,6 +60,10 @@ class LoginCtrl : public ui::Screen<LoginCtrl, pkg::Login::UI_Login> {
   static constexpr std::string_view kPasswordChanged = "密码已修改，请用新密码登录";
 
  private:
+  // Fills the remembered password once the screen has been presented: the keyring may take a
+  // moment to answer, and the screen does not wait for it.
+  engine::Task FillRememberedPassword();
+
   SessionHeartbeat heartbeat_;
 };
 

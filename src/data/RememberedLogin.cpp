@@ -19,11 +19,18 @@ void RememberedLogin::Save(const std::string& name, const std::string& pass) {
 }
 
 std::optional<RememberedLogin::Fill> RememberedLogin::Load() {
+  auto name = LoadName();
+  if (!name) return std::nullopt;
+  return Fill{*name, LoadPassword()};
+}
+
+std::optional<std::string> RememberedLogin::LoadName() {
   if (!SaveData::HasKey(key)) return std::nullopt;
-  Fill fill;
-  fill.Name = SaveData::GetVal<userLoginSend>(key).Name;
-  fill.Pass = engine::CredentialStore::Current().Load(kCredentialAccount);
-  return fill;
+  return SaveData::GetVal<userLoginSend>(key).Name;
+}
+
+std::optional<std::string> RememberedLogin::LoadPassword() {
+  return engine::CredentialStore::Current().Load(kCredentialAccount);
 }
 
 }  // namespace data

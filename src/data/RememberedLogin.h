@@ -28,6 +28,10 @@ class RememberedLogin {
   static void Save(const std::string& name, const std::string& pass);
   // What the login form is filled with; nothing when no login was remembered.
   static std::optional<Fill> Load();
+  // The two halves apart: the phone number from the preference store, and the password from the
+  // credential storage (which may take a moment to answer).
+  static std::optional<std::string> LoadName();
+  static std::optional<std::string> LoadPassword();
 };
 
 }  // namespace data

@@ -94,13 +94,20 @@ void AppHarness::MakeAssetCopy() {
                  ("ovisel-assets-" + std::to_string(::getpid()) + "-" + std::to_string(++serial)))
                     .string();
   fs::create_directories(tempAssets_ + "/UI");
-  fs::copy(options_.assetDir + "/UI", tempAssets_ + "/UI",
-           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  // The decoded pictures are large and only read: they are linked, not copied.
+  for (const auto& entry : fs::directory_iterator(options_.assetDir + "/UI")) {
+    const fs::path to = tempAssets_ + "/UI/" + entry.path().filename().string();
+    if (entry.path().filename().string().ends_with("_pix")) {
+      fs::create_symlink(fs::absolute(entry.path()), to);
+    } else {
+      fs::copy(entry.path(), to,
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+  }
   for (const auto& [name, text] : options_.uiFiles) {
     const std::string path = tempAssets_ + "/UI/" + name;
-    if (!text) {
-      fs::remove(path);
-    } else {
+    fs::remove(path);  // never written through a link into the build's folder
+    if (text) {
       std::ofstream(path, std::ios::binary) << *text;
     }
   }

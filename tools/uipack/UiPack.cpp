@@ -1,6 +1,8 @@
 #include "UiPack.h"
 
+#include <spng.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -92,6 +94,51 @@ bool MakeZip(const fs::path& zipPath, const std::vector<fs::path>& files,
     return false;
   }
   return true;
+}
+
+// The pixels the program would show for a PNG: 8 bits a channel, the transparency chunk as
+// alpha, no gamma applied (as the program's own decoder draws them). False when it does not
+// decode; such a file gets no decoded twin and is decoded, or refused, when it is drawn.
+bool DecodePng(const std::string& bytes, gui::DecodedPictures::Input& out) {
+  spng_ctx* ctx = spng_ctx_new(0);
+  if (!ctx) return false;
+  struct Free {
+    spng_ctx* c;
+    ~Free() { spng_ctx_free(c); }
+  } free{ctx};
+  spng_ihdr ihdr{};
+  std::size_t size = 0;
+  if (spng_set_png_buffer(ctx, bytes.data(), bytes.size()) != 0 || spng_get_ihdr(ctx, &ihdr) != 0 ||
+      spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) != 0)
+    return false;
+  std::vector<std::uint8_t> rgba(size);
+  if (spng_decode_image(ctx, rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0)
+    return false;
+  out.width = static_cast<int>(ihdr.width);
+  out.height = static_cast<int>(ihdr.height);
+  out.pixels.resize(std::size_t(ihdr.width) * ihdr.height);
+  for (std::size_t i = 0; i < out.pixels.size(); ++i) {
+    const std::uint8_t* px = &rgba[i * 4];
+    out.pixels[i] = (std::uint32_t(px[3]) << 24) | (std::uint32_t(px[0]) << 16) |
+                    (std::uint32_t(px[1]) << 8) | px[2];
+  }
+  out.pngCrc = static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+  out.pngSize = static_cast<std::uint32_t>(bytes.size());
+  return true;
+}
+
+// The decoded twins of a package's PNG files; empty when none decodes.
+std::vector<gui::DecodedPictures::Input> DecodePictures(const std::vector<fs::path>& files) {
+  std::vector<gui::DecodedPictures::Input> out;
+  for (const fs::path& f : files) {
+    if (f.extension() != ".png") continue;
+    std::string bytes;
+    gui::DecodedPictures::Input picture;
+    picture.name = f.filename().string();
+    if (ReadFile(f, bytes) && DecodePng(bytes, picture)) out.push_back(std::move(picture));
+  }
+  return out;
 }
 
 // Whether an address names an item in one of the packages.
@@ -264,6 +311,7 @@ Result Build(const Options& options) {
 
   fs::create_directories(options.outDir, ec);
   if (!options.bindingsDir.empty()) fs::create_directories(options.bindingsDir, ec);
+  std::set<std::string> decoded;  // the <p>_pix files written
   for (const SourcePackage& p : packages) {
     std::string base = p.desc.name;
     std::transform(base.begin(), base.end(), base.begin(),
@@ -284,6 +332,15 @@ Result Build(const Options& options) {
     } else {
       fs::remove(res, ec);  // a package that lost its art must not keep an old resource file
     }
+    const fs::path pix = options.outDir / (base + "_pix");
+    auto pictures = DecodePictures(p.files);
+    if (!pictures.empty()) {
+      WriteIfChanged(pix, gui::DecodedPictures::Serialise(pictures), result.filesWritten,
+                     result.errors);
+      decoded.insert(base + "_pix");
+    } else {
+      fs::remove(pix, ec);
+    }
     if (!options.bindingsDir.empty())
       WriteIfChanged(options.bindingsDir / (p.desc.name + "Binder.h"),
                      GenerateBindings(p.desc, p.fileName, descs), result.filesWritten,
@@ -295,6 +352,7 @@ Result Build(const Options& options) {
   // still be included and no old description loaded.
   std::set<std::string> keep(result.assetFiles.begin(), result.assetFiles.end());
   keep.insert("files.txt");
+  keep.insert(decoded.begin(), decoded.end());
   for (const auto& entry : fs::directory_iterator(options.outDir, ec))
     if (entry.is_regular_file() && !keep.count(entry.path().filename().string()))
       fs::remove(entry.path(), ec);

@@ -1,12 +1,14 @@
 // The package builder: reads every assets/ui/<Package>/package.json, checks it with the toolkit's
 // own parser plus the checks only a build can make (art files exist, bindings can be named), and
-// writes the UI asset folder (files.txt, <p>, <p>_res) and the generated binding headers.
+// writes the UI asset folder (files.txt, <p>, <p>_res, the decoded pictures <p>_pix) and the
+// generated binding headers.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "gui/DecodedPictures.h"
 #include "gui/PackageDesc.h"
 
 namespace uipack {

@@ -1,6 +1,6 @@
 // The floor the program's start-up is measured against: a bare SDL program that makes the same
 // headless 1920x1080 surface and software renderer, opens the same CJK font and draws one title
-// once, then presents and ends.
+// once, then presents, says so on standard output and ends.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -25,6 +25,9 @@ int main() {
   SDL_Rect dst{(1920 - text->w) / 2, 40, text->w, text->h};
   SDL_RenderCopy(renderer, tex, nullptr, &dst);
   SDL_RenderPresent(renderer);
+  // The benchmark times the run to this line.
+  std::puts("presented");
+  std::fflush(stdout);
   SDL_DestroyTexture(tex);
   SDL_FreeSurface(text);
   TTF_CloseFont(font);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 #include <zip.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -199,6 +203,61 @@ TEST_F(RenderTest, PackageImageFromTheResourceZipIsDrawnWhereTheTreePutsIt) {
   EXPECT_EQ(renderer.stats.texturesDecoded, 1);
   Frame();
   EXPECT_EQ(renderer.stats.texturesDecoded, 1);
+}
+
+// A package written to files as the build writes it, with the decoded twin of its picture. The
+// twin is drawn only while it was decoded from these very PNG bytes: a stale or broken one is
+// left aside (the broken one with a warning) and the PNG is decoded instead.
+TEST_F(RenderTest, PictureTheBuildDecodedIsDrawnOnlyWhileItMatchesThePng) {
+  namespace fs = std::filesystem;
+  const auto png = RedPng(40, 20);
+  const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, png.data(), png.size()));
+  gui::DecodedPictures::Input twin{
+      "red.png", crc, static_cast<std::uint32_t>(png.size()),
+      40,        20,  std::vector<std::uint32_t>(40 * 20, 0xFF00FF00u)};
+  std::string valid = gui::DecodedPictures::Serialise({twin});
+  twin.pngCrc ^= 1;
+  std::string stale = gui::DecodedPictures::Serialise({twin});
+  struct Case {
+    const char* what;
+    std::string pix;
+    bool twinUsed;
+    bool warned;
+  } cases[] = {
+      {"matching", valid, true, false},
+      {"decoded from other bytes", stale, false, false},
+      {"cut short", valid.substr(0, valid.size() - 100), false, true},
+      {"not such a file", "PNG?" + valid, false, true},
+  };
+  const fs::path dir = fs::path(testing::TempDir()) / "decoded_twin";
+  fs::create_directories(dir);
+  const std::string res(reinterpret_cast<const char*>(Zip("red.png", png).data()),
+                        Zip("red.png", png).size());
+  int serial = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "R" + std::to_string(++serial);
+    const std::string base = (dir / name).string();
+    std::ofstream(base, std::ios::binary)
+        << R"({"name": ")" << name << R"(", "id": "r00)" << serial << R"(", "items": [
+      {"id": "i1", "name": "red", "type": "image", "file": "red.png"},
+      {"id": "c1", "name": "View", "type": "component", "size": [1920, 1080], "children": [
+        {"type": "image", "name": "pic", "src": "red", "xy": [100, 100], "scale": [10, 10]}]}]})";
+    std::ofstream(base + "_res", std::ios::binary) << res;
+    std::ofstream(base + "_pix", std::ios::binary) << c.pix;
+    engine::Log::ClearCapture();
+    gui::UIPackage* package = gui::UIPackage::AddPackageFromFile(base);
+    ASSERT_TRUE(package);
+    EXPECT_EQ(package->GetItemByName("red")->decoded != nullptr, c.twinUsed);
+    EXPECT_EQ(engine::Log::Contains(base + "_pix"), c.warned);
+    auto view = gui::UIPackage::CreateObject(name, "View");
+    root->AddChild(view);
+    Frame();
+    EXPECT_EQ(Pixel(30, 20), c.twinUsed ? 0x00FF00u : 0xFF0000u);
+    EXPECT_EQ(Pixel(55, 12), 0x000000u);
+    view->Dispose();
+  }
+  fs::remove_all(dir);
 }
 
 // A 50x50 tumbling E: the spine on the left, three arms reaching right, its two gaps open to

@@ -2,7 +2,9 @@
 // follow their parent's resizing.
 #include <SDL_ttf.h>
 
+#include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "GuiFixture.h"
 
@@ -109,6 +111,38 @@ TEST_F(GuiTest, BoldTextUsesTheBoldFaceWhenInstalledElseThickensTheRegularOne) {
   EXPECT_STRNE(TTF_FontFaceStyleName(thick), "Bold");
   EXPECT_TRUE(TTF_GetFontStyle(thick) & TTF_STYLE_BOLD);
   EXPECT_TRUE(engine::Log::Contains("cannot open the bold face of font \"PlainOnly\""));
+}
+
+// The font's face is opened once and set to each size asked for: text drawn with it after other
+// sizes is pixel for pixel the text of a face opened at that size.
+TEST_F(GuiTest, TextAtEachSizeDrawsAsAFaceOpenedAtThatSize) {
+  const std::string file = gui::Fonts::FileOf("Source");
+  if (file.empty()) GTEST_SKIP() << "no CJK font";
+  const char* text = "欢迎登录 Hello, 123《隐私》";
+  for (int size : {40, 56, 13, 72, 40}) {
+    for (bool bold : {false, true}) {
+      SCOPED_TRACE(std::to_string(size) + (bold ? " bold" : ""));
+      auto* shared = static_cast<TTF_Font*>(gui::Fonts::Handle("Source", size, bold));
+      TTF_Font* fresh = TTF_OpenFontIndex(gui::Fonts::FileOf("Source", bold).c_str(), size, 2);
+      ASSERT_TRUE(shared && fresh);
+      if (bold && gui::Fonts::FileOf("Source", true) == file)
+        TTF_SetFontStyle(fresh, TTF_STYLE_BOLD);
+      EXPECT_EQ(TTF_FontLineSkip(shared), TTF_FontLineSkip(fresh));
+      SDL_Surface* a = TTF_RenderUTF8_Blended(shared, text, SDL_Color{20, 40, 60, 255});
+      SDL_Surface* b = TTF_RenderUTF8_Blended(fresh, text, SDL_Color{20, 40, 60, 255});
+      ASSERT_TRUE(a && b);
+      ASSERT_EQ(a->w, b->w);
+      ASSERT_EQ(a->h, b->h);
+      for (int y = 0; y < a->h; ++y)
+        ASSERT_EQ(std::memcmp(static_cast<char*>(a->pixels) + y * a->pitch,
+                              static_cast<char*>(b->pixels) + y * b->pitch, a->w * 4),
+                  0)
+            << "row " << y;
+      SDL_FreeSurface(a);
+      SDL_FreeSurface(b);
+      TTF_CloseFont(fresh);
+    }
+  }
 }
 
 const char* kResizePackage = R"({"name": "R", "id": "rz01", "items": [

@@ -317,6 +317,36 @@ TEST_F(LoginScreensTest, OnlyASuccessfulLoginIsRememberedAndPrefillsTheNextVisit
   }
 }
 
+// The keyring may be slow to answer: the login screen shows the phone number at once and asks
+// for the password on its next frame, so its first picture never waits for the keyring. What
+// is typed meanwhile is kept.
+TEST_F(LoginScreensTest, TheRememberedPasswordIsAskedForAfterTheScreenIsUp) {
+  struct CountingStore : engine::MemoryCredentialStore {
+    std::optional<std::string> Load(const std::string& account) override {
+      ++loads;
+      return MemoryCredentialStore::Load(account);
+    }
+    int loads = 0;
+  };
+  auto store = std::make_shared<CountingStore>();
+  engine::CredentialStore::Use(store);
+  AcceptConsent();
+  data::RememberedLogin::Save(kPhone, kPassword);
+  for (bool typeFirst : {false, true}) {
+    SCOPED_TRACE(typeFirst ? "typed before the answer" : "untouched");
+    store->loads = 0;
+    login->Close();
+    ui::CtrlManager::ShowPanel(nullptr, ui::CtrlNames::Login);
+    EXPECT_EQ(Form()->m_Lb_Name->m_title->text(), kPhone);
+    EXPECT_EQ(Form()->m_Lb_Psw->m_title->text(), "");
+    EXPECT_EQ(store->loads, 0);
+    if (typeFirst) Form()->m_Lb_Psw->m_title->SetText("typed");
+    app->RunFor(0.2);
+    EXPECT_EQ(store->loads, 1);
+    EXPECT_EQ(Form()->m_Lb_Psw->m_title->text(), typeFirst ? "typed" : kPassword);
+  }
+}
+
 TEST_F(LoginScreensTest, ARefusedHeartbeatReturnsToTheLoginScreen) {
   AcceptConsent();
   server.answer = [](const std::string& path, const nlohmann::json&) {

@@ -1,7 +1,13 @@
 // The repository's own packages as built into the asset folder, through their generated classes:
 // every component is built as its class and every member finds its part.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/Log.h"
@@ -128,6 +134,56 @@ TEST_F(PackagesTest, AvatarsOneToNineExist) {
     EXPECT_TRUE(item->bytes) << url;
     EXPECT_GE(item->sourceSize.x, 120) << url;
   }
+}
+
+// The pictures the build decoded are the very pixels the PNG decoder gives, for every picture
+// of every package, and each package loaded from the folder draws from them.
+TEST(BuiltPictures, EveryDecodedTwinEqualsItsDecodedPng) {
+  namespace fs = std::filesystem;
+  int compared = 0;
+  for (const auto& entry : fs::directory_iterator(OVISEL_UI_DIR)) {
+    const std::string file = entry.path().string();
+    if (!file.ends_with("_pix")) continue;
+    const std::string base = file.substr(0, file.size() - 4);
+    SCOPED_TRACE(base);
+    std::string error;
+    auto twins = gui::DecodedPictures::Open(file, error);
+    ASSERT_TRUE(twins) << error;
+    std::ifstream in(base + "_res", std::ios::binary);
+    const std::vector<std::uint8_t> res((std::istreambuf_iterator<char>(in)), {});
+    auto files = gui::ReadZip(res, base + "_res");
+    ASSERT_TRUE(files);
+    for (const gui::DecodedPicture& twin : twins->pictures()) {
+      SCOPED_TRACE(twin.name);
+      ASSERT_TRUE(files->count(twin.name));
+      const std::vector<std::uint8_t>& png = files->at(twin.name);
+      SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(png.data(), int(png.size())), 1);
+      ASSERT_TRUE(loaded) << IMG_GetError();
+      SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(loaded);
+      ASSERT_TRUE(argb);
+      ASSERT_EQ(argb->w, twin.width);
+      ASSERT_EQ(argb->h, twin.height);
+      bool same = true, opaque = true;
+      for (int y = 0; y < argb->h && same; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
+        same = std::memcmp(row, twin.pixels + std::size_t(y) * twin.width, twin.width * 4) == 0;
+        for (int x = 0; x < argb->w; ++x) opaque = opaque && (row[x] >> 24) == 0xFF;
+      }
+      SDL_FreeSurface(argb);
+      EXPECT_TRUE(same);
+      EXPECT_EQ(twin.opaque, opaque);
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 0);
+  gui::UIPackage::RemoveAllPackages();
+  gui::UIPackage* basics =
+      gui::UIPackage::AddPackageFromFile(std::string(OVISEL_UI_DIR) + "/basics");
+  ASSERT_TRUE(basics);
+  EXPECT_TRUE(basics->GetItemByName("bg_sky")->decoded);
+  gui::UIPackage::RemoveAllPackages();
 }
 
 }  // namespace
