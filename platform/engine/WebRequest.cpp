@@ -1,45 +1,137 @@
 #include "engine/WebRequest.h"
 
+// The calls go through pointers looked up at run time, where curl's checking macros cannot work.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/LazyLibrary.h"
 #include "engine/Log.h"
 
 namespace engine {
 namespace {
+
+// libcurl (with the TLS, name-resolution and protocol libraries under it) is opened when the
+// first network request starts: the start-up reads only file:// addresses, served here.
+struct CurlApi {
+  OVISEL_LAZY_FN(curl_easy_cleanup);
+  OVISEL_LAZY_FN(curl_easy_getinfo);
+  OVISEL_LAZY_FN(curl_easy_init);
+  OVISEL_LAZY_FN(curl_easy_setopt);
+  OVISEL_LAZY_FN(curl_easy_strerror);
+  OVISEL_LAZY_FN(curl_global_init);
+  OVISEL_LAZY_FN(curl_multi_add_handle);
+  OVISEL_LAZY_FN(curl_multi_cleanup);
+  OVISEL_LAZY_FN(curl_multi_info_read);
+  OVISEL_LAZY_FN(curl_multi_init);
+  OVISEL_LAZY_FN(curl_multi_perform);
+  OVISEL_LAZY_FN(curl_multi_poll);
+  OVISEL_LAZY_FN(curl_multi_remove_handle);
+  OVISEL_LAZY_FN(curl_slist_append);
+  OVISEL_LAZY_FN(curl_slist_free_all);
+};
+
+CurlApi gCurl;
+
+const CurlApi& Curl() {
+  return gCurl;
+}
+
+bool LoadCurl(std::string& error) {
+  static LazyLibrary library{"libcurl.so.4", "libcurl.so"};
+  static bool bound = false;
+  if (!bound && library.Open()) {
+    bound = true;
+    OVISEL_LAZY_BIND(library, gCurl, curl_easy_cleanup);
+    OVISEL_LAZY_BIND(library, gCurl, curl_easy_getinfo);
+    OVISEL_LAZY_BIND(library, gCurl, curl_easy_init);
+    OVISEL_LAZY_BIND(library, gCurl, curl_easy_setopt);
+    OVISEL_LAZY_BIND(library, gCurl, curl_easy_strerror);
+    OVISEL_LAZY_BIND(library, gCurl, curl_global_init);
+    OVISEL_LAZY_BIND(library, gCurl, curl_multi_add_handle);
+    OVISEL_LAZY_BIND(library, gCurl, curl_multi_cleanup);
+    OVISEL_LAZY_BIND(library, gCurl, curl_multi_info_read);
+    OVISEL_LAZY_BIND(library, gCurl, curl_multi_init);
+    OVISEL_LAZY_BIND(library, gCurl, curl_multi_perform);
+    OVISEL_LAZY_BIND(library, gCurl, curl_multi_poll);
+    OVISEL_LAZY_BIND(library, gCurl, curl_multi_remove_handle);
+    OVISEL_LAZY_BIND(library, gCurl, curl_slist_append);
+    OVISEL_LAZY_BIND(library, gCurl, curl_slist_free_all);
+  }
+  if (!library.IsOpen()) {
+    error = library.error();
+    return false;
+  }
+  return true;
+}
+
+// The local path of a file:// address (percent escapes decoded); false when it has a host
+// other than localhost or a bad escape.
+bool FilePath(const std::string& url, std::string& path) {
+  std::string rest = url.substr(7);
+  if (rest.rfind("localhost/", 0) == 0) rest = rest.substr(9);
+  if (rest.empty() || rest[0] != '/') return false;
+  path.clear();
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] != '%') {
+      path += rest[i];
+      continue;
+    }
+    auto hex = [](char c) {
+      return c >= '0' && c <= '9'   ? c - '0'
+             : c >= 'a' && c <= 'f' ? c - 'a' + 10
+             : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                    : -1;
+    };
+    if (i + 2 >= rest.size() || hex(rest[i + 1]) < 0 || hex(rest[i + 2]) < 0) return false;
+    const char c = static_cast<char>(hex(rest[i + 1]) * 16 + hex(rest[i + 2]));
+    if (c == 0) return false;
+    path += c;
+    i += 2;
+  }
+  return true;
+}
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
 
-// libcurl's multi interface, driven by Poll() from the frame loop. TLS peers and host names are
-// always verified.
+// libcurl's multi interface, driven by Poll() from the frame loop; file:// addresses are read
+// directly. TLS peers and host names are always verified.
 class CurlTransport : public WebTransport {
  public:
-  CurlTransport() {
-    static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (init != CURLE_OK) throw std::runtime_error("libcurl cannot start");
-    multi_ = curl_multi_init();
-    if (!multi_) throw std::runtime_error("libcurl cannot start");
-  }
+  CurlTransport() = default;
   ~CurlTransport() override {
     for (auto& [easy, t] : transfers_) {
       if (t.file) std::fclose(t.file);
-      curl_multi_remove_handle(multi_, easy);
-      curl_easy_cleanup(easy);
-      curl_slist_free_all(t.headers);
+      Curl().curl_multi_remove_handle(multi_, easy);
+      Curl().curl_easy_cleanup(easy);
+      Curl().curl_slist_free_all(t.headers);
     }
-    curl_multi_cleanup(multi_);
+    if (multi_) Curl().curl_multi_cleanup(multi_);
   }
 
   void Start(const std::shared_ptr<WebRequest>& request) override {
-    CURL* easy = curl_easy_init();
+    if (request->url().rfind("file://", 0) == 0) {
+      // Answered on the next poll, as a transfer that completes at once would be.
+      files_.push_back(request);
+      return;
+    }
+    std::string why;
+    if (!multi_ && !StartCurl(why)) {
+      pendingFailures_.push_back({request, why});
+      return;
+    }
+    CURL* easy = Curl().curl_easy_init();
     if (!easy) {
       pendingFailures_.push_back({request, "cannot create a transfer"});
       return;
@@ -50,60 +142,62 @@ class CurlTransport : public WebTransport {
     if (!request->downloadFile().empty()) {
       t.file = std::fopen(request->downloadFile().c_str(), "wb");
       if (!t.file) {
-        curl_easy_cleanup(easy);
+        Curl().curl_easy_cleanup(easy);
         transfers_.erase(easy);
         pendingFailures_.push_back({request, "cannot write " + request->downloadFile()});
         return;
       }
     }
-    curl_easy_setopt(easy, CURLOPT_URL, request->url().c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().curl_easy_setopt(easy, CURLOPT_URL, request->url().c_str());
+    Curl().curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+    Curl().curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    Curl().curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!request->caFile().empty())
-      curl_easy_setopt(easy, CURLOPT_CAINFO, request->caFile().c_str());
+      Curl().curl_easy_setopt(easy, CURLOPT_CAINFO, request->caFile().c_str());
     if (request->timeout() > 0)
-      curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request->timeout() * 1000));
+      Curl().curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                              static_cast<long>(request->timeout() * 1000));
     if (request->connectTimeout() > 0)
-      curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                       static_cast<long>(request->connectTimeout() * 1000));
+      Curl().curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                              static_cast<long>(request->connectTimeout() * 1000));
     if (request->maxReceiveSpeed() > 0)
-      curl_easy_setopt(easy, CURLOPT_MAX_RECV_SPEED_LARGE,
-                       static_cast<curl_off_t>(request->maxReceiveSpeed()));
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorText);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlTransport::OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlTransport::OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &CurlTransport::OnProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+      Curl().curl_easy_setopt(easy, CURLOPT_MAX_RECV_SPEED_LARGE,
+                              static_cast<curl_off_t>(request->maxReceiveSpeed()));
+    Curl().curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorText);
+    Curl().curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlTransport::OnBody);
+    Curl().curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    Curl().curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlTransport::OnHeader);
+    Curl().curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+    Curl().curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    Curl().curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &CurlTransport::OnProgress);
+    Curl().curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
     if (request->method() == "POST") {
-      curl_easy_setopt(easy, CURLOPT_POST, 1L);
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                       static_cast<curl_off_t>(request->body().size()));
-      curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request->body().data());
+      Curl().curl_easy_setopt(easy, CURLOPT_POST, 1L);
+      Curl().curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                              static_cast<curl_off_t>(request->body().size()));
+      Curl().curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request->body().data());
       // Send the body at once instead of waiting for a "100 Continue".
-      t.headers = curl_slist_append(t.headers, "Expect:");
+      t.headers = Curl().curl_slist_append(t.headers, "Expect:");
     }
     for (const auto& [name, value] : request->requestHeaders()) {
       std::string line = name + ": " + value;
-      t.headers = curl_slist_append(t.headers, line.c_str());
+      t.headers = Curl().curl_slist_append(t.headers, line.c_str());
     }
-    if (t.headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
-    curl_multi_add_handle(multi_, easy);
+    if (t.headers) Curl().curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
+    Curl().curl_multi_add_handle(multi_, easy);
   }
 
   void Abort(WebRequest& request) override {
+    std::erase_if(files_, [&](const auto& r) { return r.get() == &request; });
     for (auto it = transfers_.begin(); it != transfers_.end(); ++it) {
       if (it->second.request.get() != &request) continue;
-      curl_multi_remove_handle(multi_, it->first);
-      curl_easy_cleanup(it->first);
-      curl_slist_free_all(it->second.headers);
+      Curl().curl_multi_remove_handle(multi_, it->first);
+      Curl().curl_easy_cleanup(it->first);
+      Curl().curl_slist_free_all(it->second.headers);
       if (it->second.file) std::fclose(it->second.file);
       transfers_.erase(it);
       return;
@@ -119,11 +213,14 @@ class CurlTransport : public WebTransport {
       r.error = text;
       request->Finish(std::move(r));
     }
+    auto files = std::move(files_);
+    files_.clear();
+    for (auto& request : files) ServeFile(*request);
     if (transfers_.empty()) return;
     int running = 0;
-    curl_multi_perform(multi_, &running);
+    Curl().curl_multi_perform(multi_, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+    while (CURLMsg* msg = Curl().curl_multi_info_read(multi_, &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
       CURL* easy = msg->easy_handle;
       auto it = transfers_.find(easy);
@@ -143,34 +240,86 @@ class CurlTransport : public WebTransport {
         // the file could not be completed
       } else if (msg->data.result != CURLE_OK) {
         r.result = WebResult::ConnectionError;
-        r.error = t.errorText[0] ? t.errorText : curl_easy_strerror(msg->data.result);
+        r.error = t.errorText[0] ? t.errorText : Curl().curl_easy_strerror(msg->data.result);
       } else {
         long code = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+        Curl().curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
         r.responseCode = code;
         if (code >= 400) {
           r.result = WebResult::ProtocolError;
           r.error = "HTTP/1.1 " + std::to_string(code);
         }
       }
-      curl_multi_remove_handle(multi_, easy);
-      curl_easy_cleanup(easy);
-      curl_slist_free_all(t.headers);
+      Curl().curl_multi_remove_handle(multi_, easy);
+      Curl().curl_easy_cleanup(easy);
+      Curl().curl_slist_free_all(t.headers);
       t.request->Finish(std::move(r));
     }
   }
 
-  std::size_t InFlight() const override { return transfers_.size() + pendingFailures_.size(); }
+  std::size_t InFlight() const override {
+    return transfers_.size() + pendingFailures_.size() + files_.size();
+  }
 
   bool Wait(int timeoutMs) override {
     if (InFlight() == 0) return false;
-    if (!pendingFailures_.empty()) return true;
+    if (!pendingFailures_.empty() || !files_.empty()) return true;
     int fds = 0;
-    curl_multi_poll(multi_, nullptr, 0, timeoutMs, &fds);
+    Curl().curl_multi_poll(multi_, nullptr, 0, timeoutMs, &fds);
     return true;
   }
 
  private:
+  bool StartCurl(std::string& error) {
+    if (!LoadCurl(error)) return false;
+    static const CURLcode init = Curl().curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (init == CURLE_OK) multi_ = Curl().curl_multi_init();
+    if (!multi_) error = "libcurl cannot start";
+    return multi_ != nullptr;
+  }
+
+  // A file:// address read at once: its bytes as the body (or into the download file), no
+  // response code and no headers, as libcurl answers one.
+  static void ServeFile(WebRequest& request) {
+    WebResponse r;
+    std::string path;
+    if (!FilePath(request.url(), path)) {
+      r.result = WebResult::ConnectionError;
+      r.error = "not a local file address: " + request.url();
+      request.Finish(std::move(r));
+      return;
+    }
+    std::error_code ec;
+    std::ifstream in(path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(path, ec)) {
+      r.result = WebResult::ConnectionError;
+      r.error = "cannot open file " + path;
+      request.Finish(std::move(r));
+      return;
+    }
+    std::vector<std::uint8_t> body((std::istreambuf_iterator<char>(in)), {});
+    if (in.bad()) {
+      r.result = WebResult::ConnectionError;
+      r.error = "cannot read file " + path;
+      request.Finish(std::move(r));
+      return;
+    }
+    request.Received(body.size());
+    if (!request.downloadFile().empty()) {
+      std::FILE* f = std::fopen(request.downloadFile().c_str(), "wb");
+      bool ok = f && std::fwrite(body.data(), 1, body.size(), f) == body.size();
+      if (f && std::fclose(f) != 0) ok = false;
+      body.clear();
+      if (!ok) {
+        r.result = WebResult::ConnectionError;
+        r.error = "cannot write " + request.downloadFile();
+      }
+    }
+    request.Progress(1);
+    r.body = std::move(body);
+    request.Finish(std::move(r));
+  }
+
   struct Transfer {
     std::shared_ptr<WebRequest> request;
     curl_slist* headers = nullptr;
@@ -218,6 +367,7 @@ class CurlTransport : public WebTransport {
   CURLM* multi_ = nullptr;
   std::unordered_map<CURL*, Transfer> transfers_;
   std::vector<std::pair<std::shared_ptr<WebRequest>, std::string>> pendingFailures_;
+  std::vector<std::shared_ptr<WebRequest>> files_;  // file:// requests, answered on the next poll
 };
 
 struct WebState {

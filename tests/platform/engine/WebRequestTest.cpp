@@ -1,5 +1,6 @@
 // Web requests through libcurl against a loopback HTTP server run by the test, and file:// reads.
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -225,13 +227,30 @@ TEST_F(WebRequestTest, FileUrlsReadTheAssetFolder) {
   };
   for (const Case& c : {Case{"UI/files.txt", WebResult::Success, "Common,Login"},
                         Case{"UI/name with space.txt", WebResult::Success, "spaced"},
-                        Case{"UI/absent.txt", WebResult::ConnectionError, ""}}) {
+                        Case{"UI/absent.txt", WebResult::ConnectionError, ""},
+                        Case{"UI", WebResult::ConnectionError, ""}}) {
     auto r = WebRequest::Get(Paths::AssetUrl(c.rel));
     r->Send();
     RunUntilDone(r);
     EXPECT_EQ(r->result(), c.result) << c.rel << ": " << r->error();
     EXPECT_EQ(r->downloadHandler().text(), c.body) << c.rel;
+    EXPECT_EQ(r->responseCode(), 0) << c.rel;
   }
+  // Into a file, and from an address with another host, which is not a local file.
+  auto saved = WebRequest::Get(Paths::AssetUrl("UI/files.txt"));
+  saved->SetDownloadFile((dir / "copy.txt").string());
+  saved->Send();
+  RunUntilDone(saved);
+  EXPECT_EQ(saved->result(), WebResult::Success);
+  EXPECT_EQ(saved->downloadedBytes(), 12u);
+  std::ifstream copy(dir / "copy.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "Common,Login");
+  auto remote = WebRequest::Get("file://elsewhere" + dir.string() + "/UI/files.txt");
+  remote->Send();
+  RunUntilDone(remote);
+  EXPECT_EQ(remote->result(), WebResult::ConnectionError);
+  // Reading files never loads the network library.
+  EXPECT_EQ(dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD), nullptr);
   EXPECT_THROW(Paths::AssetUrl("../etc/passwd"), std::invalid_argument);
   EXPECT_THROW(Paths::AssetUrl("/etc/passwd"), std::invalid_argument);
   fs::remove_all(dir);
