@@ -72,7 +72,8 @@ std::vector<std::vector<gui::Vec2>> OptotypeOutline(modeE chart, double side, do
   return {shape};
 }
 
-std::shared_ptr<const gui::Picture> OptotypePicture(modeE chart, double side, double degrees) {
+std::shared_ptr<const gui::Picture> OptotypePicture(modeE chart, double side, double degrees,
+                                                    bool whiteGround) {
   if (!std::isfinite(side) || side <= 0) {
     throw std::invalid_argument("an optotype needs a positive side, got " + std::to_string(side));
   }
@@ -82,7 +83,16 @@ std::shared_ptr<const gui::Picture> OptotypePicture(modeE chart, double side, do
     raster.AddPolygon(polygon);
   const std::vector<float> coverage = raster.Coverage();
   std::vector<std::uint32_t> argb(coverage.size());
-  for (std::size_t i = 0; i < coverage.size(); ++i) argb[i] = gui::InkOnWhite(coverage[i]);
+  for (std::size_t i = 0; i < coverage.size(); ++i) {
+    const std::uint32_t ink = gui::InkOnWhite(coverage[i]);
+    if (!whiteGround) {
+      argb[i] = ink;
+      continue;
+    }
+    // The same ink laid on white: the grey it leaves, opaque.
+    const std::uint32_t grey = 255u - (ink >> 24);
+    argb[i] = 0xFF000000u | grey << 16 | grey << 8 | grey;
+  }
   return gui::MakePicture(pixels, pixels, std::move(argb));
 }
 

@@ -24,7 +24,10 @@ std::vector<std::vector<gui::Vec2>> OptotypeOutline(modeE chart, double side, do
                                                     gui::Vec2 centre);
 
 // Black ink on white (gui::InkOnWhite) of the optotype centred in a square picture whose side is
-// the next whole pixel at or above `side`. Throws as OptotypeOutline does.
-std::shared_ptr<const gui::Picture> OptotypePicture(modeE chart, double side, double degrees);
+// the next whole pixel at or above `side`: transparent around the ink, or, with `whiteGround`, an
+// opaque white square (the training games show their E on a white card of its own). Throws as
+// OptotypeOutline does.
+std::shared_ptr<const gui::Picture> OptotypePicture(modeE chart, double side, double degrees,
+                                                    bool whiteGround = false);
 
 }  // namespace acuity

@@ -86,7 +86,12 @@ void GameingCtrl::Show() {
     const Vec2 at = RandomPlace(MoveBounds(FrameOf(p->m_Gr_Frame), side));
     e->SetXY(at.x, at.y);
   }
-  e->SetRotation(acuity::E::angle[static_cast<std::size_t>(run.testAngle)]);
+  // Drawn turned at its size in screen pixels and copied to the window as it is; the loader
+  // stays upright and records the turn it shows.
+  const double angle = acuity::E::angle[static_cast<std::size_t>(run.testAngle)];
+  e->SetRotation(0);
+  e->SetPictureRotation(angle);
+  e->SetPicture(TrainingEPicture(run.testVision, angle));
   if (run.stage == 2) {
     UpdateMoveMaxPos();
     const Vec2 at =

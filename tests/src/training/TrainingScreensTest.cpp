@@ -25,7 +25,9 @@ class TrainingScreensTest : public PlanScreensTest {
     return Training::GameingCtrl::inst;
   }
   void Answer(bool right) {
-    const double rotation = Training::GameingCtrl::inst->E()->rotation();
+    // The turn shown: drawn into the E's picture, the loader itself upright.
+    auto* e = dynamic_cast<gui::GLoader*>(Training::GameingCtrl::inst->E());
+    const double rotation = e->rotation() + e->pictureRotation();
     int direction = static_cast<int>(std::lround(rotation / 90)) % 4;
     if (!right) direction = (direction + 2) % 4;
     const double dx[] = {1, 0, -1, 0}, dy[] = {0, 1, 0, -1};
