@@ -257,11 +257,19 @@ TEST(OptotypePicture, EveryFaithfulLineKeepsItsStrokesAndGapsAFifthAtEveryAngle)
 
 // A coarse picture shows the fault a plain alpha of the covered area would have: a half-covered
 // pixel over white gives a fifth of the light, not half; InkOnWhite keeps half.
-TEST(OptotypePicture, HalfCoveredPixelsGiveHalfTheLight) {
+TEST(OptotypePicture, HalfCoveredPixelsGiveHalfTheLightOnAnyGround) {
   const std::uint32_t half = gui::InkOnWhite(0.5f);
   EXPECT_NEAR(InkOverWhite(half), 0.5, 0.004);
   EXPECT_EQ(gui::InkOnWhite(0.0f), 0u);
   EXPECT_EQ(gui::InkOnWhite(1.0f), 0xFF000000u);
+  // On its white square (the training games') the E leaves the same light, opaque.
+  const auto clear = OptotypePicture(modeE::E, 13.7, 90);
+  const auto white = OptotypePicture(modeE::E, 13.7, 90, true);
+  ASSERT_EQ(white->argb.size(), clear->argb.size());
+  for (std::size_t i = 0; i < white->argb.size(); ++i) {
+    const std::uint32_t grey = 255u - (clear->argb[i] >> 24);
+    ASSERT_EQ(white->argb[i], 0xFF000000u | grey << 16 | grey << 8 | grey) << i;
+  }
   EXPECT_THROW(OptotypePicture(modeE::C, 0, 0), std::invalid_argument);
   EXPECT_THROW(OptotypePicture(modeE::E, std::nan(""), 0), std::invalid_argument);
 }
