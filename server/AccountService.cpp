@@ -1,6 +1,7 @@
 #include "server/AccountService.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <functional>
 
@@ -52,13 +53,14 @@ std::size_t Characters(const std::string& text) {
   }));
 }
 
-bool IsHex(const std::string& text, std::size_t size) {
-  return text.size() == size && std::all_of(text.begin(), text.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-         });
+bool IsHex(std::string_view text, std::size_t size) {
+  if (text.size() != size) return false;
+  bool ok = true;
+  for (char c : text) ok &= (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+  return ok;
 }
 
-bool IsDecimal(const std::string& text) {
+bool IsDecimal(std::string_view text) {
   return !text.empty() && text.size() <= 18 &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -583,44 +585,97 @@ Reply AccountService::HeartBeat(const wire::PingPongSend& r) {
   return HeartBeats(std::span(&r, 1)).front();
 }
 
-std::vector<Reply> AccountService::HeartBeats(std::span<const wire::PingPongSend> beats) {
-  const std::int64_t now = clock_.Now();
-  enum class Next { Reply, Refresh, Expire };
-  struct Beat {
-    std::string tokenHash;
-    std::int64_t userId = 0;
-    Next next = Next::Reply;
+bool AccountService::DecodeHeartBeat(std::span<const std::uint8_t> body, std::uint8_t mask,
+                                     std::string& scratch, std::string_view& userId,
+                                     std::string_view& token) {
+  scratch.resize(body.size());
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    scratch[i] = static_cast<char>(body[i] ^ mask);
+  }
+  // Two elements, each nil (an empty text) or a text of at most 4,096 bytes, and nothing after
+  // them: what the general decoder accepts for this record.
+  std::size_t at = 0;
+  auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(scratch[i]); };
+  auto text = [&](std::string_view& out) {
+    if (at >= scratch.size()) return false;
+    const std::uint8_t head = byte(at++);
+    std::size_t size = 0, lengthBytes = 0;
+    if (head == 0xc0) {
+      out = {};
+      return true;
+    }
+    if ((head & 0xe0) == 0xa0) {
+      size = head & 0x1f;
+    } else if (head == 0xd9) {
+      lengthBytes = 1;
+    } else if (head == 0xda) {
+      lengthBytes = 2;
+    } else if (head == 0xdb) {
+      lengthBytes = 4;
+    } else {
+      return false;
+    }
+    if (scratch.size() - at < lengthBytes) return false;
+    for (std::size_t i = 0; i < lengthBytes; ++i) size = size << 8 | byte(at++);
+    if (size > 4096 || scratch.size() - at < size) return false;
+    out = std::string_view(scratch).substr(at, size);
+    at += size;
+    return true;
   };
-  std::vector<Reply> replies(beats.size(), Reply{kOk, "成功", nlohmann::json::array({now})});
-  std::vector<Beat> checked(beats.size());
-  bool anyLookup = false;
+  return text(userId) && text(token) && at == scratch.size();
+}
+
+Reply AccountService::HeartBeatOk(std::int64_t now) {
+  return Reply{kOk, "成功", nlohmann::json::array({now})};
+}
+
+std::vector<Reply> AccountService::HeartBeats(std::span<const wire::PingPongSend> beats) {
+  std::vector<HeartBeatCheck> checks(beats.size());
   for (std::size_t i = 0; i < beats.size(); ++i) {
-    const auto& r = beats[i];
-    if (!IsDecimal(r.用户id) || !IsHex(r.用户令牌, 64)) {
-      replies[i] = Fail(kSessionInvalid, kMsgSessionInvalid);
+    checks[i].userId = beats[i].用户id;
+    checks[i].token = beats[i].用户令牌;
+  }
+  const std::int64_t now = CheckHeartBeats(checks);
+  std::vector<Reply> replies;
+  replies.reserve(checks.size());
+  for (auto& c : checks) replies.push_back(c.refusal ? std::move(*c.refusal) : HeartBeatOk(now));
+  return replies;
+}
+
+std::int64_t AccountService::CheckHeartBeats(std::span<HeartBeatCheck> beats) {
+  using Next = HeartBeatCheck::Next;
+  const std::int64_t now = clock_.Now();
+  bool anyLookup = false;
+  for (auto& beat : beats) {
+    beat.refusal.reset();
+    beat.next = Next::Reply;
+    beat.user = 0;
+    if (!IsDecimal(beat.userId) || !IsHex(beat.token, 64)) {
+      beat.refusal = Fail(kSessionInvalid, kMsgSessionInvalid);
       continue;
     }
-    checked[i].userId = std::stoll(r.用户id);
-    checked[i].tokenHash = crypto::Sha256Hex(r.用户令牌);
+    std::from_chars(beat.userId.data(), beat.userId.data() + beat.userId.size(), beat.user);
+    crypto::Sha256HexTo(beat.token, beat.tokenHash);
     anyLookup = true;
   }
-  if (!anyLookup) return replies;
+  if (!anyLookup) return now;
   // One snapshot for every lookup; the writes a few of them need follow on their own.
   try {
     db_.Read([&](DbTransaction& tx) {
-      for (std::size_t i = 0; i < beats.size(); ++i) {
-        Beat& beat = checked[i];
-        if (beat.tokenHash.empty()) continue;
-        auto rows =
-            tx.Query("SELECT user_id, created_at, last_seen FROM sessions WHERE token_hash = ?",
-                     {beat.tokenHash});
-        if (rows.empty() || AsInt(rows[0][0]) != beat.userId) {
-          replies[i] = Fail(kSessionInvalid, kMsgSessionInvalid);
+      std::int64_t row[3];
+      for (auto& beat : beats) {
+        if (beat.refusal) continue;
+        const std::string_view hash(beat.tokenHash, sizeof beat.tokenHash);
+        if (!tx.QueryInts(
+                "SELECT user_id, created_at, last_seen FROM sessions WHERE token_hash = ?", {hash},
+                row) ||
+            row[0] != beat.user) {
+          beat.refusal = Fail(kSessionInvalid, kMsgSessionInvalid);
           continue;
         }
-        const std::int64_t lastSeen = AsInt(rows[0][2]);
-        if (now - lastSeen >= kSessionIdle || now - AsInt(rows[0][1]) >= kSessionLifetime) {
-          replies[i] = Fail(kSessionExpired, kMsgSessionExpired);
+        const std::int64_t lastSeen = row[2];
+        if (now - lastSeen >= kSessionIdle || now - row[1] >= kSessionLifetime) {
+          beat.refusal = Fail(kSessionExpired, kMsgSessionExpired);
           beat.next = Next::Expire;
         } else if (now - lastSeen >= kSessionRefreshStep) {
           beat.next = Next::Refresh;
@@ -629,47 +684,67 @@ std::vector<Reply> AccountService::HeartBeats(std::span<const wire::PingPongSend
     });
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("heartbeat failed: ") + e.what());
-    std::fill(replies.begin(), replies.end(), Failed(e));
-    return replies;
+    for (auto& beat : beats) beat.refusal = Failed(e);
+    return now;
   }
-  for (std::size_t i = 0; i < beats.size(); ++i) {
-    const Beat& beat = checked[i];
+  for (auto& beat : beats) {
     if (beat.next == Next::Reply) continue;
-    const Reply answer = replies[i];
-    replies[i] = Guarded("heartbeat", [&]() -> Reply {
+    const std::string hash(beat.tokenHash, sizeof beat.tokenHash);
+    Reply answer = beat.refusal ? *beat.refusal : HeartBeatOk(now);
+    Reply outcome = Guarded("heartbeat", [&]() -> Reply {
       db_.Run([&](DbTransaction& tx) {
         if (beat.next == Next::Expire) {
-          tx.Exec("DELETE FROM sessions WHERE token_hash = ?", {beat.tokenHash});
+          tx.Exec("DELETE FROM sessions WHERE token_hash = ?", {hash});
         } else {
           // Another process may refresh the same session at the same moment: the later time
           // wins.
           tx.Exec("UPDATE sessions SET last_seen = ? WHERE token_hash = ? AND last_seen < ?",
-                  {now, beat.tokenHash, now});
+                  {now, hash, now});
         }
       });
       return answer;
     });
+    if (outcome.code == kOk) {
+      beat.refusal.reset();
+    } else {
+      beat.refusal = std::move(outcome);
+    }
   }
-  return replies;
+  return now;
 }
 
 HeartBeatBatch::HeartBeatBatch(AccountService& accounts, Schedule schedule)
     : accounts_(accounts), schedule_(std::move(schedule)) {}
 
+void HeartBeatBatch::Add(std::string_view userId, std::string_view token,
+                         std::shared_ptr<Waiter> waiter) {
+  HeartBeatCheck& check = checks_.emplace_back();
+  check.userId = userId;
+  check.token = token;
+  waiters_.push_back(std::move(waiter));
+  if (checks_.size() == 1) schedule_([this] { Flush(); });
+}
+
 void HeartBeatBatch::Add(const wire::PingPongSend& beat, AccountService::Done done) {
-  beats_.push_back(beat);
-  dones_.push_back(std::move(done));
-  if (beats_.size() == 1) schedule_([this] { Flush(); });
+  auto owned = std::make_shared<Owned>();
+  owned->beat = beat;
+  owned->done = std::move(done);
+  const std::string_view userId = owned->beat.用户id, token = owned->beat.用户令牌;
+  Add(userId, token, std::move(owned));
 }
 
 void HeartBeatBatch::Flush() {
-  std::vector<wire::PingPongSend> beats;
-  std::vector<AccountService::Done> dones;
-  beats.swap(beats_);
-  dones.swap(dones_);
-  if (beats.empty()) return;
-  auto replies = accounts_.HeartBeats(beats);
-  for (std::size_t i = 0; i < dones.size(); ++i) dones[i](std::move(replies[i]));
+  checking_.swap(checks_);
+  answering_.swap(waiters_);
+  if (!checking_.empty()) {
+    const std::int64_t now = accounts_.CheckHeartBeats(checking_);
+    for (std::size_t i = 0; i < answering_.size(); ++i) {
+      const auto& refusal = checking_[i].refusal;
+      answering_[i]->HeartBeatAnswered(refusal ? &*refusal : nullptr, now);
+    }
+  }
+  checking_.clear();
+  answering_.clear();
 }
 
 void AccountService::Purge() {

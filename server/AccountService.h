@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,6 +56,8 @@ struct AccountOptions {
   crypto::HashLimits hashLimits = crypto::HashLimits::Interactive();
   PasswordHasher* hasher = nullptr;  // nullptr = hash in this process
 };
+
+struct HeartBeatCheck;
 
 class AccountService {
  public:
@@ -105,6 +109,18 @@ class AccountService {
   Reply HeartBeat(const wire::PingPongSend& r);
   // Checks several heartbeats against one snapshot of the sessions; the replies are in order.
   std::vector<Reply> HeartBeats(std::span<const wire::PingPongSend> beats);
+  // The same check for heartbeats whose fields are views (of the requests they came in): each
+  // one's `refusal` is set when it is not answered with HeartBeatOk(now). Returns now. Nothing
+  // is allocated for a heartbeat that is answered OK and needs no write.
+  std::int64_t CheckHeartBeats(std::span<HeartBeatCheck> beats);
+  // The reply to a heartbeat of a live session.
+  static Reply HeartBeatOk(std::int64_t now);
+  // The two fields of a heartbeat body (masked MessagePack) as views into `scratch`, which gets
+  // the unmasked body: accepts exactly the bodies wire::DecodePingPong accepts, without the
+  // allocations of a general decoder.
+  static bool DecodeHeartBeat(std::span<const std::uint8_t> body, std::uint8_t mask,
+                              std::string& scratch, std::string_view& userId,
+                              std::string_view& token);
 
   // Deletes rate records, codes and sessions that can no longer matter.
   void Purge();
@@ -155,25 +171,56 @@ class AccountService {
   PasswordHasher* hasher_;
 };
 
+struct HeartBeatCheck {
+  std::string_view userId;
+  std::string_view token;
+  std::optional<Reply> refusal;  // set by the check when the answer is not HeartBeatOk
+  // The check's own working state.
+  enum class Next { Reply, Refresh, Expire } next = Next::Reply;
+  std::int64_t user = 0;
+  char tokenHash[64] = {};
+};
+
 // Heartbeats that arrive together on one network thread, checked with one read of the database:
 // the first one schedules the check to run after the requests already waiting on that thread.
 // Used by one thread only.
 class HeartBeatBatch {
  public:
+  // Told the answer to its heartbeat: `refusal` is null when the answer is HeartBeatOk(now).
+  class Waiter {
+   public:
+    virtual void HeartBeatAnswered(const Reply* refusal, std::int64_t now) = 0;
+
+   protected:
+    ~Waiter() = default;
+  };
   using Schedule = std::function<void(std::function<void()>)>;
   HeartBeatBatch(AccountService& accounts, Schedule schedule);
   HeartBeatBatch(const HeartBeatBatch&) = delete;
   HeartBeatBatch& operator=(const HeartBeatBatch&) = delete;
 
+  // The views must stay valid until `waiter` is answered; the batch holds `waiter` until then.
+  void Add(std::string_view userId, std::string_view token, std::shared_ptr<Waiter> waiter);
   void Add(const wire::PingPongSend& beat, AccountService::Done done);
   // Answers every heartbeat added since the last check.
   void Flush();
 
  private:
+  // A heartbeat that brought its own fields and answer function.
+  struct Owned final : Waiter {
+    wire::PingPongSend beat;
+    AccountService::Done done;
+    void HeartBeatAnswered(const Reply* refusal, std::int64_t now) override {
+      done(refusal ? *refusal : AccountService::HeartBeatOk(now));
+    }
+  };
+
   AccountService& accounts_;
   Schedule schedule_;
-  std::vector<wire::PingPongSend> beats_;
-  std::vector<AccountService::Done> dones_;
+  // Filled while the check is scheduled; the check swaps them with the spare ones, so their
+  // memory is kept from one batch to the next.
+  std::vector<HeartBeatCheck> checks_, checking_;
+  std::vector<std::shared_ptr<Waiter>> waiters_, answering_;
 };
 
 }  // namespace server

@@ -4,6 +4,7 @@
 #include <openssl/hmac.h>
 #include <sodium.h>
 
+#include <memory>
 #include <stdexcept>
 
 namespace server::crypto {
@@ -58,12 +59,31 @@ std::string Mac(const EVP_MD* md, std::string_view key, std::string_view data) {
 
 }  // namespace
 
+void Sha256HexTo(std::string_view data, char (&out)[64]) {
+  // A heartbeat hashes its token each time. The algorithm is fetched once (OpenSSL 3 would look
+  // it up under a lock on every call) and each thread keeps its context, so a digest allocates
+  // nothing and runs on the processor's SHA instructions (a quarter of libsodium's time).
+  static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  thread_local std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(),
+                                                                          EVP_MD_CTX_free);
+  unsigned char digest[32];
+  unsigned int size = 0;
+  if (!sha256 || !context || EVP_DigestInit_ex2(context.get(), sha256, nullptr) != 1 ||
+      EVP_DigestUpdate(context.get(), data.data(), data.size()) != 1 ||
+      EVP_DigestFinal_ex(context.get(), digest, &size) != 1 || size != sizeof digest) {
+    throw std::runtime_error("SHA-256 failed");
+  }
+  static constexpr char kDigits[] = "0123456789abcdef";
+  for (std::size_t i = 0; i < sizeof digest; ++i) {
+    out[2 * i] = kDigits[digest[i] >> 4];
+    out[2 * i + 1] = kDigits[digest[i] & 15];
+  }
+}
+
 std::string Sha256Hex(std::string_view data) {
-  // libsodium's SHA-256 takes no lock and allocates nothing; OpenSSL 3 looks the algorithm up
-  // under a lock on every call, and a heartbeat hashes its token each time.
-  unsigned char out[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(out, reinterpret_cast<const unsigned char*>(data.data()), data.size());
-  return Hex(std::string_view(reinterpret_cast<const char*>(out), sizeof out));
+  char out[64];
+  Sha256HexTo(data, out);
+  return std::string(out, sizeof out);
 }
 std::string Md5Hex(std::string_view data) {
   return Hex(Digest(EVP_md5(), data));

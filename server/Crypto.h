@@ -17,6 +17,8 @@ std::string RandomDigits(int digits);
 std::string Hex(std::string_view bytes);
 
 std::string Sha256Hex(std::string_view data);
+// The same 64 lowercase hex digits, written to `out` (nothing allocated).
+void Sha256HexTo(std::string_view data, char (&out)[64]);
 std::string Md5Hex(std::string_view data);
 std::string HmacSha256Hex(std::string_view key, std::string_view data);
 // Standard Base64 (with "+", "/" and "=") of HMAC-SHA1.

@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -30,6 +33,11 @@ class DbTransaction {
   virtual ~DbTransaction() = default;
   virtual std::vector<DbRow> Query(const std::string& sql, const std::vector<DbValue>& params) = 0;
   virtual std::int64_t Exec(const std::string& sql, const std::vector<DbValue>& params) = 0;
+  // The first row of a statement whose parameters are text and whose columns are integers (NULL
+  // reads as 0) into `columns`; false when there is no row. For the hottest lookup: a backend
+  // may answer it without allocating anything.
+  virtual bool QueryInts(std::string_view sql, std::initializer_list<std::string_view> params,
+                         std::span<std::int64_t> columns);
   // Holds `key` until the transaction ends: other transactions locking the same key, in any
   // server process, wait. (A SQLite write transaction already holds the whole file.)
   virtual void Lock(const std::string& key) { (void)key; }

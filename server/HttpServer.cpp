@@ -229,7 +229,7 @@ class SessionControl {
 // One connection: reads a request, answers it, and keeps the connection for the next one.
 // Derived is the plain or the TLS flavour and supplies Stream() and the way it closes.
 template <typename Derived>
-class Session : public SessionControl {
+class Session : public SessionControl, public HeartBeatBatch::Waiter {
  public:
   // The connection has been admitted (counted for its address) by the listener.
   Session(HttpServer::Impl& server, Site site, const Executor& executor, std::string address)
@@ -405,8 +405,8 @@ class Session : public SessionControl {
   bool KeepAlive() const { return request_.keep_alive() && !server_.stopping_; }
 
   void HandleAccount() {
-    const std::string target(request_.target());
-    const std::string path = target.substr(0, target.find('?'));
+    const std::string_view target = request_.target();
+    const std::string_view path = target.substr(0, target.find('?'));
     if (path == "/health") return HandleHealth();
     if (!AccountService::IsAccountPath(path)) return Refuse(http::status::not_found, target);
     if (request_.method() != http::verb::post) {
@@ -418,6 +418,14 @@ class Session : public SessionControl {
     const std::string& body = request_.body();
     auto bytes = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(body.data()),
                                                body.size());
+    // A heartbeat, the request nearly every client sends, joins this thread's batch with views
+    // of its own fields: nothing is copied or allocated for it on the way.
+    std::string_view userId, token;
+    if (path == wire::kPathHeartBeat &&
+        AccountService::DecodeHeartBeat(bytes, server_.config_.mask, scratch_, userId, token)) {
+      return server_.BeatsOf(Lowest().get_executor().context())
+          .Add(userId, token, Self().shared_from_this());
+    }
     // Hashing goes to the pool and the request comes back to this connection's strand for its
     // database work; the guard keeps the I/O context running until then.
     // The queue is bounded (a login beyond it is answered busy at once), and a queued hash whose
@@ -456,6 +464,26 @@ class Session : public SessionControl {
       engine::Log::Info("refused " + LoggablePath(request_.target()) + " with code " +
                         std::to_string(reply.code));
     }
+    WriteAccountReply(body);
+  }
+
+  void HeartBeatAnswered(const Reply* refusal, std::int64_t now) override {
+    if (refusal) return SendReply(*refusal);
+    // Every live session's reply in the same second is the same: it is encoded once per second
+    // on each thread.
+    thread_local std::int64_t encodedFor = -1;
+    thread_local int encodedMask = -1;
+    thread_local wire::Bytes encoded;
+    if (now != encodedFor || server_.config_.mask != encodedMask) {
+      const Reply ok = AccountService::HeartBeatOk(now);
+      encoded = wire::EncodeReply(ok.code, ok.message, ok.data, server_.config_.mask);
+      encodedFor = now;
+      encodedMask = server_.config_.mask;
+    }
+    WriteAccountReply(encoded);
+  }
+
+  void WriteAccountReply(std::span<const std::uint8_t> body) {
     const bool keepAlive = KeepAlive();
     const bool http10 = request_.version() == 10;
     replyBuffer_.assign(http10 ? "HTTP/1.0 200 OK\r\n" : "HTTP/1.1 200 OK\r\n");
@@ -657,6 +685,7 @@ class Session : public SessionControl {
   std::optional<http::request_parser<http::string_body>> parser_;
   http::request<http::string_body> request_;
   std::string replyBuffer_;
+  std::string scratch_;  // a heartbeat's unmasked body, which its fields are views of
   bool idle_ = true;
   bool closed_ = false;
   Timer timer_;

@@ -11,6 +11,18 @@ std::int64_t AsInt(const DbValue& v) {
   return 0;
 }
 
+bool DbTransaction::QueryInts(std::string_view sql, std::initializer_list<std::string_view> params,
+                              std::span<std::int64_t> columns) {
+  std::vector<DbValue> values;
+  for (std::string_view p : params) values.emplace_back(std::string(p));
+  const auto rows = Query(std::string(sql), values);
+  if (rows.empty()) return false;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    columns[c] = c < rows[0].size() ? AsInt(rows[0][c]) : 0;
+  }
+  return true;
+}
+
 std::string AsText(const DbValue& v) {
   if (auto* s = std::get_if<std::string>(&v)) return *s;
   if (auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);

@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <span>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -125,18 +127,60 @@ class SqliteConnection : public DbTransaction {
     return sqlite3_changes(db_);
   }
 
- private:
-  sqlite3_stmt* Prepare(const std::string& sql, const std::vector<DbValue>& params) {
-    auto it = statements_.find(sql);
-    sqlite3_stmt* stmt = nullptr;
-    if (it == statements_.end()) {
-      if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-        throw DbError(sql + ": " + sqlite3_errmsg(db_));
-      }
-      statements_.emplace(sql, stmt);
-    } else {
-      stmt = it->second;
+  // The cached statement is found by the text as given, the parameters are bound without a
+  // copy, and the row is read straight into `columns`.
+  bool QueryInts(std::string_view sql, std::initializer_list<std::string_view> params,
+                 std::span<std::int64_t> columns) override {
+    sqlite3_stmt* stmt = Statement(sql);
+    sqlite3_reset(stmt);
+    int index = 1;
+    for (std::string_view p : params) {
+      sqlite3_bind_text(stmt, index++, p.data(), static_cast<int>(p.size()), SQLITE_STATIC);
     }
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+      std::string message = sqlite3_errmsg(db_);
+      sqlite3_reset(stmt);
+      throw DbError(std::string(sql) + ": " + message);
+    }
+    if (rc == SQLITE_ROW) {
+      for (std::size_t c = 0; c < columns.size(); ++c) {
+        columns[c] = sqlite3_column_int64(stmt, static_cast<int>(c));
+      }
+    }
+    // Reset at once: the bound text is the caller's, and a statement left stepping would keep
+    // its read open.
+    sqlite3_reset(stmt);
+    return rc == SQLITE_ROW;
+  }
+
+  // A statement without parameters or rows (BEGIN, COMMIT), prepared once like the others.
+  void Step(std::string_view sql) {
+    sqlite3_stmt* stmt = Statement(sql);
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+      std::string message = sqlite3_errmsg(db_);
+      sqlite3_reset(stmt);
+      throw DbError(std::string(sql) + ": " + message);
+    }
+    sqlite3_reset(stmt);
+  }
+
+ private:
+  sqlite3_stmt* Statement(std::string_view sql) {
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) return it->second;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+        SQLITE_OK) {
+      throw DbError(std::string(sql) + ": " + sqlite3_errmsg(db_));
+    }
+    statements_.emplace(std::string(sql), stmt);
+    return stmt;
+  }
+
+  sqlite3_stmt* Prepare(const std::string& sql, const std::vector<DbValue>& params) {
+    sqlite3_stmt* stmt = Statement(sql);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     for (std::size_t i = 0; i < params.size(); ++i) {
@@ -152,8 +196,15 @@ class SqliteConnection : public DbTransaction {
     return stmt;
   }
 
+  // Statements by their text, looked up with a view of it (no string made per lookup).
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
   sqlite3* db_ = nullptr;
-  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> statements_;
 
  public:
   bool busy = false;  // a lease holds it
@@ -190,10 +241,10 @@ class SqliteDatabase : public Database {
 
   void Transact(const std::string&, const std::function<void(DbTransaction&)>& work) override {
     Lease lease(*this);
-    lease->Run("BEGIN IMMEDIATE");
+    lease->Step("BEGIN IMMEDIATE");
     try {
       work(*lease);
-      lease->Run("COMMIT");
+      lease->Step("COMMIT");
     } catch (...) {
       lease->Rollback();
       throw;
@@ -207,10 +258,10 @@ class SqliteDatabase : public Database {
 
   void Read(const std::function<void(DbTransaction&)>& work) override {
     Lease lease(*this);
-    lease->Run("BEGIN");
+    lease->Step("BEGIN");
     try {
       work(*lease);
-      lease->Run("COMMIT");
+      lease->Step("COMMIT");
     } catch (...) {
       lease->Rollback();
       throw;

@@ -6,7 +6,9 @@ local bodies = {}
 local count = 0
 local index = 0
 local serial = 0
-failures = 0  -- global: done() reads it from each thread
+failures = 0  -- globals: done() reads them from each thread
+busy = 0      -- answered at once with the busy reply (code 500): the hashing queue was full
+logged_in = 0
 local threads = {}
 
 local function masked(s)
@@ -43,17 +45,31 @@ function request()
                     bodies[index])
 end
 
+-- The reply is masked [code, message, data]: code 200 is 0xcc 0xc8, code 500 0xcd 0x01 0xf4.
 function response(status, headers, body)
-  if status ~= 200 or #body < 3 or body:byte(2) ~= bit.bxor(0xcc, mask) or
-     body:byte(3) ~= bit.bxor(0xc8, mask) then
+  if status == 200 and #body >= 3 and body:byte(2) == bit.bxor(0xcc, mask) and
+     body:byte(3) == bit.bxor(0xc8, mask) then
+    logged_in = logged_in + 1
+  elseif status == 200 and #body >= 4 and body:byte(2) == bit.bxor(0xcd, mask) and
+         body:byte(3) == bit.bxor(0x01, mask) and body:byte(4) == bit.bxor(0xf4, mask) then
+    busy = busy + 1
+  else
     failures = failures + 1
   end
 end
 
 function done(summary, latency, requests)
-  local total = 0
-  for _, t in ipairs(threads) do total = total + (t:get("failures") or 0) end
-  io.write(string.format("login_p50_ms %.1f\nlogin_p99_ms %.1f\nlogins_per_s %.1f\nnot_ok_replies %d\n",
+  local total, busy_total, ok_total = 0, 0, 0
+  for _, t in ipairs(threads) do
+    total = total + (t:get("failures") or 0)
+    busy_total = busy_total + (t:get("busy") or 0)
+    ok_total = ok_total + (t:get("logged_in") or 0)
+  end
+  local seconds = summary.duration / 1e6
+  -- The latency percentiles cover every reply, the busy ones (answered at once) included.
+  io.write(string.format("login_p50_ms %.1f\nlogin_p99_ms %.1f\nreplies_per_s %.1f\n" ..
+                         "logins_per_s %.1f\nbusy_replies_per_s %.1f\nnot_ok_replies %d\n",
                          latency:percentile(50) / 1000, latency:percentile(99) / 1000,
-                         summary.requests / (summary.duration / 1e6), total))
+                         summary.requests / seconds, ok_total / seconds, busy_total / seconds,
+                         total))
 end

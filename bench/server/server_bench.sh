@@ -10,8 +10,12 @@
 #      and haproxy are installed.
 # Every run starts from freshly seeded sessions (seen just now, so none is due for a refresh).
 # A row that reports a ratio never shares cores between wrk and what it measures.
-# Figures only: the script never fails a build. BENCH_SECONDS sets each run's length. nginx's
+# Figures only: the script never fails a build. BENCH_SECONDS sets each run's length; nginx's
 # replies are its own "ok", so its not-ok count is every reply and means nothing.
+# Cores: BENCH_CPUS lists the cores kept quiet for the benchmark, in order (default: all of
+# them); the server or nginx takes the first n, wrk the quiet ones left. A row that needs more
+# takes BENCH_SHARED_CPUS (cores other work may use, e.g. "8-14"; default none) and says so.
+# BENCH_ROUNDS (default 1) repeats the server-against-nginx rows, alternating the two.
 set -uo pipefail
 build=${1:-build-release}
 cd "$(dirname "$0")/../.."
@@ -70,14 +74,43 @@ trusted_proxies = ["127.0.0.1"]
 level = "error"
 TOML
 
-# CPU sets: the server (or nginx) gets the first n cores, wrk the rest when there are enough.
-server_cpus() { echo "0-$(($1 - 1))"; }
-wrk_cpus() {
-  if [ "$1" -lt "$cores" ]; then echo "$1-$((cores - 1))"; else echo "0-$((cores - 1))"; fi
+# CPU lists as one core per word ("0-3,8" -> "0 1 2 3 8").
+expand() {
+  local part out=() a b
+  for part in ${1//,/ }; do
+    if [[ "$part" == *-* ]]; then
+      a=${part%-*}; b=${part#*-}
+      for ((c = a; c <= b; c++)); do out+=("$c"); done
+    elif [ -n "$part" ]; then out+=("$part"); fi
+  done
+  echo "${out[*]}"
 }
-shares_cores() { [ "$1" -ge "$cores" ]; }
-wrk_threads() {
-  local free=$((cores - $1)); [ "$free" -lt 2 ] && free=2; [ "$free" -gt 8 ] && free=8; echo "$free"
+join_cpus() { local IFS=,; echo "$*"; }
+read -r -a quiet <<<"$(expand "${BENCH_CPUS:-0-$((cores - 1))}")"
+read -r -a shared <<<"$(expand "${BENCH_SHARED_CPUS:-}")"
+# plan n: sets srv (the server's cores), wrkc (wrk's), wrk_t (its threads) and where (how the
+# row's cores were found: empty when all of them are quiet and none is shared with wrk).
+plan() {
+  local n=$1 nq=${#quiet[@]} ns=${#shared[@]}
+  where=""
+  if [ "$((n + 1))" -le "$nq" ]; then
+    srv=$(join_cpus "${quiet[@]:0:n}"); wrkc=$(join_cpus "${quiet[@]:n}")
+  elif [ "$n" -le "$nq" ] && [ "$ns" -ge 2 ]; then
+    srv=$(join_cpus "${quiet[@]:0:n}"); wrkc=$(join_cpus "${shared[@]}")
+    where="wrk on shared cores $wrkc"
+  elif [ "$n" -le "$((nq + ns - 2))" ]; then
+    local extra=$((n - nq))
+    srv=$(join_cpus "${quiet[@]}" "${shared[@]:0:extra}"); wrkc=$(join_cpus "${shared[@]:extra}")
+    where="$extra of its cores and wrk's shared with other work"
+  else
+    local all=("${quiet[@]}" "${shared[@]}")
+    [ "$n" -gt "${#all[@]}" ] && n=${#all[@]}
+    srv=$(join_cpus "${all[@]:0:n}"); wrkc=$(join_cpus "${all[@]}")
+    where="wrk shares them"
+  fi
+  wrk_t=$(($(expand "$wrkc" | wc -w)))
+  [ "$wrk_t" -lt 2 ] && wrk_t=2
+  [ "$wrk_t" -gt 8 ] && wrk_t=8
 }
 
 start_server() {  # threads cpus [processes]
@@ -96,57 +129,48 @@ stop_servers() {
   pids=()
 }
 
-heartbeats() {  # label cores [port]
+heartbeats() {  # label [port]: wrk on the planned cores
   local out
-  out=$(taskset -c "$(wrk_cpus "$2")" wrk -t"$(wrk_threads "$2")" -c64 -d"${seconds}s" --latency \
-    -s bench/server/heartbeat.lua "https://127.0.0.1:${3:-$port}/" -- "$data/heartbeats.txt")
+  out=$(taskset -c "$wrkc" wrk -t"$wrk_t" -c64 -d"${seconds}s" --latency \
+    -s bench/server/heartbeat.lua "https://127.0.0.1:${2:-$port}/" -- "$data/heartbeats.txt")
   local rps p99 bad
   rps=$(echo "$out" | awk '/^requests_per_s/ {print $2}')
   p99=$(echo "$out" | awk '/^p99_us/ {print $2}')
   bad=$(echo "$out" | awk '/^not_ok_replies/ {print $2}')
-  printf '%-44s %9s req/s   p99 %6s ms   not-ok %s\n' "$1" "$rps" \
+  printf '%-52s %9s req/s   p99 %6s ms   not-ok %s\n' "$1" "$rps" \
     "$(awk -v a="$p99" 'BEGIN { printf "%.2f", a / 1000 }')" "$bad"
   last_rps=$rps
+  last_p99=$p99
+}
+label() {  # text: the row's label with its cores
+  local l="$1 [cores $srv, wrk $wrkc]"
+  [ -n "$where" ] && l="$l ($where)"
+  echo "$l"
 }
 
-echo "machine: $cores cores ($(uname -m)), each run ${seconds}s, wrk -c64"
+echo "machine: $cores cores ($(uname -m)), each run ${seconds}s, wrk -c64;" \
+  "quiet cores: $(join_cpus "${quiet[@]}"), shared: $(join_cpus "${shared[@]}")"
 "$build/bin/ovisel-server" --dev --data "$data" --port 1 >/dev/null 2>&1 &  # makes the certificates
 sleep 0.5; kill "$!" 2>/dev/null; wait "$!" 2>/dev/null
 
-declare -A ours
-for n in 1 2 4 8 "$cores"; do
-  [ "$n" -gt "$cores" ] && continue
+# Scale: one process of n threads on n cores.
+for n in 1 2 4 8; do
+  [ "$n" -gt $(( ${#quiet[@]} + ${#shared[@]} )) ] && continue
+  plan "$n"
   seed
-  start_server "$n" "$(server_cpus "$n")"
-  label="heartbeat, 1 process x $n threads on $n cores"
-  shares_cores "$n" && label="$label (wrk shares them)"
-  heartbeats "$label" "$n"
-  ours[$n]=$last_rps
+  start_server "$n" "$srv"
+  heartbeats "$(label "heartbeat, 1 process x $n threads")"
   printf '  resident with 100000 sessions, every process of the server: %d MB\n' "$(rss_all "${pids[0]}")"
   stop_servers
 done
 
-if [ "$cores" -ge 4 ]; then
-  seed
-  start_server 1 "$(server_cpus 2)" 2
-  heartbeats "heartbeat, 2 processes x 1 thread on 2 cores" 2
-  ours[2p]=$last_rps
-  stop_servers
-  half=$((cores / 2))
-  seed
-  start_server 1 "$(server_cpus "$half")" "$half"
-  heartbeats "heartbeat, $half processes x 1 thread on $half cores" "$half"
-  stop_servers
-fi
-
-if command -v nginx >/dev/null; then
-  nginx_port=$(free_port)
+# Against nginx: the same cores, the same wrk, one after the other in each round.
+nginx_conf() {  # workers port
   mkdir -p "$tmp/nginx"
-  user_line=""; [ "$(id -u)" -eq 0 ] && user_line="user root;"
-  for n in 2; do
-    cat > "$tmp/nginx/nginx.conf" <<NGINX
+  local user_line=""; [ "$(id -u)" -eq 0 ] && user_line="user root;"
+  cat > "$tmp/nginx/nginx.conf" <<NGINX
 $user_line
-worker_processes $n;
+worker_processes $1;
 pid $tmp/nginx/nginx.pid;
 error_log $tmp/nginx/error.log error;
 events { worker_connections 4096; }
@@ -158,7 +182,7 @@ http {
   uwsgi_temp_path $tmp/nginx/uwsgi;
   scgi_temp_path $tmp/nginx/scgi;
   server {
-    listen 127.0.0.1:$nginx_port ssl;
+    listen 127.0.0.1:$2 ssl;
     ssl_certificate $data/server.pem;
     ssl_certificate_key $data/server.key;
     ssl_protocols TLSv1.2 TLSv1.3;
@@ -168,68 +192,106 @@ http {
   }
 }
 NGINX
-    taskset -c "$(server_cpus "$n")" nginx -p "$tmp/nginx" -c "$tmp/nginx/nginx.conf" -g "daemon off;" &
-    pids+=($!)
-    sleep 0.5
-    heartbeats "nginx static 200 over TLS on $n cores" "$n" "$nginx_port"
-    printf '%-44s %9s\n' "ratio ovisel-server / nginx on $n cores" \
-      "$(awk -v a="${ours[$n]}" -v b="$last_rps" 'BEGIN { printf "%.2f", a / b }')"
-    if [ "$n" = 2 ] && [ -n "${ours[2p]:-}" ]; then
-      printf '%-44s %9s\n' "ratio 2 processes / nginx on 2 cores" \
-        "$(awk -v a="${ours[2p]}" -v b="$last_rps" 'BEGIN { printf "%.2f", a / b }')"
-    fi
-    stop_servers
+}
+rounds=${BENCH_ROUNDS:-1}
+if command -v nginx >/dev/null; then
+  nginx_port=$(free_port)
+  for n in 1 2; do
+    plan "$n"
+    [ "$where" = "wrk shares them" ] && continue
+    ratios=(); p99s=()
+    for ((r = 1; r <= rounds; r++)); do
+      seed
+      start_server "$n" "$srv"
+      heartbeats "$(label "heartbeat, $n threads")"
+      a=$last_rps; ap=$last_p99
+      stop_servers
+      nginx_conf "$n" "$nginx_port"
+      taskset -c "$srv" nginx -p "$tmp/nginx" -c "$tmp/nginx/nginx.conf" -g "daemon off;" &
+      pids+=($!)
+      sleep 0.5
+      heartbeats "$(label "nginx return 200 over TLS, $n workers")" "$nginx_port"
+      stop_servers
+      ratios+=("$(awk -v a="$a" -v b="$last_rps" 'BEGIN { printf "%.2f", a / b }')")
+      p99s+=("$(awk -v a="$ap" -v b="$last_p99" 'BEGIN { printf "%.2f", a / b }')")
+    done
+    printf '%-52s %s   (p99 ovisel-server / nginx: %s)\n' "ratio ovisel-server / nginx on $n cores" \
+      "${ratios[*]}" "${p99s[*]}"
   done
 else
   echo "nginx not installed: no ratio"
 fi
 
+# Several processes of one thread sharing the port (SO_REUSEPORT), on 2 cores.
+plan 2
+seed
+start_server 1 "$srv" 2
+heartbeats "$(label "heartbeat, 2 processes x 1 thread")"
+stop_servers
+
 # Logins at once: 50 connections logging in while 64 others send heartbeats, the server on 2
 # cores (its hashing threads follow its CPU affinity).
-n=2
+plan 2
 seed
-start_server "$n" "$(server_cpus "$n")"
-taskset -c "$(wrk_cpus "$n")" wrk -t4 -c50 -d"$((seconds + 2))s" --latency -s bench/server/login.lua \
+start_server 2 "$srv"
+taskset -c "$wrkc" wrk -t2 -c50 -d"$((seconds + 2))s" --latency -s bench/server/login.lua \
   "https://127.0.0.1:$port/" -- "$data/logins.txt" >"$tmp/login.out" &
 login_wrk=$!
 sleep 1
-heartbeats "heartbeat during 50 concurrent logins" "$n"
+heartbeats "$(label "heartbeat during 50 concurrent logins")"
 wait "$login_wrk"
-grep -E "^(login_|logins_|not_ok)" "$tmp/login.out" | sed 's/^/  logins: /'
+grep -E "^(login_|logins_|replies_|busy_|not_ok)" "$tmp/login.out" | sed 's/^/  logins: /'
 printf '  resident after the logins, every process of the server: %d MB\n' "$(rss_all "${pids[0]}")"
 stop_servers
 
-# PostgreSQL: one node on 2 cores, then two nodes of 2 cores each behind HAProxy (2 cores).
-if command -v haproxy >/dev/null && [ -x /usr/lib/postgresql/15/bin/pg_ctl ] && [ "$cores" -ge 10 ]; then
+# PostgreSQL: one node on 2 cores, then two nodes of 2 cores each behind HAProxy. PostgreSQL
+# itself, and HAProxy with wrk in the second row, run on the cores left after the nodes' four.
+rest=("${quiet[@]:4}" "${shared[@]}")
+if command -v haproxy >/dev/null && [ -x /usr/lib/postgresql/15/bin/pg_ctl ] && [ "${#quiet[@]}" -ge 4 ] &&
+  [ "${#rest[@]}" -ge 4 ]; then
   chmod 755 "$tmp"  # PostgreSQL runs as its own user when this script runs as root
+  proxy_cpus=$(join_cpus "${rest[@]:0:2}"); wrk2_cpus=$(join_cpus "${rest[@]:2}")
+  wrk2_t=$((${#rest[@]} - 2 > 8 ? 8 : ${#rest[@]} - 2))
+  node1_cpus=$(join_cpus "${quiet[@]:0:2}"); node2_cpus=$(join_cpus "${quiet[@]:2:2}")
   export OVISEL_CLUSTER_DIR="$tmp/cluster" OVISEL_SERVER_BIN="$server_bin"
-  export OVISEL_NODE_CPUS="0-1 2-3" OVISEL_NODE_THREADS=2 OVISEL_PROXY_CPUS="4-5" OVISEL_PROXY_THREADS=2
+  export OVISEL_NODE_CPUS="$node1_cpus $node2_cpus" OVISEL_NODE_THREADS=2
+  export OVISEL_PROXY_CPUS="$proxy_cpus" OVISEL_PROXY_THREADS=2
+  db_cpus=$(taskset -pc $$ | sed 's/.*: //')
+  pg_rows() {  # label url cpus threads
+    local out
+    out=$(taskset -c "$3" wrk -t"$4" -c64 -d"${seconds}s" --latency \
+      -s bench/server/heartbeat.lua "$2" -- "$data/heartbeats.txt")
+    last_rps=$(echo "$out" | awk '/^requests_per_s/ {print $2}')
+    printf '%-52s %9s req/s   p99 %6s ms   not-ok %s\n' "$1" "$last_rps" \
+      "$(echo "$out" | awk '/^p99_us/ {printf "%.2f", $2 / 1000}')" \
+      "$(echo "$out" | awk '/^not_ok_replies/ {print $2}')"
+  }
   if bash scripts/cluster.sh up 2 >"$tmp/cluster.log" 2>&1; then
     # shellcheck disable=SC1091
     . "$tmp/cluster/cluster.env"
     "$seed_bin" "$data" 100000 200 "$(date +%s)" "$DB_URL" >/dev/null
     # One node alone, on the cores of node 1 (stopped for the row).
     kill -TERM "$(cat "$tmp/cluster/node1/server.pid")"; sleep 1
-    taskset -c 0-1 "$server_bin" --dev --data "$data" --threads 2 --db "$DB_URL" >"$tmp/server.log" 2>&1 &
+    plan 2
+    taskset -c "$srv" "$server_bin" --dev --data "$data" --threads 2 --db "$DB_URL" >"$tmp/server.log" 2>&1 &
     pids+=($!)
     sleep 1
-    wrk_on() { taskset -c "6-$((cores - 1))" wrk -t"$(( cores - 6 > 8 ? 8 : cores - 6 ))" -c64 -d"${seconds}s" --latency \
-      -s bench/server/heartbeat.lua "$1" -- "$data/heartbeats.txt"; }
-    out=$(wrk_on "https://127.0.0.1:$port/")
-    one=$(echo "$out" | awk '/^requests_per_s/ {print $2}')
-    printf '%-44s %9s req/s   p99 %6s ms   not-ok %s\n' "PostgreSQL, 1 node x 2 threads on 2 cores" "$one" \
-      "$(echo "$out" | awk '/^p99_us/ {printf "%.2f", $2 / 1000}')" "$(echo "$out" | awk '/^not_ok_replies/ {print $2}')"
+    pg_rows "PostgreSQL, 1 node x 2 threads [cores $srv, wrk $wrkc, PostgreSQL $db_cpus]" \
+      "https://127.0.0.1:$port/" "$wrkc" "$wrk_t"
+    one=$last_rps
     printf '  resident, every process of the node: %d MB\n' "$(rss_all "${pids[0]}")"
     stop_servers
-    # Node 1 back, then both behind the balancer.
-    taskset -c 0-1 "$server_bin" --dev --data "$tmp/cluster/node1" >"$tmp/cluster/node1/server.log" 2>&1 &
+    # Node 1 back, then both behind the balancer, the sessions seen just now again.
+    taskset -c "$node1_cpus" "$server_bin" --dev --data "$tmp/cluster/node1" >"$tmp/cluster/node1/server.log" 2>&1 &
     echo $! >"$tmp/cluster/node1/server.pid"
+    if command -v psql >/dev/null; then
+      psql -q "$DB_URL" -c "UPDATE sessions SET last_seen = $(date +%s)" >/dev/null
+    fi
     sleep 2
-    out=$(wrk_on "https://127.0.0.1:$BALANCER_PORT/")
-    two=$(echo "$out" | awk '/^requests_per_s/ {print $2}')
-    printf '%-44s %9s req/s   p99 %6s ms   not-ok %s\n' "HAProxy (2 cores) + 2 nodes x 2 cores" "$two" \
-      "$(echo "$out" | awk '/^p99_us/ {printf "%.2f", $2 / 1000}')" "$(echo "$out" | awk '/^not_ok_replies/ {print $2}')"
-    printf '%-44s %9s\n' "ratio 2 nodes behind HAProxy / 1 node" "$(awk -v a="$two" -v b="$one" 'BEGIN { printf "%.2f", a / b }')"
+    pg_rows "HAProxy + 2 nodes x 2 threads [nodes $node1_cpus and $node2_cpus, HAProxy $proxy_cpus, wrk $wrk2_cpus]" \
+      "https://127.0.0.1:$BALANCER_PORT/" "$wrk2_cpus" "$wrk2_t"
+    printf '%-52s %9s\n' "ratio 2 nodes behind HAProxy / 1 node" \
+      "$(awk -v a="$last_rps" -v b="$one" 'BEGIN { printf "%.2f", a / b }')"
   else
     echo "PostgreSQL rows skipped: the cluster did not start"; cat "$tmp/cluster.log"
   fi

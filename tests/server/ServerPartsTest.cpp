@@ -31,6 +31,64 @@ TEST(ServerCrypto, KnownVectors) {
   EXPECT_EQ(digits.find_first_not_of("0123456789"), std::string::npos);
 }
 
+// The heartbeat's own decoder (views, no allocation) agrees with the general record decoder on
+// every body: the fields it finds, and which bodies it refuses.
+TEST(ServerHeartBeat, TheFastDecoderAcceptsWhatTheRecordDecoderAccepts) {
+  using Bytes = std::vector<std::uint8_t>;
+  auto text = [](std::size_t size, char fill) {
+    Bytes out;
+    if (size < 32) {
+      out.push_back(static_cast<std::uint8_t>(0xa0 | size));
+    } else if (size < 256) {
+      out = {0xd9, static_cast<std::uint8_t>(size)};
+    } else {
+      out = {0xda, static_cast<std::uint8_t>(size >> 8), static_cast<std::uint8_t>(size)};
+    }
+    out.insert(out.end(), size, static_cast<std::uint8_t>(fill));
+    return out;
+  };
+  auto join = [](std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  const Bytes id = text(3, '7'), token = text(64, 'a');
+  std::vector<Bytes> bodies = {
+      join({id, token}),
+      {0xc0, 0xc0},                                 // nil fields read as empty
+      join({text(40, '1'), text(300, 'b')}),        // 8- and 16-bit lengths
+      join({{0xdb, 0, 0, 0, 2, '4', '2'}, token}),  // a 32-bit length
+      join({id, text(4096, 'c')}),                  // the longest text
+      join({id, text(4097, 'c')}),                  // one byte too long
+      join({id, token, {0xc0}}),                    // a third field
+      join({{0x01}, token}),                        // a number for the id
+      join({id, {0x92, 0xa1, 'x', 0xa1, 'y'}}),     // an array for the token
+      join({id, {0xc4, 1, 'z'}}),                   // bytes for the token
+      join({id, {0xc1}}),                           // a byte no value starts with
+      {},
+  };
+  const Bytes whole = join({id, token});
+  for (std::size_t cut = 1; cut < whole.size(); ++cut) {
+    bodies.emplace_back(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+  }
+  for (std::uint8_t mask : {std::uint8_t{90}, std::uint8_t{0}}) {
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+      Bytes masked = bodies[i];
+      wire::Mask(masked, mask);
+      const auto expected = wire::DecodePingPong(masked, mask);
+      std::string scratch;
+      std::string_view userId, token;
+      const bool accepted =
+          server::AccountService::DecodeHeartBeat(masked, mask, scratch, userId, token);
+      ASSERT_EQ(accepted, expected.has_value()) << "body " << i << " mask " << int(mask);
+      if (accepted) {
+        EXPECT_EQ(userId, expected->用户id) << i;
+        EXPECT_EQ(token, expected->用户令牌) << i;
+      }
+    }
+  }
+}
+
 // The production limits: 2 passes over 64 MiB; an old, lighter hash is upgraded at login.
 TEST(ServerPasswords, InteractiveLimitsAndRehashAtLogin) {
   crypto::Init();
