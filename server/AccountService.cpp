@@ -625,6 +625,10 @@ bool AccountService::DecodeHeartBeat(std::span<const std::uint8_t> body, std::ui
   return text(userId) && text(token) && at == scratch.size();
 }
 
+Reply AccountService::Busy() {
+  return Fail(kServerBusy, kMsgBusy);
+}
+
 Reply AccountService::HeartBeatOk(std::int64_t now) {
   return Reply{kOk, "成功", nlohmann::json::array({now})};
 }

@@ -113,6 +113,8 @@ class AccountService {
   // one's `refusal` is set when it is not answered with HeartBeatOk(now). Returns now. Nothing
   // is allocated for a heartbeat that is answered OK and needs no write.
   std::int64_t CheckHeartBeats(std::span<HeartBeatCheck> beats);
+  // The reply when the server cannot take the request now (kServerBusy).
+  static Reply Busy();
   // The reply to a heartbeat of a live session.
   static Reply HeartBeatOk(std::int64_t now);
   // The two fields of a heartbeat body (masked MessagePack) as views into `scratch`, which gets

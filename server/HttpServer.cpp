@@ -71,6 +71,12 @@ class WorkPool {
     return true;
   }
 
+  // Jobs waiting for a thread.
+  std::size_t Waiting() {
+    std::lock_guard lock(mutex_);
+    return jobs_.size();
+  }
+
   // Finishes the queued jobs, then joins.
   void Stop() {
     {
@@ -425,6 +431,12 @@ class Session : public SessionControl, public HeartBeatBatch::Waiter {
         AccountService::DecodeHeartBeat(bytes, server_.config_.mask, scratch_, userId, token)) {
       return server_.BeatsOf(Lowest().get_executor().context())
           .Add(userId, token, Self().shared_from_this());
+    }
+    // A request that would hash while the hashing queue is full is answered busy at once, before
+    // any of its database work (the limits it would count, and uncount again): a burst of logins
+    // then costs the other requests little more than its replies.
+    if (AccountService::Hashes(path) && server_.pool_.Waiting() >= server_.config_.hashQueue) {
+      return SendReply(AccountService::Busy());
     }
     // Hashing goes to the pool and the request comes back to this connection's strand for its
     // database work; the guard keeps the I/O context running until then.

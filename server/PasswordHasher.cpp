@@ -1,5 +1,6 @@
 #include "server/PasswordHasher.h"
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -87,8 +88,8 @@ void Serve(int fd) {
 
 }  // namespace
 
-std::unique_ptr<HashProcess> HashProcess::Start(int channels) {
-  std::unique_ptr<HashProcess> process(new HashProcess(std::max(1, channels)));
+std::unique_ptr<HashProcess> HashProcess::Start(int channels, bool whenIdle) {
+  std::unique_ptr<HashProcess> process(new HashProcess(std::max(1, channels), whenIdle));
   std::lock_guard lock(process->mutex_);
   process->Spawn();
   return process;
@@ -129,8 +130,14 @@ void HashProcess::Spawn() {
     syscall(SYS_close_range, 3 + childEnds.size(), ~0U, 0);
     signal(SIGTERM, SIG_IGN);  // the parent ends it by closing the channels
     signal(SIGINT, SIG_IGN);
-    // Hashing yields the processor to the network threads of the parent.
-    setpriority(PRIO_PROCESS, 0, 10);
+    // Hashing yields the processor to the network threads of the parent. At nice 10 a network
+    // thread that has used more than its share (under load it nearly always has) can still
+    // wait out a hash's time slice when it wakes; under SCHED_IDLE it takes the core at once,
+    // but then hashes get only the time nothing else on the machine wants.
+    sched_param idle{};
+    if (!whenIdle_ || sched_setscheduler(0, SCHED_IDLE, &idle) != 0) {
+      setpriority(PRIO_PROCESS, 0, 10);
+    }
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < childEnds.size(); ++i) {
       threads.emplace_back([fd = static_cast<int>(3 + i)] { Serve(fd); });

@@ -42,7 +42,9 @@ class InProcessHasher : public PasswordHasher {
 // call that was in flight is tried once more on the new child.
 class HashProcess : public PasswordHasher {
  public:
-  static std::unique_ptr<HashProcess> Start(int channels);
+  // `whenIdle`: the child hashes only on processor time nothing else wants (SCHED_IDLE), rather
+  // than at nice 10.
+  static std::unique_ptr<HashProcess> Start(int channels, bool whenIdle = false);
   ~HashProcess() override;
 
   std::string Hash(std::string_view secret, const crypto::HashLimits& limits) override;
@@ -52,7 +54,7 @@ class HashProcess : public PasswordHasher {
   int ChildPid();
 
  private:
-  explicit HashProcess(int channels) : channels_(channels) {}
+  HashProcess(int channels, bool whenIdle) : channels_(channels), whenIdle_(whenIdle) {}
   std::string Call(char op, const crypto::HashLimits& limits, std::string_view a,
                    std::string_view b);
   // Starts a child with fresh channels (mutex_ held, no child running).
@@ -61,6 +63,7 @@ class HashProcess : public PasswordHasher {
   void Replace(std::uint64_t generation, const char* why);
 
   const int channels_;
+  const bool whenIdle_;
   int child_ = -1;
   std::uint64_t generation_ = 0;
   std::string problem_;

@@ -47,6 +47,12 @@ void LoadSettingsFile(const std::string& path, ServerSettings& s) {
         {"threads", integer(s.threads, 0, 1024)},
         {"hash_threads", integer(s.hashThreads, 0, 1024)},
         {"hash_memory_mib", integer(s.hashMemoryMib, 64, 1 << 20)},
+        {"hash_when_idle",
+         [&s](const toml::node& n) {
+           if (!n.is_boolean()) return false;
+           s.hashWhenIdle = *n.value<bool>();
+           return true;
+         }},
         {"processes", integer(s.processes, 1, 256)},
         {"max_connections", integer(s.maxConnections, 0, 10'000'000)},
         {"max_connections_per_address", integer(s.maxConnectionsPerAddress, 0, 10'000'000)},

@@ -20,7 +20,11 @@ struct ServerSettings {
   int processes = 1;        // serving processes sharing the ports (SO_REUSEPORT)
   int hashThreads = 0;      // password hashing threads, 0 = one per core
   int hashMemoryMib = 256;  // memory all hashes of one process may use at once (64 MiB each)
-  int maxConnections = 0;   // per process; 0 = what the descriptor limit allows
+  // Hashes run only on processor time the network threads leave (SCHED_IDLE): the lowest
+  // heartbeat latency during many logins, for a machine that runs nothing else busy (other work
+  // that keeps the cores busy would starve the logins).
+  bool hashWhenIdle = false;
+  int maxConnections = 0;              // per process; 0 = what the descriptor limit allows
   int maxConnectionsPerAddress = 256;  // per process and peer address; 0 = no cap
   // Load balancers whose X-Forwarded-For names the client (rate limits count the client).
   std::vector<std::string> trustedProxies;

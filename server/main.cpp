@@ -56,7 +56,7 @@ int RunProcess(const ServerSettings& s, const NetConfig& net, int hashThreads,
                const std::string& codeSecret) {
   try {
     // Forked first, while this process has a single thread.
-    std::unique_ptr<HashProcess> hasher = HashProcess::Start(hashThreads);
+    std::unique_ptr<HashProcess> hasher = HashProcess::Start(hashThreads, s.hashWhenIdle);
     std::unique_ptr<Database> db =
         s.dbUrl.empty() ? OpenSqlite((fs::path(s.dataDir) / "accounts.db").string(), net.ioThreads)
                         : OpenPostgres(s.dbUrl, "", net.ioThreads + net.workThreads);

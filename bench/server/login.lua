@@ -1,11 +1,15 @@
 -- wrk: logins of many accounts with the right password. Each request names a different client
 -- address through X-Forwarded-For (the benchmark server trusts 127.0.0.1 as its load balancer),
--- so the per-address limits stay out of the way. Argument: the "phone digest" file.
+-- so the per-address limits stay out of the way. Arguments: the "phone digest" file, then the
+-- milliseconds a client waits after a busy reply before it tries again (default 0: at once, a
+-- flood; people who see the busy message try again a second or more later).
 local mask = 90
 local bodies = {}
 local count = 0
 local index = 0
 local serial = 0
+local retry_ms = 0
+local backoffs = 0  -- busy replies whose retry has not been delayed yet
 failures = 0  -- globals: done() reads them from each thread
 busy = 0      -- answered at once with the busy reply (code 500): the hashing queue was full
 logged_in = 0
@@ -33,7 +37,17 @@ function init(args)
     count = count + 1
     bodies[count] = masked(str(phone) .. str(digest) .. str("bench-device"))
   end
+  retry_ms = tonumber(args[2] or "0")
+  math.randomseed(os.time() * 1000 + (id or 0) * 7919)
   index = math.random(count)
+end
+
+function delay()
+  if backoffs > 0 then
+    backoffs = backoffs - 1
+    return retry_ms
+  end
+  return 0
 end
 
 function request()
@@ -53,6 +67,7 @@ function response(status, headers, body)
   elseif status == 200 and #body >= 4 and body:byte(2) == bit.bxor(0xcd, mask) and
          body:byte(3) == bit.bxor(0x01, mask) and body:byte(4) == bit.bxor(0xf4, mask) then
     busy = busy + 1
+    if retry_ms > 0 then backoffs = backoffs + 1 end
   else
     failures = failures + 1
   end

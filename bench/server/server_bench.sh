@@ -129,16 +129,31 @@ stop_servers() {
   pids=()
 }
 
+# Busy and idle time of the listed cores, from /proc/stat, as "busy total" in clock ticks.
+cpu_ticks() {
+  local c busy=0 total=0 line
+  for c in $(expand "$1"); do
+    line=$(grep "^cpu$c " /proc/stat)
+    read -r busy total < <(echo "$line" | awk -v b="$busy" -v t="$total" \
+      '{ idle = $5 + $6; all = 0; for (i = 2; i <= 9; i++) all += $i; print b + all - idle, t + all }')
+  done
+  echo "$busy $total"
+}
 heartbeats() {  # label [port]: wrk on the planned cores
-  local out
+  local out before after
+  before=$(cpu_ticks "$srv")
   out=$(taskset -c "$wrkc" wrk -t"$wrk_t" -c64 -d"${seconds}s" --latency \
     -s bench/server/heartbeat.lua "https://127.0.0.1:${2:-$port}/" -- "$data/heartbeats.txt")
+  after=$(cpu_ticks "$srv")
+  # How busy the measured cores were: below about 95 % the row is bound by wrk, not by them.
+  busy_pct=$(awk -v a="$before" -v b="$after" 'BEGIN { split(a, x, " "); split(b, y, " ");
+    if (y[2] > x[2]) printf "%.0f", 100 * (y[1] - x[1]) / (y[2] - x[2]); else print "?" }')
   local rps p99 bad
   rps=$(echo "$out" | awk '/^requests_per_s/ {print $2}')
   p99=$(echo "$out" | awk '/^p99_us/ {print $2}')
   bad=$(echo "$out" | awk '/^not_ok_replies/ {print $2}')
-  printf '%-52s %9s req/s   p99 %6s ms   not-ok %s\n' "$1" "$rps" \
-    "$(awk -v a="$p99" 'BEGIN { printf "%.2f", a / 1000 }')" "$bad"
+  printf '%-52s %9s req/s   p99 %6s ms   not-ok %s   its cores busy %s %%\n' "$1" "$rps" \
+    "$(awk -v a="$p99" 'BEGIN { printf "%.2f", a / 1000 }')" "$bad" "$busy_pct"
   last_rps=$rps
   last_p99=$p99
 }
@@ -148,7 +163,7 @@ label() {  # text: the row's label with its cores
   echo "$l"
 }
 
-echo "machine: $cores cores ($(uname -m)), each run ${seconds}s, wrk -c64;" \
+echo "machine: $(nproc --all) cores ($(uname -m)), each run ${seconds}s, wrk -c64;" \
   "quiet cores: $(join_cpus "${quiet[@]}"), shared: $(join_cpus "${shared[@]}")"
 "$build/bin/ovisel-server" --dev --data "$data" --port 1 >/dev/null 2>&1 &  # makes the certificates
 sleep 0.5; kill "$!" 2>/dev/null; wait "$!" 2>/dev/null
@@ -230,19 +245,30 @@ heartbeats "$(label "heartbeat, 2 processes x 1 thread")"
 stop_servers
 
 # Logins at once: 50 connections logging in while 64 others send heartbeats, the server on 2
-# cores (its hashing threads follow its CPU affinity).
-plan 2
-seed
-start_server 2 "$srv"
-taskset -c "$wrkc" wrk -t2 -c50 -d"$((seconds + 2))s" --latency -s bench/server/login.lua \
-  "https://127.0.0.1:$port/" -- "$data/logins.txt" >"$tmp/login.out" &
-login_wrk=$!
-sleep 1
-heartbeats "$(label "heartbeat during 50 concurrent logins")"
-wait "$login_wrk"
-grep -E "^(login_|logins_|replies_|busy_|not_ok)" "$tmp/login.out" | sed 's/^/  logins: /'
-printf '  resident after the logins, every process of the server: %d MB\n' "$(rss_all "${pids[0]}")"
-stop_servers
+# cores (its hashing threads follow its CPU affinity). A login answered busy (the hashing queue
+# is full) is tried again after a second, as a person would, or at once (a flood); the hashing
+# child at its default nice 10, or with hash_when_idle (SCHED_IDLE).
+for mode in "nice-1000" "idle-1000" "idle-0"; do
+  retry=${mode#*-}
+  if [ "${mode%-*}" = idle ]; then
+    sed -i 's/^\[listen\]$/[listen]\nhash_when_idle = true/' "$data/ovisel-server.toml"
+  fi
+  plan 2
+  seed
+  start_server 2 "$srv"
+  taskset -c "$wrkc" wrk -t2 -c50 -d"$((seconds + 2))s" --latency -s bench/server/login.lua \
+    "https://127.0.0.1:$port/" -- "$data/logins.txt" "$retry" >"$tmp/login.out" &
+  login_wrk=$!
+  sleep 1
+  heartbeats "$(label "heartbeat during 50 logins (hashing ${mode%-*}, busy: again in ${retry} ms)")"
+  wait "$login_wrk"
+  grep -E "^(login_|logins_|replies_|busy_|not_ok)" "$tmp/login.out" | tr '\n' ' ' |
+    sed 's/^/  logins: /'
+  echo
+  printf '  resident after the logins, every process of the server: %d MB\n' "$(rss_all "${pids[0]}")"
+  stop_servers
+  sed -i '/^hash_when_idle = true$/d' "$data/ovisel-server.toml"
+done
 
 # PostgreSQL: one node on 2 cores, then two nodes of 2 cores each behind HAProxy. PostgreSQL
 # itself, and HAProxy with wrk in the second row, run on the cores left after the nodes' four.
@@ -266,7 +292,13 @@ if command -v haproxy >/dev/null && [ -x /usr/lib/postgresql/15/bin/pg_ctl ] && 
       "$(echo "$out" | awk '/^p99_us/ {printf "%.2f", $2 / 1000}')" \
       "$(echo "$out" | awk '/^not_ok_replies/ {print $2}')"
   }
-  if bash scripts/cluster.sh up 2 >"$tmp/cluster.log" 2>&1; then
+  # A port found free can be taken before HAProxy binds it (a client's ephemeral port): try again.
+  cluster_up() {
+    bash scripts/cluster.sh up 2 >"$tmp/cluster.log" 2>&1 && return 0
+    bash scripts/cluster.sh down >/dev/null 2>&1
+    bash scripts/cluster.sh up 2 >"$tmp/cluster.log" 2>&1
+  }
+  if cluster_up; then
     # shellcheck disable=SC1091
     . "$tmp/cluster/cluster.env"
     "$seed_bin" "$data" 100000 200 "$(date +%s)" "$DB_URL" >/dev/null

@@ -416,7 +416,7 @@ TEST(ServerSettings, FileKeysAndErrors) {
   };
   auto s = load(
       "[listen]\naddress = \"127.0.0.1\"\nport = 10000\nstorage_port = 10001\nweb_port = 10002\n"
-      "processes = 3\ntrusted_proxies = [\"10.0.0.1\", \"10.0.0.2\"]\n"
+      "processes = 3\nhash_when_idle = true\ntrusted_proxies = [\"10.0.0.1\", \"10.0.0.2\"]\n"
       "[tls]\ncert_file = \"c.pem\"\nkey_file = \"k.pem\"\n[wire]\nmask = 7\n"
       "[storage]\naccess_key = \"ak\"\nsecret_key = \"sk\"\nfolder = \"v\"\npublic_base = \"b\"\n"
       "[db]\nurl = \"postgresql://x/y\"\n[sms]\nsender = \"webhook\"\nwebhook_url = "
@@ -430,6 +430,7 @@ TEST(ServerSettings, FileKeysAndErrors) {
   EXPECT_EQ(s.smsSender, "webhook");
   EXPECT_EQ(s.publicBase, "b");
   EXPECT_EQ(s.processes, 3);
+  EXPECT_TRUE(s.hashWhenIdle);
   EXPECT_EQ(s.trustedProxies, (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
 
   const struct {
@@ -444,6 +445,7 @@ TEST(ServerSettings, FileKeysAndErrors) {
       {"[sms]\nsender = \"pigeon\"\n", "sms.sender"},
       {"[listen]\ntrusted_proxies = [1]\n", ":2: listen.trusted_proxies: wrong type"},
       {"[listen]\nprocesses = 0\n", ":2: listen.processes"},
+      {"[listen]\nhash_when_idle = 1\n", ":2: listen.hash_when_idle"},
       {"[listen\n", path.string() + ":1"},
   };
   for (const auto& t : errors) {
