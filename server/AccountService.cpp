@@ -625,6 +625,47 @@ bool AccountService::DecodeHeartBeat(std::span<const std::uint8_t> body, std::ui
   return text(userId) && text(token) && at == scratch.size();
 }
 
+void AccountService::LookUpTogether(
+    std::span<HeartBeatCheck> beats,
+    const std::function<void(HeartBeatCheck&, bool, const std::int64_t*)>& judge) {
+  // Up to 32 sessions in one statement, its list padded to a power of two so that a few
+  // statements (each prepared once per connection) cover every batch.
+  std::vector<HeartBeatCheck*> pending;
+  for (auto& beat : beats) {
+    if (!beat.refusal) pending.push_back(&beat);
+  }
+  db_.Read([&](DbTransaction& tx) {
+    for (std::size_t start = 0; start < pending.size(); start += 32) {
+      const std::size_t count = std::min<std::size_t>(32, pending.size() - start);
+      std::size_t slots = 1;
+      while (slots < count) slots *= 2;
+      std::string sql =
+          "SELECT token_hash, user_id, created_at, last_seen FROM sessions WHERE token_hash IN (";
+      std::vector<DbValue> params;
+      for (std::size_t i = 0; i < slots; ++i) {
+        sql += i ? ", ?" : "?";
+        const HeartBeatCheck& beat = *pending[start + std::min(i, count - 1)];
+        params.emplace_back(std::string(beat.tokenHash, sizeof beat.tokenHash));
+      }
+      sql += ")";
+      const auto rows = tx.Query(sql, params);
+      for (std::size_t i = 0; i < count; ++i) {
+        HeartBeatCheck& beat = *pending[start + i];
+        const std::string_view hash(beat.tokenHash, sizeof beat.tokenHash);
+        const DbRow* match = nullptr;
+        for (const auto& row : rows) {
+          if (AsText(row[0]) == hash) match = &row;
+        }
+        std::int64_t values[3] = {};
+        if (match) {
+          for (std::size_t c = 0; c < 3; ++c) values[c] = AsInt((*match)[c + 1]);
+        }
+        judge(beat, match != nullptr, values);
+      }
+    }
+  });
+}
+
 Reply AccountService::Busy() {
   return Fail(kServerBusy, kMsgBusy);
 }
@@ -663,29 +704,38 @@ std::int64_t AccountService::CheckHeartBeats(std::span<HeartBeatCheck> beats) {
     anyLookup = true;
   }
   if (!anyLookup) return now;
+  // Judges a session found as (user, created, last seen); `found` is false for none.
+  auto judge = [&](HeartBeatCheck& beat, bool found, const std::int64_t* row) {
+    if (!found || row[0] != beat.user) {
+      beat.refusal = Fail(kSessionInvalid, kMsgSessionInvalid);
+      return;
+    }
+    const std::int64_t lastSeen = row[2];
+    if (now - lastSeen >= kSessionIdle || now - row[1] >= kSessionLifetime) {
+      beat.refusal = Fail(kSessionExpired, kMsgSessionExpired);
+      beat.next = Next::Expire;
+    } else if (now - lastSeen >= kSessionRefreshStep) {
+      beat.next = Next::Refresh;
+    }
+  };
   // One snapshot for every lookup; the writes a few of them need follow on their own.
   try {
-    db_.Read([&](DbTransaction& tx) {
-      std::int64_t row[3];
-      for (auto& beat : beats) {
-        if (beat.refusal) continue;
-        const std::string_view hash(beat.tokenHash, sizeof beat.tokenHash);
-        if (!tx.QueryInts(
-                "SELECT user_id, created_at, last_seen FROM sessions WHERE token_hash = ?", {hash},
-                row) ||
-            row[0] != beat.user) {
-          beat.refusal = Fail(kSessionInvalid, kMsgSessionInvalid);
-          continue;
+    if (db_.StatementsAreRoundTrips()) {
+      LookUpTogether(beats, judge);
+    } else {
+      db_.Read([&](DbTransaction& tx) {
+        std::int64_t row[3];
+        for (auto& beat : beats) {
+          if (beat.refusal) continue;
+          const std::string_view hash(beat.tokenHash, sizeof beat.tokenHash);
+          judge(beat,
+                tx.QueryInts(
+                    "SELECT user_id, created_at, last_seen FROM sessions WHERE token_hash = ?",
+                    {hash}, row),
+                row);
         }
-        const std::int64_t lastSeen = row[2];
-        if (now - lastSeen >= kSessionIdle || now - row[1] >= kSessionLifetime) {
-          beat.refusal = Fail(kSessionExpired, kMsgSessionExpired);
-          beat.next = Next::Expire;
-        } else if (now - lastSeen >= kSessionRefreshStep) {
-          beat.next = Next::Refresh;
-        }
-      }
-    });
+      });
+    }
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("heartbeat failed: ") + e.what());
     for (auto& beat : beats) beat.refusal = Failed(e);

@@ -162,6 +162,10 @@ class AccountService {
   nlohmann::json LoginData(DbTransaction& tx, std::int64_t userId, const std::string& token,
                            std::int64_t now);
   Reply Guarded(const char* what, const std::function<Reply()>& work);
+  // The heartbeats' session lookups as a few statements of many sessions each (for a database
+  // reached over the network); `judge` gets each one's row (user, created, last seen) or none.
+  void LookUpTogether(std::span<HeartBeatCheck> beats,
+                      const std::function<void(HeartBeatCheck&, bool, const std::int64_t*)>& judge);
   // Runs a step; when it throws, logs, answers kServerBusy through `done` and returns false.
   bool Step(const char* what, const Done& done, const std::function<void()>& work);
 

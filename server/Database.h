@@ -59,6 +59,9 @@ class Database {
   // Brings the schema to the newest version (every process may call it at start).
   void Migrate();
   virtual std::string Kind() const = 0;
+  // True when each statement is a round trip to a database server: lookups are then better
+  // asked for together in one statement than one by one.
+  virtual bool StatementsAreRoundTrips() const { return false; }
 
  protected:
   // The column type of an auto-numbered primary key in this backend's dialect.

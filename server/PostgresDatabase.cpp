@@ -144,6 +144,7 @@ class PostgresDatabase : public Database {
   }
 
   std::string Kind() const override { return "postgresql"; }
+  bool StatementsAreRoundTrips() const override { return true; }
 
  protected:
   std::string AutoIdColumn() const override { return "BIGSERIAL PRIMARY KEY"; }

@@ -15,7 +15,8 @@
 # Cores: BENCH_CPUS lists the cores kept quiet for the benchmark, in order (default: all of
 # them); the server or nginx takes the first n, wrk the quiet ones left. A row that needs more
 # takes BENCH_SHARED_CPUS (cores other work may use, e.g. "8-14"; default none) and says so.
-# BENCH_ROUNDS (default 1) repeats the server-against-nginx rows, alternating the two.
+# BENCH_ROUNDS (default 1) repeats the server-against-nginx rows, alternating the two;
+# BENCH_PROXY_CORES (default 2) gives HAProxy that many of the cores after the nodes' four.
 set -uo pipefail
 build=${1:-build-release}
 cd "$(dirname "$0")/../.."
@@ -276,12 +277,14 @@ rest=("${quiet[@]:4}" "${shared[@]}")
 if command -v haproxy >/dev/null && [ -x /usr/lib/postgresql/15/bin/pg_ctl ] && [ "${#quiet[@]}" -ge 4 ] &&
   [ "${#rest[@]}" -ge 4 ]; then
   chmod 755 "$tmp"  # PostgreSQL runs as its own user when this script runs as root
-  proxy_cpus=$(join_cpus "${rest[@]:0:2}"); wrk2_cpus=$(join_cpus "${rest[@]:2}")
-  wrk2_t=$((${#rest[@]} - 2 > 8 ? 8 : ${#rest[@]} - 2))
+  pc=${BENCH_PROXY_CORES:-2}  # HAProxy's cores (and threads)
+  [ "$pc" -gt $((${#rest[@]} - 2)) ] && pc=$((${#rest[@]} - 2))
+  proxy_cpus=$(join_cpus "${rest[@]:0:pc}"); wrk2_cpus=$(join_cpus "${rest[@]:pc}")
+  wrk2_t=$((${#rest[@]} - pc > 8 ? 8 : ${#rest[@]} - pc))
   node1_cpus=$(join_cpus "${quiet[@]:0:2}"); node2_cpus=$(join_cpus "${quiet[@]:2:2}")
   export OVISEL_CLUSTER_DIR="$tmp/cluster" OVISEL_SERVER_BIN="$server_bin"
   export OVISEL_NODE_CPUS="$node1_cpus $node2_cpus" OVISEL_NODE_THREADS=2
-  export OVISEL_PROXY_CPUS="$proxy_cpus" OVISEL_PROXY_THREADS=2
+  export OVISEL_PROXY_CPUS="$proxy_cpus" OVISEL_PROXY_THREADS=$pc
   db_cpus=$(taskset -pc $$ | sed 's/.*: //')
   pg_rows() {  # label url cpus threads
     local out
