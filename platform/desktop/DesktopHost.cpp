@@ -574,13 +574,22 @@ bool DesktopHost::CountRedrawDifferences(long long& differing, std::string& erro
     error = "the picture is compared on the headless surface only";
     return false;
   }
-  std::vector<uint32_t> incremental, whole;
+  // The picture the frames left, a whole redraw, and a whole redraw in which every call is drawn
+  // in full, nothing cut away under opaque drawing: all three must agree.
+  std::vector<uint32_t> incremental, whole, uncut;
   bool drawn = Draw();
   if (!ReadPicture(renderer_, incremental, error)) return false;
   guiRenderer_->Invalidate();
   drawn = Draw() || drawn;
   if (!ReadPicture(renderer_, whole, error)) return false;
-  for (size_t i = 0; i < whole.size(); ++i) differing += incremental[i] != whole[i];
+  guiRenderer_->Invalidate();
+  guiRenderer_->cutCovered = false;
+  drawn = Draw() || drawn;
+  guiRenderer_->cutCovered = true;
+  if (!ReadPicture(renderer_, uncut, error)) return false;
+  guiRenderer_->Invalidate();
+  for (size_t i = 0; i < whole.size(); ++i)
+    differing += incremental[i] != whole[i] || whole[i] != uncut[i];
   if (drawn) SDL_RenderPresent(renderer_);
   return true;
 }
@@ -594,7 +603,7 @@ bool DesktopHost::MeasureFrames(int frames, nlohmann::ordered_json& out, std::st
     if (Draw()) SDL_RenderPresent(renderer_);
     return double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(freq);
   };
-  std::vector<double> full, idle, running;
+  std::vector<double> full, idle, running, drawing;
   for (int i = 0; i < frames; ++i) full.push_back(timeFrame(true));
   for (int i = 0; i < frames; ++i) idle.push_back(timeFrame(false));
   // Then frames as the program runs them, time passing: what moves or counts is drawn again.
@@ -605,9 +614,11 @@ bool DesktopHost::MeasureFrames(int frames, nlohmann::ordered_json& out, std::st
     uint64_t start = SDL_GetPerformanceCounter();
     Frame();
     running.push_back(double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(freq));
-    if (guiRenderer_->stats.framesPartial + guiRenderer_->stats.framesFull != drawn)
+    if (guiRenderer_->stats.framesPartial + guiRenderer_->stats.framesFull != drawn) {
       drawnShare += double(guiRenderer_->stats.lastDirtyPixels) /
                     (double(facts_.width) * facts_.height) / frames;
+      drawing.push_back(running.back());
+    }
   }
   const gui::RenderStats& after = guiRenderer_->stats;
   out["full"] = Summary(full);
@@ -617,6 +628,8 @@ bool DesktopHost::MeasureFrames(int frames, nlohmann::ordered_json& out, std::st
   out["running"]["partial"] = after.framesPartial - before.framesPartial;
   out["running"]["whole"] = after.framesFull - before.framesFull;
   out["running"]["drawn_share"] = drawnShare;  // of the screen's pixels, a frame on average
+  // The running frames that drew something (a countdown's tick, a step of an animation).
+  out["running"]["drawing_median_ms"] = Summary(drawing)["median_ms"];
   return true;
 }
 

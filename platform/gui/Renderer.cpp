@@ -169,6 +169,12 @@ void Renderer::ClearCache() {
   if (target_) SDL_DestroyTexture(target_);
   if (flat_) SDL_DestroyTexture(flat_);
   flat_ = nullptr;
+  if (backdrop_) SDL_DestroyTexture(backdrop_);
+  backdrop_ = nullptr;
+  backdropValid_ = false;
+  backdropList_.Clear();
+  stablePrefix_ = 0;
+  stableFrames_ = 0;
   list_.Clear();
   prev_.Clear();
   textureVersions_.clear();
@@ -238,6 +244,12 @@ void Renderer::Record(SDL_Renderer* renderer, GRoot& root) {
   outW_ = outW;
   outH_ = outH;
   Sweep();
+  std::size_t same = 0;
+  while (same < list_.cmds.size() && same < prev_.cmds.size() &&
+         SameCmd(list_, list_.cmds[same], prev_, prev_.cmds[same]))
+    ++same;
+  stableFrames_ = same == stablePrefix_ ? stableFrames_ + 1 : 0;
+  stablePrefix_ = same;
 }
 
 namespace {
@@ -263,6 +275,84 @@ SDL_Rect Around(double x0, double y0, double x1, double y1) {
   int l = static_cast<int>(std::floor(x0)) - 1, t = static_cast<int>(std::floor(y0)) - 1;
   int r = static_cast<int>(std::ceil(x1)) + 1, b = static_cast<int>(std::ceil(y1)) + 1;
   return {l, t, std::max(0, r - l), std::max(0, b - t)};
+}
+
+}  // namespace
+
+namespace {
+
+// Covers smaller than this are not worth cutting other drawing around.
+constexpr long long kMinCover = 64 * 64;
+
+long long Area(const SDL_Rect& r) {
+  return r.w > 0 && r.h > 0 ? static_cast<long long>(r.w) * r.h : 0;
+}
+
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+SDL_Rect Shrunk(const SDL_Rect& r, int by) {
+  return {r.x + by, r.y + by, std::max(0, r.w - 2 * by), std::max(0, r.h - 2 * by)};
+}
+
+// Adds the parts of `p` outside `hole` (at most four bands) to `out`.
+void AddOutside(const SDL_Rect& p, const SDL_Rect& hole, std::vector<SDL_Rect>& out) {
+  SDL_Rect in;
+  if (!SDL_IntersectRect(&p, &hole, &in)) {
+    out.push_back(p);
+    return;
+  }
+  if (in.y > p.y) out.push_back({p.x, p.y, p.w, in.y - p.y});
+  if (in.y + in.h < p.y + p.h) out.push_back({p.x, in.y + in.h, p.w, p.y + p.h - in.y - in.h});
+  if (in.x > p.x) out.push_back({p.x, in.y, in.x - p.x, in.h});
+  if (in.x + in.w < p.x + p.w) out.push_back({in.x + in.w, in.y, p.x + p.w - in.x - in.w, in.h});
+}
+
+// The largest rectangle of fully opaque pixels of an ARGB surface, searched among the rows'
+// opaque runs through the centre column (the whole picture when it is all opaque).
+SDL_Rect OpaqueArea(const SDL_Surface* s) {
+  const int w = s->w, h = s->h;
+  if (static_cast<long long>(w) * h < kMinCover || s->format->format != SDL_PIXELFORMAT_ARGB8888)
+    return {0, 0, 0, 0};
+  auto row = [&](int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                           static_cast<size_t>(y) * s->pitch);
+  };
+  bool all = true;
+  for (int y = 0; y < h && all; ++y) {
+    const Uint32* r = row(y);
+    for (int x = 0; x < w; ++x)
+      if ((r[x] >> 24) != 0xFF) {
+        all = false;
+        break;
+      }
+  }
+  if (all) return {0, 0, w, h};
+  const int cx = w / 2;
+  std::vector<int> left(static_cast<size_t>(h), 0), right(static_cast<size_t>(h), 0);
+  for (int y = 0; y < h; ++y) {
+    const Uint32* r = row(y);
+    if ((r[cx] >> 24) != 0xFF) continue;
+    int l = cx, e = cx + 1;
+    while (l > 0 && (r[l - 1] >> 24) == 0xFF) --l;
+    while (e < w && (r[e] >> 24) == 0xFF) ++e;
+    left[static_cast<size_t>(y)] = l;
+    right[static_cast<size_t>(y)] = e;
+  }
+  SDL_Rect best{0, 0, 0, 0};
+  const int step = std::max(1, h / 64);
+  for (int a = 0; a < h; a += step) {
+    int l = left[static_cast<size_t>(a)], e = right[static_cast<size_t>(a)];
+    for (int b = a; b < h && e > l; ++b) {
+      l = std::max(l, left[static_cast<size_t>(b)]);
+      e = std::min(e, right[static_cast<size_t>(b)]);
+      if (e <= l) break;
+      if (static_cast<long long>(e - l) * (b - a + 1) > Area(best)) best = {l, a, e - l, b - a + 1};
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -333,9 +423,15 @@ bool Renderer::Update(SDL_Renderer* renderer, GRoot& root, SDL_Color background,
   SDL_GetRenderDrawColor(renderer, &savedR, &savedG, &savedB, &savedA);
   SDL_GetRenderDrawBlendMode(renderer, &savedBlend);
   SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, background.a);
+  // The background is not seen where one call's opaque drawing covers the whole area.
+  SDL_Rect whole{0, 0, outW_, outH_};
+  const SDL_Rect& cleared = full ? whole : area;
+  const bool covered =
+      cutCovered && std::any_of(list_.cmds.begin(), list_.cmds.end(),
+                                [&](const Cmd& c) { return Contains(c.cover, cleared); });
   if (full) {
     SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_RenderClear(renderer);
+    if (!covered) SDL_RenderClear(renderer);
     Replay(nullptr);
     if (blurOn) ApplyBlur(nullptr, outW_, outH_);
     ++stats.framesFull;
@@ -343,7 +439,7 @@ bool Renderer::Update(SDL_Renderer* renderer, GRoot& root, SDL_Color background,
   } else {
     SDL_RenderSetClipRect(renderer, &area);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRect(renderer, &area);
+    if (!covered) SDL_RenderFillRect(renderer, &area);
     Replay(&area);
     ++stats.framesPartial;
     stats.lastDirtyPixels = static_cast<long long>(area.w) * area.h;
@@ -383,7 +479,64 @@ void Renderer::Finish(Cmd& c, SDL_Rect bounds) {
   if (c.clipped && !SDL_IntersectRect(&bounds, &c.clip, &out)) return;  // draws nothing
   if (out.w <= 0 || out.h <= 0) return;
   c.bounds = out;
+  c.cover = CoverOf(c);
   list_.cmds.push_back(c);
+}
+
+void Renderer::TouchFrom(SDL_Texture* tex, const SDL_Surface* s) {
+  Touch(tex);
+  SDL_Rect area = s ? OpaqueArea(s) : SDL_Rect{0, 0, 0, 0};
+  if (Area(area) >= kMinCover) opaqueAreas_[tex] = area;
+}
+
+SDL_Rect Renderer::CoverOf(const Cmd& c) const {
+  const SDL_Rect none{0, 0, 0, 0};
+  SDL_Rect r = none;
+  switch (c.kind) {
+    case Cmd::Copy: {
+      // An unblended copy replaces what it covers, whatever its alpha.
+      if (c.blend == SDL_BLENDMODE_NONE) {
+        r = c.rigid ? Shrunk(c.dst, 1) : c.dst;
+        break;
+      }
+      if (c.blend != SDL_BLENDMODE_BLEND || c.color.a != 255) return none;
+      auto it = opaqueAreas_.find(c.texture);
+      if (it == opaqueAreas_.end()) return none;
+      const SDL_Rect& opaque = it->second;
+      if (c.rigid) {
+        // Stretched: opaque where its whole source is, a pixel in from its edges.
+        if (!Contains(opaque, c.src)) return none;
+        r = Shrunk(c.dst, 1);
+      } else {
+        SDL_Rect in;
+        if (!SDL_IntersectRect(&opaque, &c.src, &in)) return none;
+        r = {c.dst.x + in.x - c.src.x, c.dst.y + in.y - c.src.y, in.w, in.h};
+      }
+      break;
+    }
+    case Cmd::Fill:
+    case Cmd::FillF: {
+      const bool opaque =
+          c.blend == SDL_BLENDMODE_NONE || (c.blend == SDL_BLENDMODE_BLEND && c.color.a == 255);
+      if (!opaque) return none;
+      if (c.kind == Cmd::Fill) {
+        r = c.dst;
+      } else {
+        // Whole pixels surely inside, however the renderer rounds the rectangle.
+        const int x0 = static_cast<int>(std::floor(c.dstF.x)) + 1;
+        const int y0 = static_cast<int>(std::floor(c.dstF.y)) + 1;
+        const int x1 = static_cast<int>(std::floor(c.dstF.x + c.dstF.w)) - 1;
+        const int y1 = static_cast<int>(std::floor(c.dstF.y + c.dstF.h)) - 1;
+        r = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+      }
+      break;
+    }
+    default:
+      return none;
+  }
+  SDL_Rect out;
+  if (Area(r) == 0 || !SDL_IntersectRect(&r, &c.bounds, &out)) return none;
+  return out;
 }
 
 void Renderer::OutCopy(SDL_Texture* tex, const SDL_Rect* src, const SDL_Rect* dst) {
@@ -462,37 +615,137 @@ void Renderer::OutFills(const SDL_FRect* r, int n) {
   Finish(c, Around(x0, y0, x1, y1));
 }
 
-void Renderer::ReplayList(const DrawList& list, const SDL_Rect* area) {
-  // What lies under an opaque copy that covers the whole area (a full-screen video) is not seen:
+void Renderer::Replay(const SDL_Rect* area) {
+  const std::size_t held = BackdropCalls();
+  if (held > 0) {
+    ++stats.backdropCopies;
+    ReplayList(list_, area, held, list_.cmds.size(), backdrop_);
+  } else {
+    ReplayList(list_, area);
+  }
+}
+
+bool Renderer::CanKeepBackdrop() const {
+  // Only where the picture is made exactly as the output would be: the software renderer on a
+  // surface (the same blending on the same pixel format), not a window.
+  SDL_RendererInfo info;
+  return cutCovered && SDL_RenderGetWindow(sdl_) == nullptr && SDL_RenderTargetSupported(sdl_) &&
+         SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+std::size_t Renderer::BackdropCalls() {
+  if (!CanKeepBackdrop()) {
+    backdropValid_ = false;
+    return 0;
+  }
+  const SDL_Rect whole{0, 0, outW_, outH_};
+  // What drawing calls [from, to) costs, in plain copies of a pixel: blended pixels cost
+  // several plain ones.
+  auto cost = [&](std::size_t from, std::size_t to) {
+    long long sum = 0;
+    for (std::size_t i = from; i < to; ++i)
+      sum += Area(list_.cmds[i].bounds) * (list_.cmds[i].blend == SDL_BLENDMODE_NONE ? 1 : 4);
+    return sum;
+  };
+  // A start that stayed the same over the last three frames.
+  const std::size_t calls = stableFrames_ >= 2 ? std::min(stablePrefix_, list_.cmds.size()) : 0;
+  const std::size_t kept = backdropList_.cmds.size();
+  if (backdropValid_ && backdropW_ == outW_ && backdropH_ == outH_ && kept <= list_.cmds.size()) {
+    bool same = true;
+    for (std::size_t i = 0; i < kept && same; ++i)
+      same = SameCmd(list_, list_.cmds[i], backdropList_, backdropList_.cmds[i]);
+    // Kept unless the still start has grown by a good deal of drawing (a panel's layers have
+    // come to rest over it).
+    if (same && (calls <= kept || cost(kept, calls) < Area(whole) / 4)) return kept;
+  }
+  backdropValid_ = false;
+  // Made when it holds a picture over the whole output (so nothing beneath it shows) and more
+  // drawing than one plain copy of the output.
+  if (calls < 2) return 0;
+  bool coversAll = false;
+  for (std::size_t i = 0; i < calls && !coversAll; ++i)
+    coversAll = Contains(list_.cmds[i].cover, whole);
+  if (!coversAll || cost(0, calls) < 3 * Area(whole)) return 0;
+  if (!backdrop_ || backdropW_ != outW_ || backdropH_ != outH_) {
+    if (backdrop_) SDL_DestroyTexture(backdrop_);
+    backdrop_ =
+        SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+    backdropW_ = outW_;
+    backdropH_ = outH_;
+    if (!backdrop_) return 0;
+    SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+  }
+  SDL_Rect savedClip;
+  SDL_RenderGetClipRect(sdl_, &savedClip);
+  const bool clipped = SDL_RenderIsClipEnabled(sdl_);
+  if (SDL_SetRenderTarget(sdl_, backdrop_) != 0) return 0;
+  ReplayList(list_, nullptr, 0, calls);
+  SDL_SetRenderTarget(sdl_, nullptr);
+  SDL_RenderSetClipRect(sdl_, clipped ? &savedClip : nullptr);
+  backdropList_ = list_;
+  backdropList_.cmds.resize(calls);
+  backdropValid_ = true;
+  ++stats.backdropsMade;
+  return calls;
+}
+
+void Renderer::ReplayList(const DrawList& list, const SDL_Rect* area, std::size_t from,
+                          std::size_t to, SDL_Texture* base) {
+  to = std::min(to, list.cmds.size());
+  // What lies under a plain copy that covers the whole area (a full-screen video) is not seen:
   // drawing starts with the last such copy.
   const SDL_Rect whole = area ? *area : SDL_Rect{0, 0, outW_, outH_};
-  std::size_t start = 0;
-  for (std::size_t i = list.cmds.size(); i-- > 0;) {
+  for (std::size_t i = to; i-- > from;) {
     const Cmd& c = list.cmds[i];
     if (c.kind != Cmd::Copy || c.blend != SDL_BLENDMODE_NONE) continue;
     SDL_Rect covered;
     if (SDL_IntersectRect(&c.bounds, &whole, &covered) && SameRect(covered, whole)) {
-      start = i;
+      stats.coveredCommands += static_cast<long long>(i - from) + (base ? 1 : 0);
+      from = i;
+      base = nullptr;
       break;
     }
   }
-  stats.coveredCommands += static_cast<long long>(start);
-  for (std::size_t i = start; i < list.cmds.size(); ++i) {
-    const Cmd& c = list.cmds[i];
-    SDL_Rect clip;
-    if (area) {
-      if (!SDL_IntersectRect(&c.bounds, area, &clip)) continue;
-      if (c.clipped) {
-        SDL_Rect both;
-        if (!SDL_IntersectRect(&c.clip, area, &both)) continue;
-        clip = both;
-      } else {
-        clip = *area;
-      }
-      SDL_RenderSetClipRect(sdl_, &clip);
-    } else {
-      SDL_RenderSetClipRect(sdl_, c.clipped ? &c.clip : nullptr);
+  // The larger opaque covers, in drawing order: what a call draws under a later cover is cut
+  // away (or the call skipped), since that cover sets those pixels whatever lies beneath.
+  std::vector<std::pair<std::size_t, SDL_Rect>> covers;
+  for (std::size_t i = from; i < to; ++i) {
+    SDL_Rect k = list.cmds[i].cover;
+    if (!cutCovered || Area(k) < kMinCover) continue;
+    if (area && !SDL_IntersectRect(&list.cmds[i].cover, area, &k)) continue;
+    covers.emplace_back(i, k);
+  }
+  constexpr std::size_t kMaxPieces = 16;
+  std::vector<SDL_Rect> pieces, next;
+  std::size_t firstCover = 0;
+  // The pieces of `start` that no cover after call `i` hides.
+  auto visible = [&](SDL_Rect start, std::size_t i) {
+    while (firstCover < covers.size() && covers[firstCover].first <= i) ++firstCover;
+    pieces.assign(1, start);
+    for (std::size_t k = firstCover; k < covers.size() && !pieces.empty(); ++k) {
+      next.clear();
+      for (const SDL_Rect& p : pieces) AddOutside(p, covers[k].second, next);
+      if (next.size() > kMaxPieces) break;  // cut no finer: drawn over, as before
+      std::swap(pieces, next);
     }
+  };
+  if (base && from > 0) {
+    // The picture of calls [0, from), where no later call covers it.
+    SDL_Rect all{0, 0, outW_, outH_};
+    if (!area || SDL_IntersectRect(area, &all, &all)) {
+      visible(all, from - 1);
+      for (const SDL_Rect& p : pieces) {
+        SDL_RenderSetClipRect(sdl_, &p);
+        SDL_RenderCopy(sdl_, base, &p, &p);
+      }
+    }
+  }
+  for (std::size_t i = from; i < to; ++i) {
+    const Cmd& c = list.cmds[i];
+    SDL_Rect start = c.bounds;
+    if (area && !SDL_IntersectRect(&c.bounds, area, &start)) continue;
+    visible(start, i);
+    if (pieces.empty()) continue;
     if (c.texture) {
       SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
       SDL_SetTextureAlphaMod(c.texture, c.color.a);
@@ -501,32 +754,72 @@ void Renderer::ReplayList(const DrawList& list, const SDL_Rect* area) {
       SDL_SetRenderDrawColor(sdl_, c.color.r, c.color.g, c.color.b, c.color.a);
       SDL_SetRenderDrawBlendMode(sdl_, c.blend);
     }
-    switch (c.kind) {
-      case Cmd::Copy:
-        SDL_RenderCopy(sdl_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst);
-        break;
-      case Cmd::CopyEx:
-        SDL_RenderCopyEx(sdl_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst, 0, nullptr,
-                         static_cast<SDL_RendererFlip>(c.flip));
-        break;
-      case Cmd::Geometry:
-        SDL_RenderGeometry(sdl_, c.texture, list.vertices.data() + c.first,
-                           static_cast<int>(c.count),
-                           c.indexCount ? list.indices.data() + c.firstIndex : nullptr,
-                           static_cast<int>(c.indexCount));
-        break;
-      case Cmd::Fill:
-        SDL_RenderFillRect(sdl_, &c.dst);
-        break;
-      case Cmd::FillF:
-        SDL_RenderFillRectF(sdl_, &c.dstF);
-        break;
-      case Cmd::FillsF:
-        SDL_RenderFillRectsF(sdl_, list.rects.data() + c.first, static_cast<int>(c.count));
-        break;
+    if (c.rigid) {
+      // Drawn whole (its pixels depend on where a clip cuts it), in the area.
+      SDL_Rect clip;
+      if (area) {
+        clip = *area;
+        if (c.clipped && !SDL_IntersectRect(&c.clip, area, &clip)) continue;
+        SDL_RenderSetClipRect(sdl_, &clip);
+      } else {
+        SDL_RenderSetClipRect(sdl_, c.clipped ? &c.clip : nullptr);
+      }
+      Issue(list, c);
+      continue;
+    }
+    // A plain copy's own opaque part is copied unblended: an opaque pixel blended over anything
+    // is that pixel.
+    const bool split = cutCovered && c.kind == Cmd::Copy && c.blend == SDL_BLENDMODE_BLEND &&
+                       Area(c.cover) >= kMinCover && c.color.r == 255 && c.color.g == 255 &&
+                       c.color.b == 255 && c.color.a == 255;
+    for (const SDL_Rect& p : pieces) {
+      if (!split) {
+        SDL_RenderSetClipRect(sdl_, &p);
+        Issue(list, c);
+        continue;
+      }
+      SDL_Rect inner;
+      if (SDL_IntersectRect(&p, &c.cover, &inner)) {
+        SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+        SDL_RenderSetClipRect(sdl_, &inner);
+        Issue(list, c);
+        SDL_SetTextureBlendMode(c.texture, c.blend);
+      }
+      next.clear();
+      AddOutside(p, c.cover, next);
+      for (const SDL_Rect& q : next) {
+        SDL_RenderSetClipRect(sdl_, &q);
+        Issue(list, c);
+      }
     }
   }
   SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+void Renderer::Issue(const DrawList& list, const Cmd& c) {
+  switch (c.kind) {
+    case Cmd::Copy:
+      SDL_RenderCopy(sdl_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst);
+      break;
+    case Cmd::CopyEx:
+      SDL_RenderCopyEx(sdl_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst, 0, nullptr,
+                       static_cast<SDL_RendererFlip>(c.flip));
+      break;
+    case Cmd::Geometry:
+      SDL_RenderGeometry(sdl_, c.texture, list.vertices.data() + c.first, static_cast<int>(c.count),
+                         c.indexCount ? list.indices.data() + c.firstIndex : nullptr,
+                         static_cast<int>(c.indexCount));
+      break;
+    case Cmd::Fill:
+      SDL_RenderFillRect(sdl_, &c.dst);
+      break;
+    case Cmd::FillF:
+      SDL_RenderFillRectF(sdl_, &c.dstF);
+      break;
+    case Cmd::FillsF:
+      SDL_RenderFillRectsF(sdl_, list.rects.data() + c.first, static_cast<int>(c.count));
+      break;
+  }
 }
 
 bool Renderer::SameCmd(const DrawList& a, const Cmd& x, const DrawList& b, const Cmd& y) const {
@@ -1227,7 +1520,7 @@ void Renderer::DrawImage(std::uint64_t owner, const void* key, SDL_Texture* tex,
       if (!out) return;
       ++stats.picturesPrepared;
       e.texture = SDL_CreateTextureFromSurface(sdl_, out);
-      if (e.texture) Touch(e.texture);
+      if (e.texture) TouchFrom(e.texture, out);
       SDL_FreeSurface(out);
     }
     if (!e.texture) return;
@@ -1378,7 +1671,7 @@ bool Renderer::DrawGraphSprite(GObject& obj, const Chain& chain, double alpha) {
       fill(0, g.color());
     }
     e.texture = SDL_CreateTextureFromSurface(sdl_, out);
-    if (e.texture) Touch(e.texture);
+    if (e.texture) TouchFrom(e.texture, out);
     SDL_FreeSurface(out);
     if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
   }
@@ -1428,7 +1721,7 @@ SDL_Texture* Renderer::TextureFor(const void* key, const std::vector<std::uint8_
             }
         }
         tex = SDL_CreateTextureFromSurface(sdl_, s);
-        if (tex) Touch(tex);
+        if (tex) TouchFrom(tex, s);
         if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         surfaces_[key] = s;  // kept to prepare stretched copies
         opaque_[key] = opaque;

@@ -35,6 +35,8 @@ struct RenderStats {
   long long lastDirtyPixels = 0;  // pixels the last drawing Update covered
   // Drawing left out because an opaque picture over the whole area hid it.
   long long coveredCommands = 0;
+  long long backdropsMade = 0;   // pictures of a still start of the drawing made
+  long long backdropCopies = 0;  // drawings that began with such a picture
 };
 
 class Renderer {
@@ -67,6 +69,9 @@ class Renderer {
   // is the finest; each level above halves the resolution it is computed at).
   const engine::BlurEffect* blur = &engine::BlurEffect::Main();
   RenderStats stats;
+  // Drawing that a later opaque call covers is cut away, and opaque parts of blended copies are
+  // copied plainly. Off, every call is drawn whole as listed (the same pixels, more slowly).
+  bool cutCovered = true;
 
   // One step of the mapping from an object's units to window pixels.
   struct Level {
@@ -154,6 +159,9 @@ class Renderer {
     std::uint32_t first = 0, count = 0;            // vertices or rectangles in the pools
     std::uint32_t firstIndex = 0, indexCount = 0;  // geometry indices
     SDL_Rect bounds{};                             // the pixels it can touch
+    // The pixels it sets whatever lies beneath (opaque drawing, or a copy that replaces):
+    // what earlier calls draw there is never seen.
+    SDL_Rect cover{};
   };
   struct DrawList {
     std::vector<Cmd> cmds;
@@ -170,8 +178,13 @@ class Renderer {
   // Lists the whole frame's drawing into list_ (nothing is drawn).
   void Record(SDL_Renderer* renderer, GRoot& root);
   // Draws list_, all of it or the part that touches `area` (clipped to it).
-  void Replay(const SDL_Rect* area) { ReplayList(list_, area); }
-  void ReplayList(const DrawList& list, const SDL_Rect* area);
+  void Replay(const SDL_Rect* area);
+  // Draws calls [from, to) of `list`, all of it or the part that touches `area` (clipped to
+  // it), over `base` (a picture of the whole output copied first) when given.
+  void ReplayList(const DrawList& list, const SDL_Rect* area, std::size_t from = 0,
+                  std::size_t to = SIZE_MAX, SDL_Texture* base = nullptr);
+  // One call of the list as it stands, under the clip set now.
+  void Issue(const DrawList& list, const Cmd& c);
   bool SameList(const DrawList& a, const DrawList& b) const;
   bool SameCmd(const DrawList& a, const Cmd& x, const DrawList& b, const Cmd& y) const;
   // The area whose pixels differ between prev_ and list_; false when there is none.
@@ -184,18 +197,41 @@ class Renderer {
   void OutFill(const SDL_Rect* r);
   void OutFillF(const SDL_FRect* r);
   void OutFills(const SDL_FRect* r, int n);
-  // Marks a texture's pixels as new (made or written).
-  void Touch(SDL_Texture* tex) { textureVersions_[tex] = ++textureCounter_; }
+  // Marks a texture's pixels as new (made or written); what was known of their opacity is
+  // forgotten.
+  void Touch(SDL_Texture* tex) {
+    textureVersions_[tex] = ++textureCounter_;
+    opaqueAreas_.erase(tex);
+  }
+  // Touch for a texture made from `s` (32-bit ARGB), remembering the largest rectangle of its
+  // fully opaque pixels found about its centre.
+  void TouchFrom(SDL_Texture* tex, const SDL_Surface* s);
+  // The opaque pixels of `c`'s drawing, on the output.
+  SDL_Rect CoverOf(const Cmd& c) const;
   std::uint64_t VersionOf(SDL_Texture* tex) const;
 
+  // How many calls at the start of list_ the backdrop picture holds, made anew when a still
+  // start is worth it; 0 when none is used.
+  std::size_t BackdropCalls();
+  bool CanKeepBackdrop() const;
+
   DrawList list_, prev_;
-  bool valid_ = false;  // prev_ is what the output shows
+  // The still start of the frame's drawing (the layers under a panel, say) drawn once into a
+  // picture of the whole output, copied while the calls it holds stay the same.
+  SDL_Texture* backdrop_ = nullptr;
+  int backdropW_ = 0, backdropH_ = 0;
+  DrawList backdropList_;  // the calls it holds
+  bool backdropValid_ = false;
+  std::size_t stablePrefix_ = 0;  // calls at the start the same as the frame before's
+  int stableFrames_ = 0;          // frames in a row with that same count
+  bool valid_ = false;            // prev_ is what the output shows
   int prevW_ = 0, prevH_ = 0, outW_ = 0, outH_ = 0;
   SDL_Color prevBackground_{};
   bool blurred_ = false;  // the frame drawn has the blur over it
   double prevBlurRadius_ = 0;
   int prevBlurFilter_ = 0;
   std::map<SDL_Texture*, std::uint64_t> textureVersions_;
+  std::map<SDL_Texture*, SDL_Rect> opaqueAreas_;  // in texture pixels
   std::uint64_t textureCounter_ = 0;
 
   SDL_Renderer* sdl_ = nullptr;

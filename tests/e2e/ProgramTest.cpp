@@ -697,3 +697,53 @@ TEST_F(Program, EveryScreensPictureEqualsAWholeRedrawAfterChanges) {
   }
 }
 #endif
+
+#if OVISEL_PROGRAM_HAS_LOGIN && defined(OVISEL_PANEL_ROUTES)
+// The routes to the panels that open only inside a screen ("== NAME", then its commands).
+std::vector<std::pair<std::string, std::string>> PanelRoutes() {
+  std::vector<std::pair<std::string, std::string>> routes;
+  std::ifstream in(OVISEL_PANEL_ROUTES);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    if (line.rfind("== ", 0) == 0) {
+      routes.emplace_back(line.substr(3), "");
+    } else if (!routes.empty()) {
+      routes.back().second += line + "\n";
+    }
+  }
+  return routes;
+}
+
+// The same on every panel the frame benchmark opens: each reached from a fresh start, then
+// changed by time, a tap at the centre and more time.
+TEST_F(Program, EveryPanelsPictureEqualsAWholeRedrawAfterChanges) {
+  const auto routes = PanelRoutes();
+  ASSERT_GE(routes.size(), 10u) << OVISEL_PANEL_ROUTES;
+  const std::pair<int, int> sizes[] = {{1280, 720}, {2400, 1080}};
+  for (const auto& [w, h] : sizes) {
+    for (const auto& [name, route] : routes) {
+      fs::remove_all(data_);
+      std::string changes = "expect-redraw-same\nwait 0.2\nexpect-redraw-same\n";
+      changes += "tap-at " + std::to_string(w / 2) + " " + std::to_string(h / 2) +
+                 "\nwait 0.1\nexpect-redraw-same\nwait 1\nexpect-redraw-same\n";
+      ProgramRun r = Run({"--script", "-"}, "size " + std::to_string(w) + "x" + std::to_string(h) +
+                                                "\nwait 1\n" + route + changes + "quit\n");
+      std::istringstream lines(r.out);
+      int checked = 0;
+      for (std::string line; std::getline(lines, line);) {
+        auto reply = nlohmann::json::parse(line);
+        const std::string command = reply.value("command", "");
+        if (command != "expect-redraw-same") {
+          // The way there must hold, or the panel measured is not the one named.
+          EXPECT_EQ(reply["ok"], true) << w << "x" << h << " " << name << ": " << reply;
+          continue;
+        }
+        EXPECT_EQ(reply["ok"], true) << w << "x" << h << " " << name << ": " << reply;
+        ++checked;
+      }
+      EXPECT_EQ(checked, 4) << w << "x" << h << " " << name << ": the run ended early (exit "
+                            << r.exitCode << "): " << r.err;
+    }
+  }
+}
+#endif

@@ -1,8 +1,10 @@
-// Opens every registered screen and panel of the program in turn (headless, 1920x1080) and
-// reports, for each, a frame that draws the whole picture afresh and a frame in which nothing
-// changed (medians of 30, in milliseconds), and frames as the program runs them (time passing)
-// with the share of the screen's pixels they drew on average. The heaviest of each is the
-// headline.
+// Opens every registered screen of the program, and every panel that opens only from inside a
+// screen (by the routes in tests/e2e/panels/routes.txt), in turn, headless at 1920x1080, and
+// reports for each a frame that draws the whole picture afresh and a frame in which nothing
+// changed (medians of 30, in milliseconds), and frames as the program runs them (time passing):
+// their median, the median of those that drew something (a countdown's tick, a step of an
+// animation) and the share of the screen's pixels they drew on average. The heaviest of each is
+// the headline.
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,8 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs the program on a script and returns its standard output, one JSON reply a line.
+// Runs the program on a script, with a data folder of its own (a first start), and returns its
+// standard output, one JSON reply a line.
 std::vector<nlohmann::json> Run(const fs::path& dir, const std::string& script) {
+  fs::remove_all(dir / "data");
   std::ofstream(dir / "s.txt") << script;
   std::string command = std::string(OVISEL_PROGRAM) + " --headless --data " +
                         (dir / "data").string() + " --script - < " + (dir / "s.txt").string() +
@@ -37,6 +41,12 @@ std::vector<nlohmann::json> Run(const fs::path& dir, const std::string& script) 
   }
   return replies;
 }
+
+struct Measured {
+  std::string name;
+  double full = 0, idle = 0, running = 0, drawing = 0, drawnShare = 0;
+  std::string error;
+};
 
 }  // namespace
 
@@ -58,41 +68,71 @@ int main() {
     std::cerr << "the program listed no screens\n";
     return 1;
   }
-  // The login screen as start-up leaves it, then each screen opened over it, on its own run so
-  // that what one screen leaves behind does not weigh on the next.
-  std::vector<std::string> names = {"(start-up: Login)"};
-  names.insert(names.end(), screens.begin(), screens.end());
-  double worstFull = 0, worstIdle = 0;
-  std::string worstFullName, worstIdleName;
-  std::printf("%-28s %10s %10s %12s %8s\n", "screen", "full ms", "idle ms", "running ms",
-              "drawn %");
-  for (const std::string& name : names) {
-    bool startup = name[0] == '(';
-    std::string script = "wait 1\n";
-    if (!startup) script += "open " + name + "\nwait 1.5\n";
-    script += "frame-cost 30\nquit\n";
-    auto replies = Run(dir, script);
+  // The login screen as start-up leaves it, each screen opened over it, then each panel at the
+  // end of its route; each on its own run, so that what one leaves behind does not weigh on the
+  // next.
+  std::vector<std::pair<std::string, std::string>> runs = {{"(start-up: Login)", ""}};
+  for (const std::string& name : screens) runs.emplace_back(name, "open " + name + "\n");
+  std::ifstream routes(OVISEL_PANEL_ROUTES);
+  for (std::string line; std::getline(routes, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    if (line.rfind("== ", 0) == 0)
+      runs.emplace_back("panel " + line.substr(3), "");
+    else if (runs.size() > screens.size() + 1)
+      runs.back().second += line + "\n";
+  }
+  std::vector<Measured> results;
+  for (const auto& [name, route] : runs) {
+    auto replies = Run(dir, "wait 1\n" + route + "wait 1.5\nframe-cost 30\nquit\n");
+    Measured m;
+    m.name = name;
     const nlohmann::json* cost = nullptr;
-    for (const auto& r : replies)
+    for (const auto& r : replies) {
+      // Start-up's own screen is open already: it is measured as it stands.
+      const std::string error = r.value("error", "");
+      if (r.value("ok", true) == false && m.error.empty() &&
+          error.find("is open already") == std::string::npos)
+        m.error = error;
       if (r.contains("result") && r["result"].is_object() && r["result"].contains("full"))
         cost = &r;
-    if (!cost) {
-      std::string why;
-      for (const auto& r : replies)
-        if (r.value("ok", true) == false) why = r.value("error", "");
-      std::printf("%-28s %s\n", name.c_str(), ("not measured: " + why).c_str());
+    }
+    if (!cost || !m.error.empty()) {
+      if (m.error.empty()) m.error = "no frame-cost answer";
+      results.push_back(m);
       continue;
     }
-    double full = (*cost)["result"]["full"]["median_ms"];
-    double idle = (*cost)["result"]["idle"]["median_ms"];
     const auto& running = (*cost)["result"]["running"];
-    std::printf("%-28s %10.3f %10.3f %12.3f %8.1f\n", name.c_str(), full, idle,
-                running["median_ms"].get<double>(), 100 * running["drawn_share"].get<double>());
-    if (full > worstFull) worstFull = full, worstFullName = name;
-    if (idle > worstIdle) worstIdle = idle, worstIdleName = name;
+    m.full = (*cost)["result"]["full"]["median_ms"];
+    m.idle = (*cost)["result"]["idle"]["median_ms"];
+    m.running = running["median_ms"];
+    m.drawing = running.value("drawing_median_ms", 0.0);
+    m.drawnShare = running["drawn_share"];
+    results.push_back(m);
   }
-  std::printf("heaviest full redraw: %.3f ms (%s)\nheaviest idle frame: %.3f ms (%s)\n", worstFull,
-              worstFullName.c_str(), worstIdle, worstIdleName.c_str());
+  // Heaviest full redraw first.
+  std::stable_sort(results.begin(), results.end(), [](const Measured& a, const Measured& b) {
+    return a.error.empty() && (!b.error.empty() || a.full > b.full);
+  });
+  std::printf("%-40s %9s %9s %11s %11s %8s\n", "screen or panel", "full ms", "idle ms",
+              "running ms", "drawing ms", "drawn %");
+  const Measured* worstFull = nullptr;
+  const Measured* worstIdle = nullptr;
+  int failed = 0;
+  for (const Measured& m : results) {
+    if (!m.error.empty()) {
+      std::printf("%-40s not measured: %s\n", m.name.c_str(), m.error.c_str());
+      ++failed;
+      continue;
+    }
+    std::printf("%-40s %9.3f %9.3f %11.3f %11.3f %8.1f\n", m.name.c_str(), m.full, m.idle,
+                m.running, m.drawing, 100 * m.drawnShare);
+    if (!worstFull || m.full > worstFull->full) worstFull = &m;
+    if (!worstIdle || m.idle > worstIdle->idle) worstIdle = &m;
+  }
+  if (worstFull && worstIdle) {
+    std::printf("heaviest full redraw: %.3f ms (%s)\nheaviest idle frame: %.3f ms (%s)\n",
+                worstFull->full, worstFull->name.c_str(), worstIdle->idle, worstIdle->name.c_str());
+  }
   fs::remove_all(dir);
-  return 0;
+  return failed == 0 ? 0 : 1;
 }

@@ -76,6 +76,8 @@ void BM_HistoryPanelScrollingFrame(benchmark::State& state) {
     }
     history.Step();
   }
+  state.counters["backdrops_made"] = static_cast<double>(history.renderer->stats.backdropsMade);
+  state.counters["backdrop_copies"] = static_cast<double>(history.renderer->stats.backdropCopies);
 }
 BENCHMARK(BM_HistoryPanelScrollingFrame)
     ->Unit(benchmark::kMillisecond)
