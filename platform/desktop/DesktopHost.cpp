@@ -597,13 +597,18 @@ bool DesktopHost::CountRedrawDifferences(long long& differing, std::string& erro
 bool DesktopHost::MeasureFrames(int frames, nlohmann::ordered_json& out, std::string& error) {
   if (!Open(error)) return false;
   uint64_t freq = SDL_GetPerformanceFrequency();
-  auto timeFrame = [&](bool whole) {
+  auto timeFrame = [&](bool whole, bool cold = false) {
     if (whole) guiRenderer_->Invalidate();
+    if (cold) guiRenderer_->ForgetBackdrop();
     uint64_t start = SDL_GetPerformanceCounter();
     if (Draw()) SDL_RenderPresent(renderer_);
     return double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(freq);
   };
-  std::vector<double> full, idle, running, drawing;
+  std::vector<double> full, cold, idle, running, drawing;
+  // Whole redraws from nothing (every call drawn, no kept picture of the still layers), then
+  // whole redraws as the renderer makes them.
+  for (int i = 0; i < frames; ++i) cold.push_back(timeFrame(true, true));
+  for (int i = 0; i < frames; ++i) timeFrame(false);  // the still start settles again
   for (int i = 0; i < frames; ++i) full.push_back(timeFrame(true));
   for (int i = 0; i < frames; ++i) idle.push_back(timeFrame(false));
   // Then frames as the program runs them, time passing: what moves or counts is drawn again.
@@ -622,6 +627,7 @@ bool DesktopHost::MeasureFrames(int frames, nlohmann::ordered_json& out, std::st
   }
   const gui::RenderStats& after = guiRenderer_->stats;
   out["full"] = Summary(full);
+  out["full_cold"] = Summary(cold);
   out["idle"] = Summary(idle);
   out["running"] = Summary(running);
   out["running"]["unchanged"] = after.framesUnchanged - before.framesUnchanged;

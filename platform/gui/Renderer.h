@@ -62,6 +62,12 @@ class Renderer {
     valid_ = false;
     flatValid_ = false;
   }
+  // The next drawing makes every call again: the picture of the still start is dropped (to
+  // measure a redraw from nothing).
+  void ForgetBackdrop() {
+    backdropValid_ = false;
+    stableFrames_ = 0;
+  }
   // Forgets every texture (call before destroying the SDL_Renderer it was used with).
   void ClearCache();
 

@@ -1,7 +1,9 @@
 // Opens every registered screen of the program, and every panel that opens only from inside a
 // screen (by the routes in tests/e2e/panels/routes.txt), in turn, headless at 1920x1080, and
-// reports for each a frame that draws the whole picture afresh and a frame in which nothing
-// changed (medians of 30, in milliseconds), and frames as the program runs them (time passing):
+// reports for each a frame that draws the whole picture afresh from nothing ("cold": every call
+// drawn), one that draws the whole picture as the renderer does (the still layers copied from
+// the picture it keeps of them), a frame in which nothing changed (medians of 30, in
+// milliseconds), and frames as the program runs them (time passing):
 // their median, the median of those that drew something (a countdown's tick, a step of an
 // animation) and the share of the screen's pixels they drew on average. The heaviest of each is
 // the headline.
@@ -44,7 +46,7 @@ std::vector<nlohmann::json> Run(const fs::path& dir, const std::string& script) 
 
 struct Measured {
   std::string name;
-  double full = 0, idle = 0, running = 0, drawing = 0, drawnShare = 0;
+  double full = 0, cold = 0, idle = 0, running = 0, drawing = 0, drawnShare = 0;
   std::string error;
 };
 
@@ -103,18 +105,20 @@ int main() {
     }
     const auto& running = (*cost)["result"]["running"];
     m.full = (*cost)["result"]["full"]["median_ms"];
+    m.cold = (*cost)["result"]["full_cold"]["median_ms"];
     m.idle = (*cost)["result"]["idle"]["median_ms"];
     m.running = running["median_ms"];
     m.drawing = running.value("drawing_median_ms", 0.0);
     m.drawnShare = running["drawn_share"];
     results.push_back(m);
   }
-  // Heaviest full redraw first.
+  // Heaviest whole redraw from nothing first.
   std::stable_sort(results.begin(), results.end(), [](const Measured& a, const Measured& b) {
-    return a.error.empty() && (!b.error.empty() || a.full > b.full);
+    return a.error.empty() && (!b.error.empty() || a.cold > b.cold);
   });
-  std::printf("%-40s %9s %9s %11s %11s %8s\n", "screen or panel", "full ms", "idle ms",
-              "running ms", "drawing ms", "drawn %");
+  std::printf("%-40s %9s %9s %9s %11s %11s %8s\n", "screen or panel", "cold ms", "full ms",
+              "idle ms", "running ms", "drawing ms", "drawn %");
+  const Measured* worstCold = nullptr;
   const Measured* worstFull = nullptr;
   const Measured* worstIdle = nullptr;
   int failed = 0;
@@ -124,8 +128,9 @@ int main() {
       ++failed;
       continue;
     }
-    std::printf("%-40s %9.3f %9.3f %11.3f %11.3f %8.1f\n", m.name.c_str(), m.full, m.idle,
-                m.running, m.drawing, 100 * m.drawnShare);
+    std::printf("%-40s %9.3f %9.3f %9.3f %11.3f %11.3f %8.1f\n", m.name.c_str(), m.cold, m.full,
+                m.idle, m.running, m.drawing, 100 * m.drawnShare);
+    if (!worstCold || m.cold > worstCold->cold) worstCold = &m;
     if (!worstFull || m.full > worstFull->full) worstFull = &m;
     if (!worstIdle || m.idle > worstIdle->idle) worstIdle = &m;
   }

@@ -1,5 +1,7 @@
 // The acuity-history panel in the booted application, headless at 1920x1080: one whole frame
-// (runtime step and drawing on a software surface) while its ten rows scroll back and forth.
+// (runtime step and drawing on a software surface) while its ten rows scroll back and forth, as
+// the renderer draws it (the still layers under the panel copied from the picture it keeps of
+// them) and from nothing.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -80,6 +82,31 @@ void BM_HistoryPanelScrollingFrame(benchmark::State& state) {
   state.counters["backdrop_copies"] = static_cast<double>(history.renderer->stats.backdropCopies);
 }
 BENCHMARK(BM_HistoryPanelScrollingFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.3)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// The same frames drawn from nothing: no picture of the still layers kept between them (what
+// the first frame after the layers under the panel change costs).
+void BM_HistoryPanelScrollingFrameFromNothing(benchmark::State& state) {
+  HistoryPanel history;
+  if (!history.Open()) {
+    state.SkipWithError("the history panel did not open with ten rows");
+    return;
+  }
+  auto* list = history.panel->binding()->m_panel->m_List_Info;
+  int frame = 0;
+  for (auto _ : state) {
+    if (frame++ % 8 == 0) {
+      const bool atEnd = list->scrollPercent() > 0.5;
+      list->SetScrollPercent(atEnd ? 0.0 : 1.0, true);
+    }
+    history.renderer->ForgetBackdrop();
+    history.Step();
+  }
+}
+BENCHMARK(BM_HistoryPanelScrollingFrameFromNothing)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.3)
     ->Repetitions(9)
