@@ -1690,6 +1690,8 @@ SDL_Texture* Renderer::TextureFor(const void* key, const std::vector<std::uint8_
     SDL_Texture* tex = s ? SDL_CreateTextureFromSurface(sdl_, s) : nullptr;
     if (tex) {
       Touch(tex);
+      // Known opaque from the build; the pixels are not searched here, to keep start-up short.
+      if (decoded->opaque) opaqueAreas_[tex] = {0, 0, decoded->width, decoded->height};
       SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
       surfaces_[key] = s;  // kept to prepare stretched copies
       opaque_[key] = decoded->opaque;
