@@ -61,12 +61,24 @@ class HistoryPanel : public benchsupport::BootedApp {
   users::VisionUserTestInfoCtrl* panel = nullptr;
 };
 
+// One booted application for every run, opened once and never torn down: a list still
+// scrolling when the runtime is reset would be left holding a tween the runtime freed.
+HistoryPanel* Shared() {
+  static HistoryPanel* history = [] {
+    auto* made = new HistoryPanel;
+    if (!made->Open()) made->panel = nullptr;
+    return made;
+  }();
+  return history->panel ? history : nullptr;
+}
+
 void BM_HistoryPanelScrollingFrame(benchmark::State& state) {
-  HistoryPanel history;
-  if (!history.Open()) {
+  HistoryPanel* shared = Shared();
+  if (!shared) {
     state.SkipWithError("the history panel did not open with ten rows");
     return;
   }
+  HistoryPanel& history = *shared;
   auto* list = history.panel->binding()->m_panel->m_List_Info;
   state.counters["rows"] = list->numItems();
   int frame = 0;
@@ -90,11 +102,12 @@ BENCHMARK(BM_HistoryPanelScrollingFrame)
 // The same frames drawn from nothing: no picture of the still layers kept between them (what
 // the first frame after the layers under the panel change costs).
 void BM_HistoryPanelScrollingFrameFromNothing(benchmark::State& state) {
-  HistoryPanel history;
-  if (!history.Open()) {
+  HistoryPanel* shared = Shared();
+  if (!shared) {
     state.SkipWithError("the history panel did not open with ten rows");
     return;
   }
+  HistoryPanel& history = *shared;
   auto* list = history.panel->binding()->m_panel->m_List_Info;
   int frame = 0;
   for (auto _ : state) {
