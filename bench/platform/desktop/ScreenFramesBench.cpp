@@ -134,7 +134,9 @@ int main() {
     if (!worstFull || m.full > worstFull->full) worstFull = &m;
     if (!worstIdle || m.idle > worstIdle->idle) worstIdle = &m;
   }
-  if (worstFull && worstIdle) {
+  if (worstCold && worstFull && worstIdle) {
+    std::printf("heaviest whole redraw from nothing: %.3f ms (%s)\n", worstCold->cold,
+                worstCold->name.c_str());
     std::printf("heaviest full redraw: %.3f ms (%s)\nheaviest idle frame: %.3f ms (%s)\n",
                 worstFull->full, worstFull->name.c_str(), worstIdle->idle, worstIdle->name.c_str());
   }
