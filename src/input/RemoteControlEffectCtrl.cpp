@@ -51,8 +51,10 @@ RemoteControlEffectCtrl::~RemoteControlEffectCtrl() {
 
 RemoteControlEffectCtrl* RemoteControlEffectCtrl::Current() {
   auto& stack = OpenStack();
-  for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+    if ((*it)->panelAlive_.expired()) continue;  // its screen was closed by name
     if (!(*it)->live_ || !(*it)->grid_.buttonList.empty()) return *it;
+  }
   return nullptr;
 }
 
@@ -66,8 +68,14 @@ void RemoteControlEffectCtrl::OpenLive(gui::GComponent& panel, std::function<voi
 void RemoteControlEffectCtrl::Tick() {
   // Every live focus reads its rows again: one with nothing yet to focus (a screen still
   // filling its view) lies passed over under the one that takes the keys.
-  for (RemoteControlEffectCtrl* focus : std::vector<RemoteControlEffectCtrl*>(OpenStack()))
+  for (RemoteControlEffectCtrl* focus : std::vector<RemoteControlEffectCtrl*>(OpenStack())) {
+    // A screen closed by name goes without closing its focus: it closes with its panel.
+    if (focus->panelAlive_.expired() || !focus->panel_ || focus->panel_->IsDisposed()) {
+      focus->Close();
+      continue;
+    }
     if (focus->open_ && focus->live_) focus->Refresh();
+  }
   RemoteControlEffectCtrl* top = Current();
   for (RemoteControlEffectCtrl* focus : OpenStack())
     if (focus != top && focus->light_ && focus->light_->visible()) focus->light_->SetVisible(false);
@@ -175,6 +183,9 @@ void RemoteControlEffectCtrl::Close() {
   open_ = false;
   hidden_ = false;
   live_ = false;
+  settled_ = false;
+  start_.reset();
+  lastPlace_ = {};
 }
 
 gui::GObject* RemoteControlEffectCtrl::At(int id) const {
@@ -205,7 +216,8 @@ bool TakesFocus(const gui::GObject* obj, const gui::GComponent* parent) {
   if (list && !list->onClickItem.IsEmpty()) return true;
   if (obj->Type() == gui::ObjectType::ComboBox) return true;
   if (const auto* button = dynamic_cast<const gui::GButton*>(obj))
-    return button->mode() != gui::ButtonMode::Common || list;
+    // A close button is hooked up once the opening is over; it is in the rows from the start.
+    return button->mode() != gui::ButtonMode::Common || list || obj->name == "btn_close";
   return false;
 }
 
@@ -286,14 +298,17 @@ void RemoteControlEffectCtrl::Refresh() {
     if (light_) light_->SetVisible(false);
     return;
   }
-  if (std::int32_t at = FirstPosition(grid_, IdOf(was)); at >= 0) {
+  // Until the focus is moved or a component other than a close or back button has come, the
+  // first one is picked again as the screen fills.
+  const bool pick = !settled_;
+  if (std::int32_t at = FirstPosition(grid_, IdOf(was)); at >= 0 && !pick) {
     grid_.btnPosIndex = at;  // the focus keeps its component
     return;
   }
   // The focused component went (or there was none): the nearest to where the frame stood, or
   // at first the first component that is not a close or back button.
   int best = -1;
-  if (was || lastPlace_.width > 0) {
+  if (!pick && (was || lastPlace_.width > 0)) {
     float bestDistance = 0;
     const float lx = lastPlace_.x + lastPlace_.width / 2, ly = lastPlace_.y + lastPlace_.height / 2;
     for (int id = 0; id < static_cast<int>(components_.size()); ++id) {
@@ -305,6 +320,9 @@ void RemoteControlEffectCtrl::Refresh() {
         bestDistance = d;
       }
     }
+  } else if (int wanted = IdOf(start_.lock().get()); wanted >= 0) {
+    best = wanted;
+    settled_ = true;
   } else {
     for (const auto& row : grid_.buttonList) {
       for (int id : row)
@@ -314,9 +332,14 @@ void RemoteControlEffectCtrl::Refresh() {
         }
       if (best >= 0) break;
     }
-    if (best < 0) best = grid_.buttonList.front().front();
+    if (best < 0)
+      best = grid_.buttonList.front().front();
+    else
+      settled_ = true;
   }
-  grid_.btnPosIndex = FirstPosition(grid_, best);
+  const std::int32_t at = FirstPosition(grid_, best);
+  if (at == grid_.btnPosIndex && At(best) == was) return;
+  grid_.btnPosIndex = at;
   UpdateLightPos();
 }
 
@@ -416,6 +439,7 @@ void RemoteControlEffectCtrl::KeyDown(int key) {
       if (gui::GRoot* root = gui::GRoot::inst()) root->ClickAsUser(keep.get());
     return;
   }
+  settled_ = true;
   if (ScrollAtEdge(key)) return;
   grid_.KeyDown(key);  // a move: its callbacks only glide and relook
   // A list item moved onto is brought wholly into view; the frame follows it there.
@@ -434,7 +458,13 @@ void RemoteControlEffectCtrl::FocusOn(const gui::GObject* obj) {
   if (!open_) return;
   if (live_) Refresh();
   const std::int32_t at = FirstPosition(grid_, IdOf(obj));
-  if (at >= 0) MoveTo(at, false);
+  if (at < 0) {
+    // Not focusable yet (hooked up later): the focus starts there once it is.
+    if (live_ && obj && !settled_) start_ = const_cast<gui::GObject*>(obj)->weak_from_this();
+    return;
+  }
+  settled_ = true;
+  MoveTo(at, false);
 }
 
 std::vector<std::vector<std::string>> RemoteControlEffectCtrl::RowNames() const {

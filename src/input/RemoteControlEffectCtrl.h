@@ -61,7 +61,8 @@ class RemoteControlEffectCtrl {
   // A key from the key monitor: confirm 13, back 27, up 273, down 274, right 275, left 276.
   void KeyDown(int key);
   void MoveTo(std::int32_t index, bool limited);
-  // Moves the focus onto a component of the rows (nothing when it is not in them).
+  // Moves the focus onto a component of the rows; on live rows, one not focusable yet is where
+  // the focus starts once it is (unless the focus has moved by then).
   void FocusOn(const gui::GObject* obj);
   // The rows by the components' names (for tests and diagnosis).
   std::vector<std::vector<std::string>> RowNames() const;
@@ -102,7 +103,9 @@ class RemoteControlEffectCtrl {
   bool open_ = false;
   bool hidden_ = false;  // SetLight(false) by the screen
   bool live_ = false;
-  FocusRect lastPlace_;  // where the frame was last put
+  bool settled_ = false;               // the focus was moved, or found a component to start on
+  std::weak_ptr<gui::GObject> start_;  // where the focus starts once it can be focused
+  FocusRect lastPlace_;                // where the frame was last put
 };
 
 }  // namespace input

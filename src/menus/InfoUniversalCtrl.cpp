@@ -33,6 +33,8 @@ InfoUniversalCtrl* InfoUniversalCtrl::Instantiate(ui::ParentCtrl* parent,
 
 void InfoUniversalCtrl::Init() {
   ui::ChildCtrl::Init();
+  // On a remote an article opens on "下一页".
+  if (m_panel) remoteFocus.FocusOn(m_panel->GetChild("Btn_Next"));
   if (m_panel) m_Light = m_panel->GetChild("Com_Light");
   m_c1 = m_panel ? m_panel->GetController("c1") : nullptr;
   Com_Text.clear();

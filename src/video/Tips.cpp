@@ -11,6 +11,8 @@ void Tips::Init() {
       if (panel && panel->m_title) panel->m_title->SetText(*title_);
     SetLeftTitle("继续观看");
   }
+  // On a remote the question opens on its left answer, the one that keeps things as they are.
+  if (v->m_panel) remoteFocus.FocusOn(v->m_panel->m_btn_close);
 }
 
 void Tips::AddBtn() {

@@ -36,15 +36,17 @@ class VrProgram : public ::testing::Test {
     if (!HasFailure()) fs::remove_all(dir_);
   }
 
-  // Plays a scenario of this folder with its shots in the test's folder; the JSON lines it
-  // answered, in order.
-  std::vector<json> Play(const std::string& name) {
+  // Plays a scenario of this folder with its shots in the test's folder (and SIZE, when given,
+  // replaced by `size`); the JSON lines it answered, in order.
+  std::vector<json> Play(const std::string& name, const std::string& size = "") {
     std::ifstream in(fs::path(OVISEL_VR_SCENARIO_DIR) / name);
     std::stringstream text;
     text << in.rdbuf();
     std::string script = text.str();
     for (size_t at; (at = script.find("SHOTS")) != std::string::npos;)
       script.replace(at, 5, dir_.string());
+    for (size_t at; !size.empty() && (at = script.find("SIZE")) != std::string::npos;)
+      script.replace(at, 4, size);
     std::ofstream(dir_ / name) << script;
     e2e::ProgramRun r = e2e::RunProgram(
         OVISEL_PROGRAM,
@@ -195,25 +197,64 @@ bool FrameAround(const Picture& p, const json& global) {
   return true;
 }
 
+// The `focused` answers of a run (each taken just before a screenshot).
+std::vector<json> FocusedAnswers(const std::vector<json>& r) {
+  std::vector<json> focused;
+  for (const json& line : r)
+    if (line.is_object() && line.contains("path")) focused.push_back(line);
+  return focused;
+}
+
 TEST_F(VrProgram, OnATvBoxTheRemoteAloneWalksThroughEveryScreen) {
   // The scenario checks the focus at every step (expect-field ... remoteFocus true) and fails
   // the run at the first that is wrong; `focused` answers before each screenshot.
   std::vector<json> r = Play("tvbox-screens.txt");
-  std::vector<json> focused;
-  for (const json& line : r)
-    if (line.is_object() && line.contains("path")) focused.push_back(line);
-  const char* shots[] = {"box-game.png", "box-lessons.png"};
+  struct Shot {
+    const char* file;
+    const char* focused;
+  };
+  const Shot shots[] = {
+      {"box-game.png", "DistinguishTest/Gameing/panel/Lst_Box/ABCBlock"},
+      {"box-lessons.png", "ChildPanel/panel/Lst_Child/ChildInfo"},
+      {"box-signout.png", "Tips/panel/Btn_Ok"},
+      {"box-keyboard.png", "OnScreenKeyboard/Key_完成"},
+      {"box-date.png", "VisionFile/AddVisionUser/Date/panel/Month"},
+      {"box-records.png", "Setting/VisionUserTestInfo/panel/Btn_Test"},
+      {"box-article.png", "Eyes/panel/Btn_Video"},
+      {"box-question.png", "EyeHealth/Gameing/panel/Lst_Button/Button_Img_Tex"},
+      {"box-distance.png", "VisionTest/SelectType/Glasses/OtherSetting/panel/Btn_Calibrate"},
+      {"box-result.png",
+       "VisionTest/SelectType/Glasses/OtherSetting/Testing/TestOver/panel/Btn_Again"},
+  };
+  std::vector<json> focused = FocusedAnswers(r);
   ASSERT_EQ(focused.size(), std::size(shots));
-  EXPECT_EQ(focused[0]["path"], "DistinguishTest/Gameing/panel/Lst_Box/ABCBlock");
-  EXPECT_EQ(focused[1]["path"], "ChildPanel/panel/Lst_Child/ChildInfo");
   for (std::size_t i = 0; i < std::size(shots); ++i) {
-    Picture shot = Load(dir_ / shots[i]);
-    ASSERT_EQ(shot.w, 1920) << shots[i];
-    EXPECT_TRUE(FrameAround(shot, focused[i]["global"])) << shots[i];
+    SCOPED_TRACE(shots[i].file);
+    EXPECT_EQ(focused[i]["path"], shots[i].focused);
+    Picture shot = Load(dir_ / shots[i].file);
+    ASSERT_EQ(shot.w, 1920);
+    EXPECT_TRUE(FrameAround(shot, focused[i]["global"]));
   }
   // Back out of everything: the hall is open again.
   ASSERT_FALSE(r.empty());
   EXPECT_EQ(r.back().back(), "Hall");
+}
+
+TEST_F(VrProgram, OnATvBoxTheFrameStandsOnTheFocusAtOtherWindowSizes) {
+  for (const char* size : {"1280x720", "2400x1080"}) {
+    SCOPED_TRACE(size);
+    std::vector<json> focused = FocusedAnswers(Play("tvbox-sizes.txt", size));
+    const char* shots[] = {"sizes-setting.png", "sizes-signout.png", "sizes-game.png"};
+    ASSERT_EQ(focused.size(), std::size(shots));
+    EXPECT_EQ(focused[0]["path"], "Setting/panel/Btn_Account");
+    EXPECT_EQ(focused[1]["path"], "Tips/panel/btn_close");
+    EXPECT_EQ(focused[2]["path"], "ColorTest/Gameing/panel/Lst_Box/ColorBlock");
+    for (std::size_t i = 0; i < std::size(shots); ++i) {
+      Picture shot = Load(dir_ / shots[i]);
+      ASSERT_EQ(std::to_string(shot.w) + "x" + std::to_string(shot.h), size) << shots[i];
+      EXPECT_TRUE(FrameAround(shot, focused[i]["global"])) << shots[i];
+    }
+  }
 }
 
 }  // namespace

@@ -186,6 +186,55 @@ TEST_F(ScreensTest, TheVrPanelSwingsItsSceneUntilItIsLeft) {
   EXPECT_EQ(scene.Find("Main")->children().size(), 1u);
 }
 
+TEST_F(ScreensTest, OnATvBoxEveryScreenTakesItsRowsFromWhereItsButtonsStand) {
+  Boot("2500");
+  using Rows = std::vector<std::vector<std::string>>;
+  struct Case {
+    const char* screen;
+    Rows rows;
+    const char* first;  // where the focus starts: not on the close button
+  };
+  const Case cases[] = {
+      {"Game", {{"btn_close"}, {"Btn_SK", "Btn_TZ", "Btn_SB", "Btn_ZB"}}, "Btn_SK"},
+      {"Setting",
+       {{"btn_close"},
+        {"Btn_Self"},
+        {"Btn_Feedback", "Btn_Service", "Btn_Account", "Btn_Test"},
+        {"Btn_Train", "Btn_ExclusiveGuidance", "Btn_TrainingLnstructions", "Btn_Calibrate"}},
+       "Btn_Self"},
+      {"Info",
+       {{"btn_close"},
+        {"Btn_JM", "Btn_Lore", "Btn_Myopia", "Btn_Farsightedness"},
+        {"Btn_Amblyopia", "Btn_Astigmatism", "Btn_Strabismus"}},
+       "Btn_JM"},
+      {"HallAllinOne",
+       {{"btn_close"},
+        {"Btn_Select0", "Btn_Select1", "Btn_Select2", "Btn_Select3", "Btn_Select4", "Btn_Select5"}},
+       "Btn_Select0"},
+      {"More", {{"btn_close"}}, "btn_close"},
+      {"Training", {{"btn_close"}, {"Btn_Start"}}, "Btn_Start"},
+      {"VisionFile",
+       {{"btn_close"}, {"Lb_Info"}, {"Lb_Info0", "Lb_Info1", "Lb_Info2"}, {"Btn_Add"}},
+       "Lb_Info"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    ASSERT_TRUE(ui::CtrlManager::ShowPanel(nullptr, c.screen));
+    app->RunFor(0.6);
+    input::RemoteControlEffectCtrl* focus = input::RemoteControlEffectCtrl::Current();
+    ASSERT_TRUE(focus && focus->IsLive());
+    EXPECT_EQ(focus->RowNames(), c.rows);
+    EXPECT_EQ(FocusedName(), c.first);
+    // The frame stands on the focused component.
+    ASSERT_TRUE(focus->m_Light() && focus->Focused());
+    EXPECT_TRUE(focus->m_Light()->visible());
+    EXPECT_NEAR(focus->m_Light()->GetGlobalRect().x, focus->Focused()->GetGlobalRect().x, 0.5);
+    ui::CtrlManager::ClosePanel(c.screen);
+    app->RunFor(0.6);
+    EXPECT_FALSE(focus->IsOpen());
+  }
+}
+
 }  // namespace
 
 #if defined(OVISEL_TEST_LOGIN)
