@@ -14,6 +14,7 @@
 #endif
 #include "desktop/CommandLine.h"
 #include "desktop/DesktopHost.h"
+#include "desktop/HeapTuning.h"
 #include "desktop/ScenarioDriver.h"
 #include "desktop/Settings.h"
 #include "desktop/keyring/SecretServiceCredentialStore.h"
@@ -45,6 +46,7 @@ std::string AssetDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  desktop::TuneHeapForPictures();
   auto cli = desktop::ParseCommandLine(argc, argv);
   if (!cli.options) {
     (cli.exitCode == 0 ? std::cout : std::cerr) << cli.message << (cli.exitCode ? "\n" : "");

@@ -1,0 +1,35 @@
+#include "desktop/HeapTuning.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace desktop {
+
+void TuneHeapForPictures() {
+  // The largest block glibc lets the heap serve (bigger ones are mapped on their own).
+  constexpr int kHeapBlocksUpTo = 32 << 20;
+  // How far the heap grows at once, and how much free memory at its top it keeps.
+  constexpr std::size_t kGrowth = 128u << 20;
+  constexpr std::uintptr_t kLargePage = 2u << 20;
+
+  mallopt(M_MMAP_THRESHOLD, kHeapBlocksUpTo);
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(kGrowth));
+  mallopt(M_TOP_PAD, static_cast<int>(kGrowth));
+
+  // A block larger than the heap's free top makes it grow by the block and the pad; that fresh,
+  // untouched range is then marked for large pages. It is address space only: pages are backed
+  // when first written.
+  auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  void* probe = std::malloc(1u << 20);
+  auto top = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  std::uintptr_t from = (before + kLargePage - 1) & ~(kLargePage - 1);
+  if (probe && top > from) madvise(reinterpret_cast<void*>(from), top - from, MADV_HUGEPAGE);
+  std::free(probe);
+}
+
+}  // namespace desktop
