@@ -7,8 +7,7 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "BootedApp.h"
 #include "acuity/GlassesCtrl.h"
 #include "acuity/OtherSettingCtrl.h"
 #include "acuity/SelectTypeCtrl.h"
@@ -16,80 +15,24 @@
 #include "acuity/VisionTestCtrl.h"
 #include "app/Main.h"
 #include "data/UserInfoMod.h"
-#include "engine/HostActivity.h"
-#include "engine/Log.h"
-#include "engine/Paths.h"
-#include "engine/PlayerPrefs.h"
 #include "engine/Runtime.h"
-#include "gui/EngineLink.h"
 #include "gui/GLoader.h"
 #include "gui/GRoot.h"
 #include "gui/Renderer.h"
 #include "ui/CtrlManager.h"
-#include "ui/LoadingCtrl.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 30;
-constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-// Answers the channel and the screen facts as the headless desktop host does (1920x1080; its
-// density is 96 dpi unless set).
-class PromptHost : public engine::HostActivity {
+// The application booted to the testing panel's first optotype.
+class TestingPanel : public benchsupport::BootedApp {
  public:
-  explicit PromptHost(int ydpi) : ydpi_(ydpi) {}
-  void ExecuteEvent(const std::string& json) override {
-    auto request = nlohmann::ordered_json::parse(json);
-    const int code = request.value("EventCode", -1);
-    if (code == 100) PostAnswer(R"({"EventCode":100,"channel":"3000"})");
-    if (code == 102) {
-      PostAnswer(nlohmann::ordered_json{
-          {"EventCode", 102}, {"screenWidth", kWidth}, {"screenHight", kHeight}, {"ydpi", ydpi_}}
-                     .dump());
-    }
-  }
-
- private:
-  int ydpi_;
-};
-
-// The application booted to the testing panel's first optotype, with a software surface to draw
-// every frame on, as the headless desktop host does.
-class TestingPanel {
- public:
-  explicit TestingPanel(int ydpi = 96) {
-    engine::Runtime::Reset();
-    app::Main::Shutdown();
-    engine::Log::SetQuiet(true);
-    engine::Paths::SetAssetDir(OVISEL_ASSET_DIR);
-    engine::PlayerPrefs::Use(std::make_shared<engine::MemoryPlayerPrefs>());
-    engine::HostActivity::Use(std::make_shared<PromptHost>(ydpi));
-    root = gui::GRoot::Create();
-    root->FitWindow(kWidth, kHeight);
-    gui::AttachToRuntime(engine::Runtime::Get(), *root);
-    surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    renderer = std::make_unique<gui::Renderer>();
-  }
-  ~TestingPanel() {
-    renderer->ClearCache();
-    renderer.reset();
-    if (sdl) SDL_DestroyRenderer(sdl);
-    if (surface) SDL_FreeSurface(surface);
-    engine::Runtime::Reset();
-    app::Main::Shutdown();
-    engine::HostActivity::Use(nullptr);
-  }
+  explicit TestingPanel(int ydpi = 96) : BootedApp(1920, kHeight, ydpi) {}
 
   // Start-up, one vision user, the hall and the test's panels up to the first optotype.
   bool Open() {
-    if (!sdl) return false;
-    app::Main::Start();
-    for (int frame = 0; frame < 600 && !ui::CtrlManager::HasPanel("Login"); ++frame) Step();
-    if (!ui::CtrlManager::HasPanel("Login")) return false;
-    if (ui::LoadingCtrl::loading) ui::LoadingCtrl::loading->Close();
-    ui::CtrlManager::ClosePanel("Login");
+    if (!Boot()) return false;
     data::UserInfoLst users;
     users.index = 0;
     users.users.emplace_back();
@@ -117,13 +60,6 @@ class TestingPanel {
     return testing->procedure().EyeUnderTest();
   }
 
-  void Step() {
-    engine::Runtime::Get().Step(kFrame);
-    SDL_RenderClear(sdl);
-    renderer->Draw(sdl, *root);
-    SDL_RenderPresent(sdl);
-  }
-
   // Window pixels (y down) into the engine's pointer (y up) and the toolkit.
   void Pointer(double x, double y, bool down, bool move) {
     auto& input = engine::Runtime::Get().input();
@@ -135,10 +71,6 @@ class TestingPanel {
     root->HandlePointer(x, y, down);
   }
 
-  std::shared_ptr<gui::GRoot> root;
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* sdl = nullptr;
-  std::unique_ptr<gui::Renderer> renderer;
   acuity::VisionTestCtrl* vision = nullptr;
   acuity::TestingCtrl* testing = nullptr;
 };

@@ -8,16 +8,10 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "BootedApp.h"
 #include "app/Main.h"
-#include "engine/HostActivity.h"
-#include "engine/Log.h"
-#include "engine/Paths.h"
-#include "engine/PlayerPrefs.h"
 #include "engine/Runtime.h"
 #include "gui/Controller.h"
-#include "gui/EngineLink.h"
 #include "gui/GLoader.h"
 #include "gui/GRoot.h"
 #include "gui/Renderer.h"
@@ -27,62 +21,14 @@
 #include "screening/contrast/GameingCtrl.h"
 #include "screening/eyehealth/GameingCtrl.h"
 #include "ui/CtrlManager.h"
-#include "ui/LoadingCtrl.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 30;
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-
-class PromptHost : public engine::HostActivity {
+// Start-up, then the entry screen `name` alone on the root.
+class SelfTestScreen : public benchsupport::BootedApp {
  public:
-  void ExecuteEvent(const std::string& json) override {
-    auto request = nlohmann::ordered_json::parse(json);
-    const int code = request.value("EventCode", -1);
-    if (code == 100) PostAnswer(R"({"EventCode":100,"channel":"3000"})");
-    if (code == 102) {
-      PostAnswer(nlohmann::ordered_json{
-          {"EventCode", 102}, {"screenWidth", kWidth}, {"screenHight", kHeight}, {"ydpi", 96}}
-                     .dump());
-    }
-  }
-};
-
-class SelfTestScreen {
- public:
-  SelfTestScreen() {
-    engine::Runtime::Reset();
-    app::Main::Shutdown();
-    engine::Log::SetQuiet(true);
-    engine::Paths::SetAssetDir(OVISEL_ASSET_DIR);
-    engine::PlayerPrefs::Use(std::make_shared<engine::MemoryPlayerPrefs>());
-    engine::HostActivity::Use(std::make_shared<PromptHost>());
-    root = gui::GRoot::Create();
-    root->FitWindow(kWidth, kHeight);
-    gui::AttachToRuntime(engine::Runtime::Get(), *root);
-    surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    renderer = std::make_unique<gui::Renderer>();
-  }
-  ~SelfTestScreen() {
-    renderer->ClearCache();
-    renderer.reset();
-    if (sdl) SDL_DestroyRenderer(sdl);
-    if (surface) SDL_FreeSurface(surface);
-    engine::Runtime::Reset();
-    app::Main::Shutdown();
-    engine::HostActivity::Use(nullptr);
-  }
-
-  // Start-up, then the entry screen `name` alone on the root.
   ui::MainCtrl* OpenEntry(const std::string& name) {
-    if (!sdl) return nullptr;
-    app::Main::Start();
-    for (int frame = 0; frame < 600 && !ui::CtrlManager::HasPanel("Login"); ++frame) Step();
-    if (!ui::CtrlManager::HasPanel("Login")) return nullptr;
-    if (ui::LoadingCtrl::loading) ui::LoadingCtrl::loading->Close();
-    ui::CtrlManager::ClosePanel("Login");
+    if (!Boot()) return nullptr;
     auto* entry = ui::CtrlManager::ShowPanel(nullptr, name);
     Settle();
     return entry;
@@ -91,17 +37,6 @@ class SelfTestScreen {
   void Settle() {
     for (int i = 0; i < 20; ++i) Step();
   }
-  void Step() {
-    engine::Runtime::Get().Step(kFrame);
-    SDL_RenderClear(sdl);
-    renderer->Draw(sdl, *root);
-    SDL_RenderPresent(sdl);
-  }
-
-  std::shared_ptr<gui::GRoot> root;
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* sdl = nullptr;
-  std::unique_ptr<gui::Renderer> renderer;
 };
 
 enum Shown {
