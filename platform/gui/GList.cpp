@@ -469,11 +469,14 @@ void GList::ApplyScroll(bool fireEvent) {
   }
 }
 
+GTweener* GList::ScrollTween() const {
+  auto t = scrollTween_.lock();
+  return t && !t->killed() && !t->completed() ? t.get() : nullptr;
+}
+
 void GList::StopScrollTween() {
-  if (scrollTween_) {
-    scrollTween_->Kill(false);
-    scrollTween_ = nullptr;
-  }
+  if (GTweener* t = ScrollTween()) t->Kill(false);
+  scrollTween_.reset();
 }
 
 void GList::SetScrollPos(Vec2 pos, bool animated) {
@@ -501,9 +504,10 @@ void GList::SetScrollPos(Vec2 pos, bool animated) {
                        ApplyScroll(true);
                      })
                      ->OnComplete([this, fireEnd] {
-                       scrollTween_ = nullptr;
+                       scrollTween_.reset();
                        fireEnd();
-                     });
+                     })
+                     ->weak_from_this();
 }
 
 double GList::scrollPercent() const {
@@ -567,7 +571,8 @@ void GList::ScrollStep(double ratio, bool animated) {
   Vec2 step = virtual_ ? Step() : Vec2{0, 0};
   if (!virtual_ && !children_.empty())
     step = {children_[0]->width() + columnGap_, children_[0]->height() + lineGap_};
-  Vec2 target = scrollTween_ ? scrollTween_->endValue() : scrollPos_;
+  const GTweener* running = ScrollTween();
+  Vec2 target = running ? running->endValue() : scrollPos_;
   if (scroll_ == ScrollType::Vertical)
     target.y += step.y * ratio;
   else

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -100,7 +101,7 @@ class GList : public GComponent {
   void ScrollDown(double ratio = 1, bool animated = false) { ScrollStep(ratio, animated); }
   void ScrollUp(double ratio = 1, bool animated = false) { ScrollStep(-ratio, animated); }
   double scrollDuration = 0.3;
-  bool isScrolling() const { return scrollTween_ != nullptr || dragging_; }
+  bool isScrolling() const { return ScrollTween() != nullptr || dragging_; }
   // Index of the first item in view.
   int GetFirstChildInView() const;
 
@@ -131,6 +132,8 @@ class GList : public GComponent {
   bool IsSelected(int itemIndex) const;
   std::string ResolveURL(const std::string& url) const;
   void StopScrollTween();
+  // The animated scroll under way, if any.
+  GTweener* ScrollTween() const;
 
   ListLayoutType layout_ = ListLayoutType::Column;
   int lineCount_ = 0, columnCount_ = 0;
@@ -143,7 +146,9 @@ class GList : public GComponent {
   std::set<int> selection_;  // item indexes
   int lastSelected_ = -1;
   Vec2 scrollPos_, contentSize_;
-  GTweener* scrollTween_ = nullptr;
+  // Not owned: the tween registry frees its tweens when they end or are killed (all of them
+  // when the runtime is torn down, whatever is still alive), so the list only watches it.
+  std::weak_ptr<GTweener> scrollTween_;
   bool dragging_ = false;
   std::vector<int> childItemIndex_;  // virtual lists: the item index each child shows
   bool laying_ = false;

@@ -11,12 +11,12 @@ namespace {
 constexpr double kEps = 1e-9;
 // Registries live until the process ends (never destroyed), so objects released during static
 // destruction can still unregister from them.
-std::vector<std::unique_ptr<GTweener>>& Active() {
-  static auto* active = new std::vector<std::unique_ptr<GTweener>>();
+std::vector<std::shared_ptr<GTweener>>& Active() {
+  static auto* active = new std::vector<std::shared_ptr<GTweener>>();
   return *active;
 }
 GTweener* Make(double duration) {
-  auto t = std::make_unique<GTweener>();
+  auto t = std::make_shared<GTweener>();
   GTweener* p = t.get();
   p->SetDuration(duration);
   Active().push_back(std::move(t));
@@ -120,7 +120,7 @@ void GTween::Update(double dt) {
   for (size_t i = 0; i < n && i < active.size(); ++i) active[i]->Update(dt);
   active.erase(
       std::remove_if(active.begin(), active.end(),
-                     [](const std::unique_ptr<GTweener>& t) { return t->killed_ || t->done_; }),
+                     [](const std::shared_ptr<GTweener>& t) { return t->killed_ || t->done_; }),
       active.end());
 }
 

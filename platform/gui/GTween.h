@@ -3,12 +3,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "gui/Types.h"
 
 namespace gui {
 
-class GTweener {
+// Owned by the registry (GTween); code that must know whether a tween still exists keeps a
+// weak_from_this() of it rather than the pointer.
+class GTweener : public std::enable_shared_from_this<GTweener> {
  public:
   GTweener* SetEase(EaseType ease) {
     ease_ = ease;
@@ -76,7 +79,8 @@ class GTweener {
 
 class GTween {
  public:
-  // The tweener lives until it completes or is killed; do not keep the pointer beyond that.
+  // The tweener lives until it completes or is killed (freed by the next Update, or at once by
+  // KillAll); do not keep the pointer beyond that.
   static GTweener* To(double from, double to, double duration);
   static GTweener* To(Vec2 from, Vec2 to, double duration);
   static GTweener* DelayedCall(double delay);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <vector>
 
 #include "GuiFixture.h"
+#include "gui/GTween.h"
 
 namespace guitest {
 namespace {
@@ -78,6 +80,44 @@ TEST_F(ListTest, AnimatedStepScrollsOverTimeAndEndsOnce) {
   EXPECT_DOUBLE_EQ(list->scrollPercent(), 1.0);
   list->ScrollToView(0);
   EXPECT_DOUBLE_EQ(list->scrollPos().y, 0);
+}
+
+// The tween registry can drop a list's scroll tween while the list lives on: all tweens at
+// once when the runtime is torn down before the views, or the list's own when they are killed by
+// target. The list then is no longer scrolling, its next step starts where it stands, and its
+// end touches no freed tween.
+TEST_F(ListTest, AListOutlivesTheScrollTweenTheRegistryDropped) {
+  list->SetVirtual();
+  list->SetNumItems(10);
+  const std::pair<const char*, std::function<void()>> drops[] = {
+      {"every tween dropped", [] { gui::GTween::KillAll(); }},
+      {"killed by target and swept", [this] {
+         gui::GTween::Kill(list);
+         gui::GTween::Update(0);
+       }}};
+  for (const auto& [what, drop] : drops) {
+    SCOPED_TRACE(what);
+    list->SetScrollPos({0, 0});
+    list->ScrollDown(1, true);
+    Run(0.1);
+    ASSERT_TRUE(list->isScrolling());
+    const double at = list->scrollPos().y;
+    ASSERT_GT(at, 0);
+    ASSERT_LT(at, 50);
+    drop();
+    EXPECT_FALSE(list->isScrolling());
+    list->ScrollDown(1, false);
+    EXPECT_DOUBLE_EQ(list->scrollPos().y, at + 50);
+  }
+  // Torn down in that order: the tweens first, then the list, still scrolling.
+  list->ScrollDown(1, true);
+  Run(0.1);
+  ASSERT_TRUE(list->isScrolling());
+  gui::GTween::KillAll();
+  root->RemoveChild(host.get());
+  list = nullptr;
+  host.reset();
+  EXPECT_EQ(gui::GTween::Count(), 0);
 }
 
 TEST_F(ListTest, ItemsReturnedToThePoolAreReusedByTheNextAdd) {
