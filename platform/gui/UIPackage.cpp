@@ -1,10 +1,10 @@
 #include "gui/UIPackage.h"
 
 #include <zip.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -67,7 +67,8 @@ Vec2 PngSize(const std::vector<std::uint8_t>& b) {
 }
 
 std::optional<std::map<std::string, std::vector<std::uint8_t>>> ReadZip(
-    const std::vector<std::uint8_t>& bytes, const std::string& sourceName) {
+    const std::vector<std::uint8_t>& bytes, const std::string& sourceName,
+    const std::function<bool(const std::string&, std::uint32_t, std::uint64_t)>& leaveUnread) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -88,6 +89,12 @@ std::optional<std::map<std::string, std::vector<std::uint8_t>>> ReadZip(
     if (zip_stat_index(archive, i, 0, &st) != 0) continue;
     std::string entry = st.name;
     if (!entry.empty() && entry.back() == '/') continue;
+    // Listed by name with nothing inflated: the archive's directory gives its CRC-32 and size.
+    if (leaveUnread && (st.valid & ZIP_STAT_CRC) && (st.valid & ZIP_STAT_SIZE) &&
+        leaveUnread(entry, st.crc, st.size)) {
+      files[entry];
+      continue;
+    }
     zip_file_t* f = zip_fopen_index(archive, i, 0);
     if (!f) {
       ok = false;
@@ -129,10 +136,10 @@ UIPackage* UIPackage::AddPackage(std::string_view description,
   std::unique_ptr<UIPackage> pkg(new UIPackage());
   pkg->desc_ = std::move(*desc);
   pkg->sourceName_ = sourceName;
+  // Pictures the build decoded from exactly the PNG bytes in the archive are drawn from their
+  // decoded pixels; their PNG entries are never inflated (their bytes stay empty).
+  std::map<std::string, const DecodedPicture*> twins;
   if (res) {
-    auto files = ReadZip(*res, sourceName + "_res");
-    if (!files) return nullptr;
-    pkg->files_ = std::move(*files);
     std::error_code ec;
     if (std::filesystem::is_regular_file(sourceName + "_pix", ec)) {
       std::string error;
@@ -140,14 +147,23 @@ UIPackage* UIPackage::AddPackage(std::string_view description,
       if (!pkg->decoded_)
         engine::Log::Warning("UI: " + error + "; its pictures are decoded from their PNG files");
     }
+    auto hasTwin = [&](const std::string& name, std::uint32_t crc, std::uint64_t size) {
+      if (!pkg->decoded_ || size > UINT32_MAX) return false;
+      const DecodedPicture* twin = pkg->decoded_->Find(name, crc, static_cast<std::uint32_t>(size));
+      if (twin) twins[name] = twin;
+      return twin != nullptr;
+    };
+    auto files = ReadZip(*res, sourceName + "_res", hasTwin);
+    if (!files) return nullptr;
+    pkg->files_ = std::move(*files);
   }
-  // A picture the build decoded from exactly these bytes is drawn from its decoded pixels.
-  auto decodedOf = [&](const std::string& file,
-                       const std::vector<std::uint8_t>* bytes) -> const DecodedPicture* {
-    if (!pkg->decoded_ || !bytes) return nullptr;
-    const auto crc =
-        static_cast<std::uint32_t>(crc32(0, bytes->data(), static_cast<uInt>(bytes->size())));
-    return pkg->decoded_->Find(file, crc, static_cast<std::uint32_t>(bytes->size()));
+  auto decodedOf = [&](const std::string& file) -> const DecodedPicture* {
+    auto it = twins.find(file);
+    return it == twins.end() ? nullptr : it->second;
+  };
+  auto sizeOf = [](const std::vector<std::uint8_t>* bytes, const DecodedPicture* twin) -> Vec2 {
+    if (twin) return {static_cast<double>(twin->width), static_cast<double>(twin->height)};
+    return bytes ? PngSize(*bytes) : Vec2{};
   };
   auto fileBytes = [&](const ItemDesc& item,
                        const std::string& file) -> const std::vector<std::uint8_t>* {
@@ -167,15 +183,16 @@ UIPackage* UIPackage::AddPackage(std::string_view description,
     if (d.type == ItemType::Image || d.type == ItemType::Sound) {
       item->bytes = fileBytes(d, d.file);
       if (d.type == ItemType::Image && item->bytes) {
-        item->sourceSize = PngSize(*item->bytes);
-        item->decoded = decodedOf(d.file, item->bytes);
+        item->decoded = decodedOf(d.file);
+        item->sourceSize = sizeOf(item->bytes, item->decoded);
       }
     }
     for (const std::string& frame : d.frames) {
       const auto* bytes = fileBytes(d, frame);
+      const DecodedPicture* twin = bytes ? decodedOf(frame) : nullptr;
       item->frameBytes.push_back(bytes);
-      item->frameSizes.push_back(bytes ? PngSize(*bytes) : Vec2{});
-      item->frameDecoded.push_back(decodedOf(frame, bytes));
+      item->frameSizes.push_back(sizeOf(bytes, twin));
+      item->frameDecoded.push_back(twin);
     }
     pkg->items_.push_back(std::move(item));
   }

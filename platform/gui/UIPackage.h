@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,9 +24,11 @@ class PackageItem {
  public:
   UIPackage* owner = nullptr;
   const ItemDesc* desc = nullptr;
-  std::string file;                                  // image/sound file name ("" for components)
-  const std::vector<std::uint8_t>* bytes = nullptr;  // the file's bytes, null when missing
-  Vec2 sourceSize;                                   // image pixels (from the PNG header)
+  std::string file;  // image/sound file name ("" for components)
+  // The file's bytes, null when missing; empty for a picture drawn from its decoded twin (its
+  // PNG is not inflated).
+  const std::vector<std::uint8_t>* bytes = nullptr;
+  Vec2 sourceSize;  // image pixels (from the decoded twin or the PNG header)
   std::vector<const std::vector<std::uint8_t>*> frameBytes;  // movie clips
   std::vector<Vec2> frameSizes;
   // The build's decoded pixels of the picture and of each frame (null: decode the PNG).
@@ -90,8 +93,11 @@ class UIPackage {
 };
 
 // Reads every entry of a zip archive by name; none (and an error line) when it is not a zip.
+// Entries for which `leaveUnread(name, crc32, size)` answers true are listed with no bytes,
+// without being inflated.
 std::optional<std::map<std::string, std::vector<std::uint8_t>>> ReadZip(
-    const std::vector<std::uint8_t>& bytes, const std::string& sourceName);
+    const std::vector<std::uint8_t>& bytes, const std::string& sourceName,
+    const std::function<bool(const std::string&, std::uint32_t, std::uint64_t)>& leaveUnread = {});
 // Pixel size from a PNG header (0x0 when the bytes are not a PNG).
 Vec2 PngSize(const std::vector<std::uint8_t>& bytes);
 

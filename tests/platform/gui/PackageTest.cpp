@@ -248,7 +248,13 @@ TEST_F(RenderTest, PictureTheBuildDecodedIsDrawnOnlyWhileItMatchesThePng) {
     engine::Log::ClearCapture();
     gui::UIPackage* package = gui::UIPackage::AddPackageFromFile(base);
     ASSERT_TRUE(package);
-    EXPECT_EQ(package->GetItemByName("red")->decoded != nullptr, c.twinUsed);
+    const gui::PackageItem* red = package->GetItemByName("red");
+    EXPECT_EQ(red->decoded != nullptr, c.twinUsed);
+    // A PNG with a twin is never inflated; the others are read whole. Either way the size holds.
+    ASSERT_TRUE(red->bytes);
+    EXPECT_EQ(red->bytes->empty(), c.twinUsed);
+    EXPECT_EQ(red->sourceSize.x, 40);
+    EXPECT_EQ(red->sourceSize.y, 20);
     EXPECT_EQ(engine::Log::Contains(base + "_pix"), c.warned);
     auto view = gui::UIPackage::CreateObject(name, "View");
     root->AddChild(view);
