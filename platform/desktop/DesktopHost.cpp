@@ -515,7 +515,13 @@ bool DesktopHost::Draw() {
 void DesktopHost::Render() {
   if (!renderer_) return;
   // A frame in which nothing changed keeps the picture presented last.
-  if (Draw()) SDL_RenderPresent(renderer_);
+  if (!Draw()) return;
+  SDL_RenderPresent(renderer_);
+  if (afterFirstPresent) {
+    auto once = std::move(afterFirstPresent);
+    afterFirstPresent = nullptr;
+    once();
+  }
 }
 
 bool DesktopHost::SavePng(const std::string& file, std::string& error) {

@@ -58,6 +58,9 @@ class DesktopHost : public DriverHost {
   // Runs once, when the window or the offscreen surface has opened: the application starts here,
   // after the script's size and dpi and with the renderer's facts known.
   std::function<void()> onOpen;
+  // Runs once, right after the first frame's picture is presented (what the program should not
+  // open before the first picture is up, the sound device, opens here).
+  std::function<void()> afterFirstPresent;
   GuiScene& Gui() { return *scene_; }
   // Opens a main screen by name (set by the application link); the driver's `open`.
   std::function<bool(const std::string& name, std::string& error)> openScreen;

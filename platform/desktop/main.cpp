@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  std::shared_ptr<engine::DeferredAudio> sound;
   if (options.headless) {
     // Nothing to hear, no browser to open and no keyring to touch: the silent device and the
     // in-memory store still record what the application did.
@@ -126,19 +127,25 @@ int main(int argc, char** argv) {
   } else {
     // Videos play in real time with their sound.
     engine::VideoPlayer::SetClock(engine::VideoClock::RealTime);
-    std::string audioError;
-    if (auto audio = engine::MakeSdlAudio(&audioError)) {
-      engine::Audio::Use(audio);
-      engine::VideoPlayer::SetAudioOutput("sdl");
-    } else {
-      engine::Log::Notice("no sound device (" + audioError + "): running without sound");
-      engine::Audio::Use(std::make_shared<engine::SilentAudio>());
-    }
+    // The sound device opens after the window's first picture is presented (opening it takes
+    // SDL_mixer's loading and the device's start-up); what the first frames play waits for it.
+    sound = std::make_shared<engine::DeferredAudio>([]() -> std::shared_ptr<engine::Audio> {
+      std::string audioError;
+      auto audio = engine::MakeSdlAudio(&audioError);
+      if (audio) {
+        engine::VideoPlayer::SetAudioOutput("sdl");
+      } else {
+        engine::Log::Notice("no sound device (" + audioError + "): running without sound");
+      }
+      return audio;
+    });
+    engine::Audio::Use(sound);
     engine::CredentialStore::Use(std::make_shared<desktop::SecretServiceCredentialStore>());
   }
 
   desktop::DesktopHost::StopOnSignals();
   desktop::DesktopHost host(options, config);
+  if (sound) host.afterFirstPresent = [sound] { sound->Open(); };
   engine::DisplayCalibration::SetRequested(options.calibrate);
   // Before anything of the application exists: its bridge takes the host activity it finds.
   host.InstallHostActivity(fs::absolute(options.configFile, ec).string());

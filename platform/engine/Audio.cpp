@@ -73,4 +73,83 @@ bool SilentAudio::WasPlayed(const std::string& name) const {
                      [&](const Played& p) { return p.name == name; });
 }
 
+DeferredAudio::DeferredAudio(std::function<std::shared_ptr<Audio>()> open)
+    : open_(std::move(open)) {}
+
+void DeferredAudio::Open() {
+  if (device_) return;
+  device_ = open_ ? open_() : nullptr;
+  if (!device_) device_ = std::make_shared<SilentAudio>();
+  open_ = nullptr;
+  if (volumeSet_) device_->SetVolume(volume_);
+  device_->SetLoop(loop_);
+  if (!clip_.name.empty() || !clip_.path.empty() || clip_.data) device_->SetClip(clip_);
+  if (playing_) {
+    device_->Play();
+    if (paused_) device_->Pause();
+  }
+  for (const auto& [clip, volume] : effects_) device_->PlayOneShot(clip, volume);
+  effects_.clear();
+}
+
+void DeferredAudio::PlayOneShot(const AudioClip& clip, float volume) {
+  if (device_) return device_->PlayOneShot(clip, volume);
+  effects_.emplace_back(clip, volume);
+}
+
+void DeferredAudio::SetClip(const AudioClip& clip) {
+  if (device_) return device_->SetClip(clip);
+  // A new clip replaces the one asked for; like a device, it waits for Play.
+  clip_ = clip;
+  playing_ = paused_ = false;
+}
+
+const AudioClip& DeferredAudio::clip() const {
+  return device_ ? device_->clip() : clip_;
+}
+
+void DeferredAudio::SetLoop(bool loop) {
+  if (device_) return device_->SetLoop(loop);
+  loop_ = loop;
+}
+
+bool DeferredAudio::loop() const {
+  return device_ ? device_->loop() : loop_;
+}
+
+void DeferredAudio::Play() {
+  if (device_) return device_->Play();
+  playing_ = true;
+  paused_ = false;
+}
+
+void DeferredAudio::Pause() {
+  if (device_) return device_->Pause();
+  if (playing_) paused_ = true;
+}
+
+void DeferredAudio::UnPause() {
+  if (device_) return device_->UnPause();
+  paused_ = false;
+}
+
+void DeferredAudio::Stop() {
+  if (device_) return device_->Stop();
+  playing_ = paused_ = false;
+}
+
+bool DeferredAudio::isPlaying() const {
+  return device_ ? device_->isPlaying() : playing_ && !paused_;
+}
+
+void DeferredAudio::SetVolume(float volume) {
+  if (device_) return device_->SetVolume(volume);
+  volume_ = volume;
+  volumeSet_ = true;
+}
+
+float DeferredAudio::volume() const {
+  return device_ ? device_->volume() : volume_;
+}
+
 }  // namespace engine

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,42 @@ class SilentAudio : public Audio {
   double pausedAt_ = 0;
   float volume_ = 1;
   std::vector<Played> played_;
+};
+
+// A sound device opened later than the program starts (a window's run opens it after the
+// window's first picture is up, so opening the device never delays it). Until Open, it keeps
+// what the program asked for: the background clip, its loop, volume and play state, and the
+// effects played meanwhile; Open makes the device and hands all of it over, then every call
+// goes straight to the device. A factory that gives no device leaves a SilentAudio in its place.
+class DeferredAudio : public Audio {
+ public:
+  explicit DeferredAudio(std::function<std::shared_ptr<Audio>()> open);
+
+  // Makes the device (once; later calls do nothing) and gives it what was asked before.
+  void Open();
+  bool opened() const { return device_ != nullptr; }
+
+  void PlayOneShot(const AudioClip& clip, float volume = 1) override;
+  void SetClip(const AudioClip& clip) override;
+  const AudioClip& clip() const override;
+  void SetLoop(bool loop) override;
+  bool loop() const override;
+  void Play() override;
+  void Pause() override;
+  void UnPause() override;
+  void Stop() override;
+  bool isPlaying() const override;
+  void SetVolume(float volume) override;
+  float volume() const override;
+
+ private:
+  std::function<std::shared_ptr<Audio>()> open_;
+  std::shared_ptr<Audio> device_;
+  // What was asked before the device opened.
+  AudioClip clip_;
+  bool loop_ = false, playing_ = false, paused_ = false, volumeSet_ = false;
+  float volume_ = 1;
+  std::vector<std::pair<AudioClip, float>> effects_;
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "desktop/DesktopHost.h"
 #include "desktop/ScenarioDriver.h"
 #include "desktop/Settings.h"
+#include "engine/Audio.h"
 #include "engine/DisplayCalibration.h"
 #include "engine/Runtime.h"
 #include "gui/GButton.h"
@@ -79,6 +80,31 @@ class HeadlessHost : public ::testing::Test {
 };
 
 }  // namespace
+
+// What must not delay the first picture (the sound device) runs once, right after that picture
+// is presented; a sound the application played while starting up is heard once it opens.
+TEST_F(HeadlessHost, WhatWaitsForTheFirstPictureRunsOnceAfterItsPresent) {
+  auto device = std::make_shared<engine::SilentAudio>();
+  auto sound = std::make_shared<engine::DeferredAudio>([&] { return device; });
+  engine::Audio::Use(sound);
+  int runs = 0;
+  host_->onOpen = [] { engine::Audio::Current().PlayOneShot({"开场", "", nullptr, 0}); };
+  host_->afterFirstPresent = [&] {
+    ++runs;
+    sound->Open();
+  };
+  std::string error;
+  ASSERT_TRUE(host_->Open(error)) << error;
+  EXPECT_EQ(runs, 0);
+  EXPECT_FALSE(sound->opened());
+  host_->Frame();
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(device->WasPlayed("开场"));
+  host_->Frame();
+  host_->Frame();
+  EXPECT_EQ(runs, 1);
+  engine::Audio::Use(nullptr);
+}
 
 TEST_F(HeadlessHost, TapsReachTheButtonThroughHitTesting) {
   std::string err;

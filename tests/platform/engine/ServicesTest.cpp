@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "engine/Application.h"
@@ -100,6 +101,72 @@ TEST(SilentAudioTest, RecordsWhatPlayedAndEndsAClipOfKnownLength) {
   ASSERT_EQ(audio.played().size(), 3u);
   EXPECT_TRUE(audio.played()[0].oneShot);
   EXPECT_FALSE(audio.played()[1].oneShot);
+  Runtime::Reset();
+}
+
+// The device opened late gets what the first frames asked for: the effects played meanwhile and
+// the background clip in the state it was left in; afterwards calls go straight to it.
+TEST(DeferredAudioTest, TheDeviceOpenedLateGetsWhatWasAskedBefore) {
+  Runtime::Reset();
+  auto device = std::make_shared<SilentAudio>();
+  int opened = 0;
+  DeferredAudio audio([&]() -> std::shared_ptr<Audio> {
+    ++opened;
+    return device;
+  });
+  audio.PlayOneShot({"点击", "", nullptr, 0}, 0.5f);
+  audio.SetVolume(0.25f);
+  audio.SetLoop(true);
+  audio.SetClip({"bgm", "", nullptr, 0});
+  audio.Play();
+  audio.PlayOneShot({"正确提示音", "", nullptr, 0});
+  EXPECT_TRUE(audio.isPlaying());
+  EXPECT_EQ(audio.clip().name, "bgm");
+  EXPECT_EQ(opened, 0);
+  EXPECT_TRUE(device->played().empty());
+  audio.Open();
+  audio.Open();
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(audio.opened());
+  EXPECT_EQ(device->clip().name, "bgm");
+  EXPECT_TRUE(device->loop());
+  EXPECT_FLOAT_EQ(device->volume(), 0.25f);
+  EXPECT_TRUE(device->isPlaying());
+  std::vector<std::string> played;
+  for (const auto& p : device->played()) played.push_back(p.name);
+  EXPECT_EQ(played, (std::vector<std::string>{"bgm", "点击", "正确提示音"}));
+  audio.Pause();
+  EXPECT_FALSE(device->isPlaying());
+  audio.PlayOneShot({"错误提示音", "", nullptr, 0});
+  EXPECT_TRUE(device->WasPlayed("错误提示音"));
+
+  // Stopped or paused before the device opens: it is not started, or starts paused; without a
+  // device the calls keep working silently.
+  struct Case {
+    const char* what;
+    std::function<void(Audio&)> before;
+    bool playing;
+  } cases[] = {{"stopped", [](Audio& a) { a.Play(), a.Stop(); }, false},
+               {"paused", [](Audio& a) { a.Play(), a.Pause(); }, false},
+               {"paused and resumed", [](Audio& a) { a.Play(), a.Pause(), a.UnPause(); }, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto other = std::make_shared<SilentAudio>();
+    DeferredAudio late([&] { return other; });
+    late.SetClip({"lesson1", "", nullptr, 0});
+    c.before(late);
+    EXPECT_EQ(late.isPlaying(), c.playing);
+    late.Open();
+    EXPECT_EQ(other->isPlaying(), c.playing);
+    EXPECT_EQ(late.isPlaying(), c.playing);
+  }
+  DeferredAudio none([] { return std::shared_ptr<Audio>(); });
+  none.PlayOneShot({"点击", "", nullptr, 0});
+  none.Open();
+  EXPECT_TRUE(none.opened());
+  none.SetClip({"bgm", "", nullptr, 0});
+  none.Play();
+  EXPECT_TRUE(none.isPlaying());
   Runtime::Reset();
 }
 
