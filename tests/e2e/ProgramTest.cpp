@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -700,50 +701,77 @@ TEST_F(Program, EveryScreensPictureEqualsAWholeRedrawAfterChanges) {
 
 #if OVISEL_PROGRAM_HAS_LOGIN && defined(OVISEL_PANEL_ROUTES)
 // The routes to the panels that open only inside a screen ("== NAME", then its commands).
-std::vector<std::pair<std::string, std::string>> PanelRoutes() {
-  std::vector<std::pair<std::string, std::string>> routes;
+struct PanelRoute {
+  std::string name;
+  std::string commands;
+};
+// A test's parameter is shown by its name only.
+void PrintTo(const PanelRoute& route, std::ostream* out) {
+  *out << route.name;
+}
+
+std::vector<PanelRoute> PanelRoutes() {
+  std::vector<PanelRoute> routes;
   std::ifstream in(OVISEL_PANEL_ROUTES);
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
     if (line.rfind("== ", 0) == 0) {
-      routes.emplace_back(line.substr(3), "");
+      routes.push_back({line.substr(3), ""});
     } else if (!routes.empty()) {
-      routes.back().second += line + "\n";
+      routes.back().commands += line + "\n";
     }
   }
   return routes;
 }
 
 // The same on every panel the frame benchmark opens: each reached from a fresh start, then
-// changed by time, a tap at the centre and more time.
-TEST_F(Program, EveryPanelsPictureEqualsAWholeRedrawAfterChanges) {
-  const auto routes = PanelRoutes();
-  ASSERT_GE(routes.size(), 10u) << OVISEL_PANEL_ROUTES;
+// changed by time, a tap at the centre and more time. One test per route, so that they run side
+// by side and a failure names its panel.
+class ProgramPanel : public Program, public ::testing::WithParamInterface<PanelRoute> {};
+
+TEST_P(ProgramPanel, PictureEqualsAWholeRedrawAfterChanges) {
+  const auto& [name, route] = GetParam();
   const std::pair<int, int> sizes[] = {{1280, 720}, {2400, 1080}};
   for (const auto& [w, h] : sizes) {
-    for (const auto& [name, route] : routes) {
-      fs::remove_all(data_);
-      std::string changes = "expect-redraw-same\nwait 0.2\nexpect-redraw-same\n";
-      changes += "tap-at " + std::to_string(w / 2) + " " + std::to_string(h / 2) +
-                 "\nwait 0.1\nexpect-redraw-same\nwait 1\nexpect-redraw-same\n";
-      ProgramRun r = Run({"--script", "-"}, "size " + std::to_string(w) + "x" + std::to_string(h) +
-                                                "\nwait 1\n" + route + changes + "quit\n");
-      std::istringstream lines(r.out);
-      int checked = 0;
-      for (std::string line; std::getline(lines, line);) {
-        auto reply = nlohmann::json::parse(line);
-        const std::string command = reply.value("command", "");
-        if (command != "expect-redraw-same") {
-          // The way there must hold, or the panel measured is not the one named.
-          EXPECT_EQ(reply["ok"], true) << w << "x" << h << " " << name << ": " << reply;
-          continue;
-        }
-        EXPECT_EQ(reply["ok"], true) << w << "x" << h << " " << name << ": " << reply;
-        ++checked;
-      }
-      EXPECT_EQ(checked, 4) << w << "x" << h << " " << name << ": the run ended early (exit "
-                            << r.exitCode << "): " << r.err;
+    fs::remove_all(data_);
+    std::string changes = "expect-redraw-same\nwait 0.2\nexpect-redraw-same\n";
+    changes += "tap-at " + std::to_string(w / 2) + " " + std::to_string(h / 2) +
+               "\nwait 0.1\nexpect-redraw-same\nwait 1\nexpect-redraw-same\n";
+    ProgramRun r = Run({"--script", "-"}, "size " + std::to_string(w) + "x" + std::to_string(h) +
+                                              "\nwait 1\n" + route + changes + "quit\n");
+    std::istringstream lines(r.out);
+    int checked = 0;
+    for (std::string line; std::getline(lines, line);) {
+      auto reply = nlohmann::json::parse(line);
+      const std::string command = reply.value("command", "");
+      // The way there must hold too, or the panel compared is not the one named.
+      EXPECT_EQ(reply["ok"], true) << w << "x" << h << " " << name << ": " << reply;
+      if (command == "expect-redraw-same") ++checked;
+    }
+    EXPECT_EQ(checked, 4) << w << "x" << h << " " << name << ": the run ended early (exit "
+                          << r.exitCode << "): " << r.err;
+  }
+}
+
+// A test name of letters and digits from the route's name ("Setting/Info (about)" ->
+// "Setting_Info_about").
+std::string RouteTestName(const ::testing::TestParamInfo<PanelRoute>& info) {
+  std::string out;
+  for (char c : info.param.name) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      out += c;
+    } else if (!out.empty() && out.back() != '_') {
+      out += '_';
     }
   }
+  while (!out.empty() && out.back() == '_') out.pop_back();
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, ProgramPanel, ::testing::ValuesIn(PanelRoutes()), RouteTestName);
+
+// The route file is read: a missing or emptied file must not pass as "no routes to test".
+TEST(PanelRoutesFile, ListsTheRoutes) {
+  EXPECT_GE(PanelRoutes().size(), 10u) << OVISEL_PANEL_ROUTES;
 }
 #endif
