@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "Subprocess.h"
+#include "panels/PanelRoutes.h"
 #if defined(OVISEL_SERVER_PROGRAM)
 #include "ServerProcess.h"
 #endif
@@ -700,40 +701,37 @@ TEST_F(Program, EveryScreensPictureEqualsAWholeRedrawAfterChanges) {
 #endif
 
 #if OVISEL_PROGRAM_HAS_LOGIN && defined(OVISEL_PANEL_ROUTES)
-// The routes to the panels that open only inside a screen ("== NAME", then its commands).
-struct PanelRoute {
-  std::string name;
-  std::string commands;
-};
-// A test's parameter is shown by its name only.
+namespace e2e {
+// A test's parameter is shown by its route's name only.
 void PrintTo(const PanelRoute& route, std::ostream* out) {
   *out << route.name;
 }
+}  // namespace e2e
 
-std::vector<PanelRoute> PanelRoutes() {
-  std::vector<PanelRoute> routes;
-  std::ifstream in(OVISEL_PANEL_ROUTES);
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    if (line.rfind("== ", 0) == 0) {
-      routes.push_back({line.substr(3), ""});
-    } else if (!routes.empty()) {
-      routes.back().commands += line + "\n";
-    }
-  }
-  return routes;
+// The routes to the panels that open only inside a screen.
+std::vector<e2e::PanelRoute> PanelRoutes() {
+  return e2e::ReadPanelRoutes(OVISEL_PANEL_ROUTES);
 }
 
 // The same on every panel the frame benchmark opens: each reached from a fresh start, then
 // changed by time, a tap at the centre and more time. One test per route, so that they run side
 // by side and a failure names its panel.
-class ProgramPanel : public Program, public ::testing::WithParamInterface<PanelRoute> {};
+class ProgramPanel : public Program, public ::testing::WithParamInterface<e2e::PanelRoute> {};
 
 TEST_P(ProgramPanel, PictureEqualsAWholeRedrawAfterChanges) {
-  const auto& [name, route] = GetParam();
+  const auto& [name, route, site] = GetParam();
+  std::unique_ptr<e2e::LocalWebSite> web;
+  if (!site.empty()) {
+    web = std::make_unique<e2e::LocalWebSite>(site);
+    ASSERT_NE(web->port(), 0);
+  }
   const std::pair<int, int> sizes[] = {{1280, 720}, {2400, 1080}};
   for (const auto& [w, h] : sizes) {
     fs::remove_all(data_);
+    if (web) {
+      fs::create_directories(data_);
+      Write(data_ / "ovisel.toml", e2e::SettingsForSite(*web));
+    }
     std::string changes = "expect-redraw-same\nwait 0.2\nexpect-redraw-same\n";
     changes += "tap-at " + std::to_string(w / 2) + " " + std::to_string(h / 2) +
                "\nwait 0.1\nexpect-redraw-same\nwait 1\nexpect-redraw-same\n";
@@ -755,7 +753,7 @@ TEST_P(ProgramPanel, PictureEqualsAWholeRedrawAfterChanges) {
 
 // A test name of letters and digits from the route's name ("Setting/Info (about)" ->
 // "Setting_Info_about").
-std::string RouteTestName(const ::testing::TestParamInfo<PanelRoute>& info) {
+std::string RouteTestName(const ::testing::TestParamInfo<e2e::PanelRoute>& info) {
   std::string out;
   for (char c : info.param.name) {
     if (std::isalnum(static_cast<unsigned char>(c))) {

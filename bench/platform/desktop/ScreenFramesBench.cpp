@@ -15,10 +15,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "panels/PanelRoutes.h"
 
 namespace fs = std::filesystem;
 
@@ -26,8 +29,14 @@ namespace {
 
 // Runs the program on a script, with a data folder of its own (a first start), and returns its
 // standard output, one JSON reply a line.
-std::vector<nlohmann::json> Run(const fs::path& dir, const std::string& script) {
+// `settings`, when given, is the run's settings file.
+std::vector<nlohmann::json> Run(const fs::path& dir, const std::string& script,
+                                const std::string& settings = "") {
   fs::remove_all(dir / "data");
+  if (!settings.empty()) {
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "ovisel.toml") << settings;
+  }
   std::ofstream(dir / "s.txt") << script;
   std::string command = std::string(OVISEL_PROGRAM) + " --headless --data " +
                         (dir / "data").string() + " --script - < " + (dir / "s.txt").string() +
@@ -73,19 +82,19 @@ int main() {
   // The login screen as start-up leaves it, each screen opened over it, then each panel at the
   // end of its route; each on its own run, so that what one leaves behind does not weigh on the
   // next.
-  std::vector<std::pair<std::string, std::string>> runs = {{"(start-up: Login)", ""}};
-  for (const std::string& name : screens) runs.emplace_back(name, "open " + name + "\n");
-  std::ifstream routes(OVISEL_PANEL_ROUTES);
-  for (std::string line; std::getline(routes, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    if (line.rfind("== ", 0) == 0)
-      runs.emplace_back("panel " + line.substr(3), "");
-    else if (runs.size() > screens.size() + 1)
-      runs.back().second += line + "\n";
+  std::vector<e2e::PanelRoute> runs = {{"(start-up: Login)", "", {}}};
+  for (const std::string& name : screens) runs.push_back({name, "open " + name + "\n", {}});
+  for (e2e::PanelRoute& route : e2e::ReadPanelRoutes(OVISEL_PANEL_ROUTES)) {
+    route.name = "panel " + route.name;
+    runs.push_back(std::move(route));
   }
   std::vector<Measured> results;
-  for (const auto& [name, route] : runs) {
-    auto replies = Run(dir, "wait 1\n" + route + "wait 1.5\nframe-cost 30\nquit\n");
+  for (const auto& [name, route, site] : runs) {
+    // A route that asks for a web site gets one for its run.
+    std::unique_ptr<e2e::LocalWebSite> web;
+    if (!site.empty()) web = std::make_unique<e2e::LocalWebSite>(site);
+    auto replies = Run(dir, "wait 1\n" + route + "wait 1.5\nframe-cost 30\nquit\n",
+                       web ? e2e::SettingsForSite(*web) : "");
     Measured m;
     m.name = name;
     const nlohmann::json* cost = nullptr;
