@@ -16,12 +16,13 @@ unsigned long long AttachToRuntime(engine::Runtime& runtime, GRoot& root) {
   std::weak_ptr<GObject> weak = root.weak_from_this();
   root.soundPlayer = [clips = std::make_shared<std::map<const PackageItem*, engine::AudioClip>>()](
                          const PackageItem& sound) {
-    if (!sound.bytes) return;
     auto it = clips->find(&sound);
     if (it == clips->end()) {
+      const std::vector<std::uint8_t>* bytes = sound.ReadBytes();
+      if (!bytes || bytes->empty()) return;
       engine::AudioClip clip;
       clip.name = sound.name();
-      clip.data = std::make_shared<const std::vector<std::uint8_t>>(*sound.bytes);
+      clip.data = std::make_shared<const std::vector<std::uint8_t>>(*bytes);
       it = clips->emplace(&sound, std::move(clip)).first;
     }
     engine::Audio::Current().PlayOneShot(it->second);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "engine/Log.h"
@@ -106,8 +107,12 @@ std::optional<std::map<std::string, std::vector<std::uint8_t>>> ReadZip(
     }
     std::vector<std::uint8_t> data(st.size);
     zip_int64_t got = st.size ? zip_fread(f, data.data(), st.size) : 0;
+    // Reading on to the end is what makes the archive check the entry's CRC-32: a damaged entry
+    // fails there instead of passing as good bytes.
+    std::uint8_t past = 0;
+    const bool atEnd = got == static_cast<zip_int64_t>(st.size) && zip_fread(f, &past, 1) == 0;
     zip_fclose(f);
-    if (got != static_cast<zip_int64_t>(st.size)) {
+    if (!atEnd) {
       ok = false;
       break;
     }
@@ -151,15 +156,28 @@ UIPackage* UIPackage::AddPackage(std::string_view description,
       if (!pkg->decoded_)
         engine::Log::Warning("UI: " + error + "; its pictures are decoded from their PNG files");
     }
-    auto hasTwin = [&](const std::string& name, std::uint32_t crc, std::uint64_t size) {
+    // Sounds are inflated when first played, files no item names never.
+    std::set<std::string> sounds, named;
+    for (const ItemDesc& d : pkg->desc_.items) {
+      if (d.type == ItemType::Sound) sounds.insert(d.file);
+      if (!d.file.empty()) named.insert(d.file);
+      named.insert(d.frames.begin(), d.frames.end());
+    }
+    auto leaveUnread = [&](const std::string& name, std::uint32_t crc, std::uint64_t size) {
+      if (!named.count(name)) return true;
+      if (sounds.count(name)) {
+        pkg->unread_.insert(name);
+        return true;
+      }
       if (!pkg->decoded_ || size > UINT32_MAX) return false;
       const DecodedPicture* twin = pkg->decoded_->Find(name, crc, static_cast<std::uint32_t>(size));
       if (twin) twins[name] = twin;
       return twin != nullptr;
     };
-    auto files = ReadZip(*res, sourceName + "_res", hasTwin);
+    auto files = ReadZip(*res, sourceName + "_res", leaveUnread);
     if (!files) return nullptr;
     pkg->files_ = std::move(*files);
+    if (!pkg->unread_.empty()) pkg->archive_ = std::move(*res);
   }
   auto decodedOf = [&](const std::string& file) -> const DecodedPicture* {
     auto it = twins.find(file);
@@ -249,6 +267,32 @@ std::vector<UIPackage*> UIPackage::GetPackages() {
   std::vector<UIPackage*> out;
   for (auto& p : Packages()) out.push_back(p.get());
   return out;
+}
+
+const std::vector<std::uint8_t>* PackageItem::ReadBytes() const {
+  if (!bytes) return nullptr;
+  return owner && !file.empty() ? owner->ReadArchiveFile(file) : bytes;
+}
+
+const std::vector<std::uint8_t>* UIPackage::ReadArchiveFile(const std::string& file) {
+  auto it = files_.find(file);
+  if (it == files_.end()) return nullptr;
+  if (!unread_.erase(file)) return &it->second;
+  bool read = false;
+  if (auto entries = ReadZip(
+          archive_, sourceName_ + "_res",
+          [&](const std::string& name, std::uint32_t, std::uint64_t) { return name != file; })) {
+    auto entry = entries->find(file);
+    if (entry != entries->end()) {
+      it->second = std::move(entry->second);
+      read = true;
+    }
+  }
+  if (unread_.empty()) std::vector<std::uint8_t>().swap(archive_);
+  if (!read)
+    engine::Log::Error("UI: package " + Q(name()) + ": file " + Q(file) + " cannot be read");
+  // A file that could not be read stays empty.
+  return read ? &it->second : nullptr;
 }
 
 PackageItem* UIPackage::GetItem(std::string_view itemId) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,10 @@ class PackageItem {
   const std::string& id() const { return desc->id; }
   ItemType type() const { return desc->type; }
   std::string URL() const;
+  // The file's bytes, inflated from the package's archive the first time a sound's are asked
+  // for (a package does not inflate its sounds when it loads); null when the file is missing,
+  // empty when its entry cannot be read (logged once).
+  const std::vector<std::uint8_t>* ReadBytes() const;
 };
 
 class UIPackage {
@@ -74,6 +79,9 @@ class UIPackage {
   const PackageDesc& desc() const { return desc_; }
   const std::string& sourceName() const { return sourceName_; }
   PackageItem* GetItem(std::string_view itemId);
+  // A file of the archive, inflated now if it was left for later; null when it is missing or
+  // cannot be read.
+  const std::vector<std::uint8_t>* ReadArchiveFile(const std::string& file);
   PackageItem* GetItemByName(std::string_view itemName);
   std::shared_ptr<GObject> CreateObject(std::string_view itemName);
 
@@ -88,6 +96,9 @@ class UIPackage {
   PackageDesc desc_;
   std::string sourceName_;
   std::map<std::string, std::vector<std::uint8_t>> files_;
+  // The archive, kept while some of its files (the sounds) are still to be inflated, and those.
+  std::vector<std::uint8_t> archive_;
+  std::set<std::string> unread_;
   std::unique_ptr<DecodedPictures> decoded_;
   std::vector<std::unique_ptr<PackageItem>> items_;
 };

@@ -12,8 +12,10 @@ namespace {
 
 const gui::PackageItem* SoundItem(const std::string& address) {
   const gui::PackageItem* item = gui::UIPackage::GetItemByURL(address);
-  if (!item || item->type() != gui::ItemType::Sound || !item->bytes) return nullptr;
-  return item;
+  if (!item || item->type() != gui::ItemType::Sound) return nullptr;
+  // Inflated from the package on the first play.
+  const std::vector<std::uint8_t>* bytes = item->ReadBytes();
+  return bytes && !bytes->empty() ? item : nullptr;
 }
 
 }  // namespace

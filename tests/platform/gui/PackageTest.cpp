@@ -2,6 +2,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -161,14 +162,20 @@ std::vector<std::uint8_t> RedPng(int w, int h) {
   return bytes;
 }
 
-std::vector<std::uint8_t> Zip(const std::string& name, const std::vector<std::uint8_t>& data) {
+// A zip archive of the files, deflated (or stored as they are).
+std::vector<std::uint8_t> Zip(
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& files,
+    bool stored = false) {
   zip_error_t err;
   zip_error_init(&err);
   zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
   zip_source_keep(src);
   zip_t* z = zip_open_from_source(src, ZIP_TRUNCATE, &err);
-  zip_source_t* file = zip_source_buffer(z, data.data(), data.size(), 0);
-  zip_file_add(z, name.c_str(), file, ZIP_FL_OVERWRITE);
+  for (const auto& [name, data] : files) {
+    zip_source_t* file = zip_source_buffer(z, data.data(), data.size(), 0);
+    const zip_int64_t index = zip_file_add(z, name.c_str(), file, ZIP_FL_OVERWRITE);
+    if (stored) zip_set_file_compression(z, index, ZIP_CM_STORE, 0);
+  }
   zip_close(z);
   zip_source_open(src);
   zip_source_seek(src, 0, SEEK_END);
@@ -180,6 +187,48 @@ std::vector<std::uint8_t> Zip(const std::string& name, const std::vector<std::ui
   zip_source_free(src);
   zip_error_fini(&err);
   return out;
+}
+
+std::vector<std::uint8_t> Zip(const std::string& name, const std::vector<std::uint8_t>& data) {
+  return Zip({{name, data}});
+}
+
+// A package's sounds are inflated when first asked for, not when it loads, and files no item
+// names never; a sound whose entry is damaged is an error line and no bytes.
+TEST_F(GuiTest, PackageSoundsAreInflatedWhenFirstAskedFor) {
+  std::vector<std::uint8_t> wav(5000);
+  for (size_t i = 0; i < wav.size(); ++i) wav[i] = static_cast<std::uint8_t>(i * 7 + i / 13);
+  const std::vector<std::uint8_t> unused(3000, 9);
+  for (bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "damaged" : "sound");
+    auto res = Zip({{"click.wav", wav}, {"unused.bin", unused}}, true);
+    if (damaged) {
+      auto at = std::search(res.begin(), res.end(), wav.begin(), wav.end());
+      ASSERT_NE(at, res.end());
+      at[100] ^= 0xFF;
+    }
+    const std::string name = damaged ? "SoundsDamaged" : "Sounds";
+    engine::Log::ClearCapture();
+    gui::UIPackage* package = gui::UIPackage::AddPackage(
+        R"({"name": ")" + name + R"(", "id": ")" + (damaged ? "snd2" : "snd1") + R"(", "items": [
+        {"id": "s1", "name": "click", "type": "sound", "file": "click.wav"}]})",
+        res, "test/" + name);
+    ASSERT_TRUE(package);
+    const gui::PackageItem* click = package->GetItemByName("click");
+    ASSERT_TRUE(click && click->bytes);
+    EXPECT_TRUE(click->bytes->empty());
+    const std::vector<std::uint8_t>* bytes = click->ReadBytes();
+    if (damaged) {
+      EXPECT_EQ(bytes, nullptr);
+      EXPECT_TRUE(engine::Log::Contains("click.wav"));
+    } else {
+      ASSERT_EQ(bytes, click->bytes);
+      EXPECT_EQ(*bytes, wav);
+      EXPECT_EQ(click->ReadBytes(), bytes);
+      EXPECT_EQ(*click->bytes, wav);
+    }
+    gui::UIPackage::RemovePackage(name);
+  }
 }
 
 TEST_F(RenderTest, PackageImageFromTheResourceZipIsDrawnWhereTheTreePutsIt) {
