@@ -273,6 +273,7 @@ bool DesktopHost::Open(std::string& error) {
   // The default font is opened now, so that the first frame's text costs no file loading.
   if (gui::Fonts::RegisterDefault()) gui::Fonts::Handle(gui::Fonts::kDefaultFont, 40, false);
   guiRenderer_ = std::make_unique<gui::Renderer>();
+  guiRenderer_->surface = surface_;  // headless: the software renderer draws into it
   if (window_) {
     root_->textInputHook = [](bool start) { start ? SDL_StartTextInput() : SDL_StopTextInput(); };
   }

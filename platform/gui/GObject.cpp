@@ -134,6 +134,20 @@ void GObject::SetPivot(double px, double py, bool asAnchor) {
 void GObject::SetScale(double sx, double sy) {
   scaleX_ = sx;
   scaleY_ = sy;
+  restStep_ = 0;
+}
+
+void GObject::SetScaleOnTheWay(double sx, double sy, double restX, double restY) {
+  SetScale(sx, sy);
+  restScale_ = {restX, restY};
+  restStep_ = GTween::Steps() + 1;
+}
+
+bool GObject::ScaleOnTheWay(Vec2& rest) const {
+  if (restStep_ != GTween::Steps() + 1 || (restScale_.x == scaleX_ && restScale_.y == scaleY_))
+    return false;
+  rest = restScale_;
+  return true;
 }
 
 void GObject::SetRotation(double degrees) {
@@ -289,7 +303,8 @@ GTweener* GObject::TweenMove(Vec2 end, double duration) {
 GTweener* GObject::TweenScale(Vec2 end, double duration) {
   return GTween::To({scaleX_, scaleY_}, end, duration)
       ->SetTarget(this)
-      ->OnUpdate([this](GTweener& t) { SetScale(t.value2().x, t.value2().y); });
+      ->OnUpdate(
+          [this, end](GTweener& t) { SetScaleOnTheWay(t.value2().x, t.value2().y, end.x, end.y); });
 }
 
 GTweener* GObject::TweenFade(double end, double duration) {

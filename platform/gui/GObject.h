@@ -95,6 +95,13 @@ class GObject : public std::enable_shared_from_this<GObject> {
   double scaleX() const { return scaleX_; }
   double scaleY() const { return scaleY_; }
   void SetScale(double sx, double sy);
+  // Sets the scale an animation has reached on its way to `rest` (where it ends). Until the next
+  // animation step, what is drawn at the object's pixel size (texts, stretched pictures,
+  // shapes) is drawn as made for `rest`, stretched, instead of being made anew at every size;
+  // a plain SetScale, or a step without this call, ends it.
+  void SetScaleOnTheWay(double sx, double sy, double restX, double restY);
+  // The scale this step's animation of the object heads for; false when none does.
+  bool ScaleOnTheWay(Vec2& rest) const;
   // Degrees, clockwise on screen, about the pivot.
   double rotation() const { return rotation_; }
   void SetRotation(double degrees);
@@ -215,6 +222,8 @@ class GObject : public std::enable_shared_from_this<GObject> {
   double pivotX_ = 0, pivotY_ = 0;
   bool pivotAsAnchor_ = false;
   double scaleX_ = 1, scaleY_ = 1, rotation_ = 0, rotationY_ = 0, focalLength_ = 2000;
+  Vec2 restScale_{1, 1};
+  unsigned long long restStep_ = 0;  // the animation step of SetScaleOnTheWay + 1; 0 = none
   double alpha_ = 1;
   bool visible_ = true, touchable_ = true;
   RelationX relationX_ = RelationX::None;

@@ -15,6 +15,7 @@ std::vector<std::shared_ptr<GTweener>>& Active() {
   static auto* active = new std::vector<std::shared_ptr<GTweener>>();
   return *active;
 }
+unsigned long long gSteps = 0;
 GTweener* Make(double duration) {
   auto t = std::make_shared<GTweener>();
   GTweener* p = t.get();
@@ -114,7 +115,12 @@ void GTween::Kill(const void* target, bool complete) {
     if (Active()[i]->target_ == target) Active()[i]->Kill(complete);
 }
 
+unsigned long long GTween::Steps() {
+  return gSteps;
+}
+
 void GTween::Update(double dt) {
+  ++gSteps;
   auto& active = Active();
   size_t n = active.size();  // tweens added by callbacks start next frame
   for (size_t i = 0; i < n && i < active.size(); ++i) active[i]->Update(dt);

@@ -89,6 +89,8 @@ class GTween {
   static void Kill(const void* target, bool complete = false);
   static GTweener* GetTween(const void* target);
   static void Update(double dt);
+  // How many times Update has run: one animation step a frame.
+  static unsigned long long Steps();
   static void KillAll();
   static int Count();
 };

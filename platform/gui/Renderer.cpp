@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "engine/VideoPlayer.h"
+#include "gui/BlendFill.h"
 #include "gui/Fonts.h"
 #include "gui/GButton.h"
 #include "gui/GGraph.h"
@@ -154,10 +155,15 @@ void Renderer::ClearCache() {
     if (t) SDL_DestroyTexture(t);
   for (auto& [k, t] : files_)
     if (t) SDL_DestroyTexture(t);
-  for (auto& [k, e] : texts_)
+  for (auto& [k, e] : texts_) {
     if (e.texture) SDL_DestroyTexture(e.texture);
-  for (auto& [k, e] : sprites_)
+    if (e.pixels) SDL_FreeSurface(e.pixels);
+    ReleaseCanvas(e.canvas);
+  }
+  for (auto& [k, e] : sprites_) {
     if (e.texture) SDL_DestroyTexture(e.texture);
+    ReleaseCanvas(e.canvas);
+  }
   for (auto& [k, surf] : surfaces_)
     if (surf) SDL_FreeSurface(surf);
   for (auto& [k, v] : videos_)
@@ -310,6 +316,8 @@ void AddOutside(const SDL_Rect& p, const SDL_Rect& hole, std::vector<SDL_Rect>& 
   if (in.x + in.w < p.x + p.w) out.push_back({in.x + in.w, in.y, p.x + p.w - in.x - in.w, in.h});
 }
 
+SDL_Rect LargestRect(const std::vector<int>& left, const std::vector<int>& right);
+
 // The largest rectangle of fully opaque pixels of an ARGB surface, searched among the rows'
 // opaque runs through the centre column (the whole picture when it is all opaque).
 SDL_Rect OpaqueArea(const SDL_Surface* s) {
@@ -341,6 +349,13 @@ SDL_Rect OpaqueArea(const SDL_Surface* s) {
     left[static_cast<size_t>(y)] = l;
     right[static_cast<size_t>(y)] = e;
   }
+  return LargestRect(left, right);
+}
+
+// The largest rectangle inside the rows' runs [left, right) (a row without one has left ==
+// right), its top searched at most 64 places.
+SDL_Rect LargestRect(const std::vector<int>& left, const std::vector<int>& right) {
+  const int h = static_cast<int>(left.size());
   SDL_Rect best{0, 0, 0, 0};
   const int step = std::max(1, h / 64);
   for (int a = 0; a < h; a += step) {
@@ -810,15 +825,26 @@ void Renderer::Issue(const DrawList& list, const Cmd& c) {
                          c.indexCount ? list.indices.data() + c.firstIndex : nullptr,
                          static_cast<int>(c.indexCount));
       break;
-    case Cmd::Fill:
+    case Cmd::Fill: {
+      // Translucent fills are blended into the output surface here: SDL's own blended fill is
+      // several times slower (the same pixels).
+      const SDL_FRect r{static_cast<float>(c.dst.x), static_cast<float>(c.dst.y),
+                        static_cast<float>(c.dst.w), static_cast<float>(c.dst.h)};
+      if (c.blend == SDL_BLENDMODE_BLEND && BlendFillRects(sdl_, surface, &r, 1)) break;
       SDL_RenderFillRect(sdl_, &c.dst);
       break;
+    }
     case Cmd::FillF:
+      if (c.blend == SDL_BLENDMODE_BLEND && BlendFillRects(sdl_, surface, &c.dstF, 1)) break;
       SDL_RenderFillRectF(sdl_, &c.dstF);
       break;
-    case Cmd::FillsF:
-      SDL_RenderFillRectsF(sdl_, list.rects.data() + c.first, static_cast<int>(c.count));
+    case Cmd::FillsF: {
+      const SDL_FRect* rects = list.rects.data() + c.first;
+      const int n = static_cast<int>(c.count);
+      if (c.blend == SDL_BLENDMODE_BLEND && BlendFillRects(sdl_, surface, rects, n)) break;
+      SDL_RenderFillRectsF(sdl_, rects, n);
       break;
+    }
   }
 }
 
@@ -892,6 +918,23 @@ void Renderer::DrawTree(GObject& obj, const Chain& parentChain, double alpha,
   if (GGroup* g = obj.group()) a *= g->alpha();
   if (a <= 0.001) return;
   if (obj.Type() == ObjectType::Group) return;
+  // While an animation scales the object, what it and its children draw at their pixel size is
+  // made for the scale it heads for and stretched.
+  struct KeepRest {
+    Renderer& r;
+    double x, y;
+    ~KeepRest() {
+      r.restX_ = x;
+      r.restY_ = y;
+    }
+  } keep{*this, restX_, restY_};
+  if (Vec2 rest; obj.ScaleOnTheWay(rest)) {
+    const double sx = std::fabs(obj.scaleX()), sy = std::fabs(obj.scaleY());
+    if (sx > 1e-6 && sy > 1e-6 && std::fabs(rest.x) > 1e-6 && std::fabs(rest.y) > 1e-6) {
+      restX_ *= std::fabs(rest.x) / sx;
+      restY_ *= std::fabs(rest.y) / sy;
+    }
+  }
   Chain chain = Push(parentChain, LevelOf(obj));
   DrawSelf(obj, chain, a);
   auto* comp = dynamic_cast<GComponent*>(&obj);
@@ -1113,15 +1156,29 @@ void Renderer::DrawVideo(GLoader& ld, const Chain& chain, double alpha) {
 void Renderer::DrawText(GTextField& text, const Chain& chain, double alpha) {
   std::string shown = text.displayText();
   if (shown.empty()) return;
-  double scale = ChainScale(chain);
+  // The scale its picture is made at: the chain's, or the one an animation heads for (the
+  // picture then stretched to the chain's).
+  const double restRatio = restX_ == 1 && restY_ == 1 ? 1 : std::sqrt(restX_ * restY_);
+  double scale = ChainScale(chain) * restRatio;
   int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize() * scale)));
   bool wraps = text.autoSize() != AutoSizeType::Both && !text.singleLine();
   int wrapPixels = wraps ? static_cast<int>(std::lround(text.width() * scale)) : 0;
   TextEntry& e = texts_[text.Id()];
   e.frame = frame_;
+  auto* input = text.Type() == ObjectType::TextInput ? static_cast<GTextInput*>(&text) : nullptr;
+  // Stretched each frame from its pixels while an animation scales it.
+  const bool stretched = restRatio != 1 && !input && AxisAligned(chain);
+  if (!stretched && e.pixels) {
+    SDL_FreeSurface(e.pixels);
+    e.pixels = nullptr;
+    ReleaseCanvas(e.canvas);
+  }
   if (!e.texture || e.version != text.version() || e.pixelSize != pixelSize ||
-      e.wrapPixels != wrapPixels) {
+      e.wrapPixels != wrapPixels || (stretched && !e.pixels)) {
     if (e.texture) SDL_DestroyTexture(e.texture);
+    if (e.pixels) SDL_FreeSurface(e.pixels);
+    e.pixels = nullptr;
+    e.canvas.key.clear();
     e.texture = nullptr;
     e.version = text.version();
     e.pixelSize = pixelSize;
@@ -1153,7 +1210,10 @@ void Renderer::DrawText(GTextField& text, const Chain& chain, double alpha) {
     if (e.texture) Touch(e.texture);
     e.w = w;
     e.h = h;
-    SDL_FreeSurface(canvas);
+    if (stretched)
+      e.pixels = canvas;
+    else
+      SDL_FreeSurface(canvas);
     if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
   }
   if (!e.texture) return;
@@ -1166,7 +1226,25 @@ void Renderer::DrawText(GTextField& text, const Chain& chain, double alpha) {
                                                              : text.height() - th;
   if (text.autoSize() == AutoSizeType::Both) x = y = 0;
   double a = alpha;
-  auto* input = text.Type() == ObjectType::TextInput ? static_cast<GTextInput*>(&text) : nullptr;
+  if (stretched && e.pixels) {
+    // Whole pixels, as a copy of the texture would stand.
+    const Affine& m = chain[0].affine;
+    const int x0 = static_cast<int>(std::lround(m.tx + m.a * x)),
+              y0 = static_cast<int>(std::lround(m.ty + m.d * y));
+    const int pw = static_cast<int>(std::lround(m.tx + m.a * (x + tw))) - x0,
+              ph = static_cast<int>(std::lround(m.ty + m.d * (y + th))) - y0;
+    if (pw <= 0 || ph <= 0) return;
+    const std::string holds = std::to_string(pw) + "x" + std::to_string(ph);
+    if (!Holds(e.canvas, holds)) {
+      SDL_Surface* out = LockCanvas(e.canvas, pw, ph);
+      if (!out) return;
+      SDL_SoftStretchLinear(e.pixels, nullptr, out, nullptr);
+      UnlockCanvas(e.canvas, out, false);
+    }
+    SDL_SetTextureBlendMode(e.canvas.texture, SDL_BLENDMODE_BLEND);
+    DrawCanvas(e.canvas, x0, y0, pw, ph, 0xFFFFFF00u | (text.color() & 0xFF), a);
+    return;
+  }
   if (!input) {
     // Rasterised in its colour: only its alpha is applied here.
     DrawTextureRect(e.texture, {x, y, tw, th}, {0, 0, 1, 1}, 0xFFFFFF00u | (text.color() & 0xFF), a,
@@ -1338,11 +1416,71 @@ void Renderer::DrawSprite(SDL_Texture* tex, int x, int y, int w, int h, Color co
   ++stats.quads;
 }
 
+SDL_Surface* Renderer::LockCanvas(Canvas& c, int w, int h) {
+  const std::string key = std::move(c.key);
+  c.key.clear();  // until drawn
+  if (w <= 0 || h <= 0) return nullptr;
+  if (!c.texture || c.w < w || c.h < h) {
+    if (c.texture) SDL_DestroyTexture(c.texture);
+    // Room for the size the animation heads for, so that it is not made anew as it grows.
+    const double grow = std::max({1.0, restX_, restY_});
+    c.w = std::max({w, c.w, static_cast<int>(std::ceil(w * grow))});
+    c.h = std::max({h, c.h, static_cast<int>(std::ceil(h * grow))});
+    c.texture =
+        SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, c.w, c.h);
+    if (!c.texture) {
+      c.w = c.h = 0;
+      return nullptr;
+    }
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  const SDL_Rect part{0, 0, w, h};
+  if (SDL_LockTexture(c.texture, &part, &pixels, &pitch) != 0) return nullptr;
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+  if (!s)
+    SDL_UnlockTexture(c.texture);
+  else
+    c.key = key;
+  return s;
+}
+
+void Renderer::UnlockCanvas(Canvas& c, SDL_Surface* s, bool findOpaque) {
+  // The opaque part found is where the surface stands in the texture: its top left.
+  if (findOpaque)
+    TouchFrom(c.texture, s);
+  else
+    Touch(c.texture);
+  SDL_FreeSurface(s);
+  SDL_UnlockTexture(c.texture);
+}
+
+void Renderer::DrawCanvas(const Canvas& c, int x, int y, int w, int h, Color color, double alpha) {
+  SDL_Color k = ToSdl(color, alpha);
+  SDL_SetTextureColorMod(c.texture, k.r, k.g, k.b);
+  SDL_SetTextureAlphaMod(c.texture, k.a);
+  const SDL_Rect src{0, 0, w, h}, dst{x, y, w, h};
+  OutCopy(c.texture, &src, &dst);
+  ++stats.quads;
+}
+
+void Renderer::ReleaseCanvas(Canvas& c) {
+  if (c.texture) SDL_DestroyTexture(c.texture);
+  c = Canvas{};
+}
+
 SDL_Surface* Renderer::StretchedSurface(const void* key, int texW, int texH, const ItemDesc* item,
                                         Rect r, int pw, int ph) {
-  SDL_Surface* src = surfaces_[key];
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!out) return nullptr;
+  if (out) StretchInto(out, key, texW, texH, item, r);
+  return out;
+}
+
+void Renderer::StretchInto(SDL_Surface* out, const void* key, int texW, int texH,
+                           const ItemDesc* item, Rect r) {
+  SDL_Surface* src = surfaces_[key];
+  const int pw = out->w, ph = out->h;
   SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
   double kx = pw / r.width, ky = ph / r.height;
   auto blit = [&](SDL_Rect from, Rect to) {
@@ -1367,7 +1505,6 @@ SDL_Surface* Renderer::StretchedSurface(const void* key, int texW, int texH, con
   } else {
     blit({0, 0, texW, texH}, {0, 0, r.width, r.height});
   }
-  return out;
 }
 
 bool Renderer::DrawTurnedImage(std::uint64_t owner, const void* key, int texW, int texH,
@@ -1510,8 +1647,26 @@ void Renderer::DrawImage(std::uint64_t owner, const void* key, SDL_Texture* tex,
     // Stretch (and nine-slice) once into a picture of the drawn size.
     SpriteEntry& e = sprites_[SpriteKey(owner)];
     e.frame = frame_;
+    const bool blend = !opaque_[key] || alpha < 1 || (color & 0xFF) != 0xFF;
     std::string want = std::to_string(reinterpret_cast<std::uintptr_t>(key)) + "|" +
                        std::to_string(pw) + "x" + std::to_string(ph);
+    const bool animated = restX_ != 1 || restY_ != 1;
+    if (animated || e.canvas.texture) {
+      // An animation scales it: stretched anew each frame into the picture kept for that,
+      // which stays its picture at rest.
+      if (e.texture) SDL_DestroyTexture(e.texture);
+      e.texture = nullptr;
+      e.key.clear();
+      if (!Holds(e.canvas, want)) {
+        SDL_Surface* out = LockCanvas(e.canvas, pw, ph);
+        if (!out) return;
+        StretchInto(out, key, texW, texH, item, r);
+        UnlockCanvas(e.canvas, out, true);
+      }
+      SDL_SetTextureBlendMode(e.canvas.texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+      DrawCanvas(e.canvas, x0, y0, pw, ph, color, alpha);
+      return;
+    }
     if (e.key != want || !e.texture) {
       if (e.texture) SDL_DestroyTexture(e.texture);
       e.texture = nullptr;
@@ -1524,7 +1679,6 @@ void Renderer::DrawImage(std::uint64_t owner, const void* key, SDL_Texture* tex,
       SDL_FreeSurface(out);
     }
     if (!e.texture) return;
-    bool blend = !opaque_[key] || alpha < 1 || (color & 0xFF) != 0xFF;
     SDL_SetTextureBlendMode(e.texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     DrawSprite(e.texture, x0, y0, pw, ph, color, alpha);
     return;
@@ -1630,16 +1784,42 @@ bool Renderer::DrawGraphSprite(GObject& obj, const Chain& chain, double alpha) {
   if (pw <= 0 || ph <= 0) return true;
   SpriteEntry& e = sprites_[SpriteKey(obj.Id())];
   e.frame = frame_;
+  // While an animation scales it, the shape is drawn each frame into the picture kept for that.
+  const bool animated = restX_ != 1 || restY_ != 1;
   char want[160];
   std::snprintf(want, sizeof want, "%d|%dx%d|%08x|%08x|%.3f|%.3f", static_cast<int>(g.shape()), pw,
                 ph, g.color(), g.lineColor(), g.radius() * m.a, g.lineSize() * m.a);
-  if (e.key != want || !e.texture) {
-    if (e.texture) SDL_DestroyTexture(e.texture);
-    e.texture = nullptr;
-    e.key = want;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
+  // Once an animation has drawn it into a canvas, that stays its picture at rest.
+  const bool intoCanvas = animated || e.canvas.texture;
+  if (intoCanvas && Holds(e.canvas, want)) {
+    SDL_SetTextureBlendMode(e.canvas.texture, SDL_BLENDMODE_BLEND);
+    DrawCanvas(e.canvas, x0, y0, pw, ph, kWhite, alpha);
+    return true;
+  }
+  if (intoCanvas || e.key != want || !e.texture) {
+    SDL_Surface* out = nullptr;
+    if (intoCanvas) {
+      if (e.texture) SDL_DestroyTexture(e.texture);
+      e.texture = nullptr;
+      e.key.clear();
+      out = LockCanvas(e.canvas, pw, ph);
+    } else {
+      if (e.texture) SDL_DestroyTexture(e.texture);
+      e.texture = nullptr;
+      e.key = want;
+      out = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
+    }
     if (!out) return true;
     SDL_FillRect(out, nullptr, 0);
+    // The rows' runs of the outer shape, opaque when its colours are (found here while an
+    // animation draws it anew each frame, rather than searched for in its pixels).
+    const bool opaque =
+        (g.color() & 0xFF) == 0xFF && (g.lineSize() <= 0 || (g.lineColor() & 0xFF) == 0xFF);
+    std::vector<int> runLeft, runRight;
+    if (intoCanvas && opaque) {
+      runLeft.assign(static_cast<size_t>(ph), 0);
+      runRight.assign(static_cast<size_t>(ph), 0);
+    }
     // Row spans of the shape, inset by `inset` pixels, with its corner radius `r`.
     auto fill = [&](double inset, Color c) {
       Uint32 px = (static_cast<Uint32>(c & 0xFF) << 24) | (c >> 8);
@@ -1660,8 +1840,14 @@ bool Renderer::DrawGraphSprite(GObject& obj, const Chain& chain, double alpha) {
         }
         int a = static_cast<int>(std::lround(inset + w / 2 - half));
         int b = static_cast<int>(std::lround(inset + w / 2 + half));
-        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
-        for (int x = std::max(0, a); x < std::min(pw, b); ++x) row[x] = px;
+        const int from = std::max(0, a), to = std::min(pw, b);
+        if (to <= from) continue;
+        SDL_Rect span{from, y, to - from, 1};
+        SDL_FillRect(out, &span, px);
+        if (inset == 0 && !runLeft.empty()) {
+          runLeft[static_cast<size_t>(y)] = from;
+          runRight[static_cast<size_t>(y)] = to;
+        }
       }
     };
     if (g.lineSize() > 0) {
@@ -1669,6 +1855,16 @@ bool Renderer::DrawGraphSprite(GObject& obj, const Chain& chain, double alpha) {
       fill(g.lineSize() * m.a, g.color());
     } else {
       fill(0, g.color());
+    }
+    if (intoCanvas) {
+      UnlockCanvas(e.canvas, out, false);
+      if (!runLeft.empty()) {
+        const SDL_Rect inside = LargestRect(runLeft, runRight);
+        if (Area(inside) >= kMinCover) opaqueAreas_[e.canvas.texture] = inside;
+      }
+      SDL_SetTextureBlendMode(e.canvas.texture, SDL_BLENDMODE_BLEND);
+      DrawCanvas(e.canvas, x0, y0, pw, ph, kWhite, alpha);
+      return true;
     }
     e.texture = SDL_CreateTextureFromSurface(sdl_, out);
     if (e.texture) TouchFrom(e.texture, out);
@@ -1793,6 +1989,7 @@ void Renderer::Sweep() {
   for (auto it = sprites_.begin(); it != sprites_.end();) {
     if (it->second.frame != frame_) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      ReleaseCanvas(it->second.canvas);
       it = sprites_.erase(it);
     } else {
       ++it;
@@ -1801,6 +1998,8 @@ void Renderer::Sweep() {
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (it->second.frame != frame_) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
+      ReleaseCanvas(it->second.canvas);
       it = texts_.erase(it);
     } else {
       ++it;

@@ -78,6 +78,9 @@ class Renderer {
   // Drawing that a later opaque call covers is cut away, and opaque parts of blended copies are
   // copied plainly. Off, every call is drawn whole as listed (the same pixels, more slowly).
   bool cutCovered = true;
+  // The surface the software renderer draws into, when the host made it: translucent fills are
+  // then blended into it directly, with SDL's pixels, several times faster than SDL does.
+  SDL_Surface* surface = nullptr;
 
   // One step of the mapping from an object's units to window pixels.
   struct Level {
@@ -91,6 +94,26 @@ class Renderer {
   using Chain = std::vector<Level>;
 
  private:
+  // A streaming picture drawn anew each frame while an animation scales what it shows (no
+  // picture made per size); only its top-left part is used, and it grows when too small.
+  struct Canvas {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    std::string key;  // what it holds now
+  };
+  // True when `c` holds what `key` names already (nothing to draw); else it is marked as about
+  // to hold it.
+  static bool Holds(Canvas& c, const std::string& key) {
+    if (c.texture && c.key == key) return true;
+    c.key = key;
+    return false;
+  }
+  // The top-left w x h of `c` as a surface to draw into, or null.
+  SDL_Surface* LockCanvas(Canvas& c, int w, int h);
+  // Ends drawing into `c` (`s` freed); `findOpaque` looks for the opaque part of its pixels.
+  void UnlockCanvas(Canvas& c, SDL_Surface* s, bool findOpaque);
+  void DrawCanvas(const Canvas& c, int x, int y, int w, int h, Color color, double alpha);
+  void ReleaseCanvas(Canvas& c);
   struct TextEntry {
     std::uint64_t version = 0;
     int pixelSize = 0;
@@ -99,6 +122,9 @@ class Renderer {
     int w = 0, h = 0;
     double offsetX = 0;
     std::uint64_t frame = 0;
+    // Made while an animation scales the text: its pixels, stretched each frame into the canvas.
+    SDL_Surface* pixels = nullptr;
+    Canvas canvas;
   };
   void DrawTree(GObject& obj, const Chain& parentChain, double alpha, const SDL_Rect* clip);
   void DrawSelf(GObject& obj, const Chain& chain, double alpha);
@@ -126,6 +152,8 @@ class Renderer {
   // The picture stretched (and nine-sliced) to w x h pixels; the caller frees it.
   SDL_Surface* StretchedSurface(const void* key, int texW, int texH, const ItemDesc* item,
                                 Rect local, int w, int h);
+  void StretchInto(SDL_Surface* out, const void* key, int texW, int texH, const ItemDesc* item,
+                   Rect local);
   bool DrawGraphSprite(GObject& graph, const Chain& chain, double alpha);
   void DrawSprite(SDL_Texture* tex, int x, int y, int w, int h, Color color, double alpha);
   void DrawPolygon(const std::vector<Vec2>& pts, Color color, double alpha, const Chain& chain);
@@ -242,6 +270,9 @@ class Renderer {
 
   SDL_Renderer* sdl_ = nullptr;
   std::uint64_t frame_ = 0;
+  // The scale the objects being drawn are made at, against the scale they are drawn at, while
+  // an animation scales an object above them (1 otherwise).
+  double restX_ = 1, restY_ = 1;
   std::map<const void*, SDL_Texture*> images_;
   std::map<std::string, SDL_Texture*> files_;
   std::map<std::uint64_t, TextEntry> texts_;
@@ -251,6 +282,7 @@ class Renderer {
     std::string key;
     SDL_Texture* texture = nullptr;
     std::uint64_t frame = 0;
+    Canvas canvas;
   };
   std::map<std::uint64_t, SpriteEntry> sprites_;
   // Prepared pictures are kept per camera: the eyes see an object at different sub-pixel places.

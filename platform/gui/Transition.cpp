@@ -169,7 +169,11 @@ void Transition::ApplyItem(Item& item, double t) {
       break;
     }
     case ActionType::Scale:
-      target->SetScale(Lerp(a.vec.x, b.vec.x, e), Lerp(a.vec.y, b.vec.y, e));
+      if (f < 1)
+        target->SetScaleOnTheWay(Lerp(a.vec.x, b.vec.x, e), Lerp(a.vec.y, b.vec.y, e), b.vec.x,
+                                 b.vec.y);
+      else
+        target->SetScale(Lerp(a.vec.x, b.vec.x, e), Lerp(a.vec.y, b.vec.y, e));
       break;
     case ActionType::Alpha:
       target->SetAlpha(Lerp(a.number, b.number, e));

@@ -14,9 +14,10 @@ namespace ui {
 namespace {
 
 // Tween steps hold the object weakly: a view closed by someone else mid-animation is left alone.
-std::function<void(gui::GTweener&)> ScaleSetter(gui::GObject* object) {
-  return [weak = object->weak_from_this()](gui::GTweener& t) {
-    if (auto o = weak.lock()) o->SetScale(t.value(), t.value());
+// Its texts and pictures are drawn as made at the `rest` scale meanwhile (made once).
+std::function<void(gui::GTweener&)> ScaleSetter(gui::GObject* object, double rest) {
+  return [weak = object->weak_from_this(), rest](gui::GTweener& t) {
+    if (auto o = weak.lock()) o->SetScaleOnTheWay(t.value(), t.value(), rest, rest);
   };
 }
 
@@ -84,7 +85,7 @@ void TelecontrolCtrl::Init() {
         gui::GTween::To(0.7, 1, kOpenSeconds)
             ->SetEase(gui::EaseType::QuadOut)
             ->SetTarget(this)
-            ->OnUpdate(ScaleSetter(m_panel));
+            ->OnUpdate(ScaleSetter(m_panel, 1));
       }
     }
     if ((animType & AnimType::GaussianBlurStart) != 0) GaussianBlurReduction();
@@ -116,7 +117,7 @@ void TelecontrolCtrl::PlayCloseAnimations() {
     gui::GTween::To(1, 0.8, kCloseSeconds)
         ->SetEase(gui::EaseType::QuadIn)
         ->SetTarget(this)
-        ->OnUpdate(ScaleSetter(m_panel));
+        ->OnUpdate(ScaleSetter(m_panel, 1));
   }
   if ((animType & AnimType::GaussianBlurEnd) != 0) GaussianBlurReduction();
   if ((animType & AnimType::AlphaEnd) != 0 && view_) {

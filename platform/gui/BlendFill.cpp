@@ -1,0 +1,107 @@
+#include "gui/BlendFill.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace gui {
+
+SDL_Rect SoftwareFillPixels(const SDL_FRect& r) {
+  // SDL's software renderer cuts each coordinate toward zero and fills at least one pixel.
+  return {static_cast<int>(r.x), static_cast<int>(r.y), SDL_max(static_cast<int>(r.w), 1),
+          SDL_max(static_cast<int>(r.h), 1)};
+}
+
+namespace {
+
+// x / 255 rounded down, for 0 <= x < 65536.
+inline std::uint32_t Div255(std::uint32_t x) {
+  return (x * 0x8081u) >> 23;
+}
+
+void BlendRow(std::uint32_t* px, int n, std::uint32_t inva, std::uint32_t add) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i k = _mm_set1_epi16(static_cast<short>(inva));
+  const __m128i magic = _mm_set1_epi16(static_cast<short>(0x8081));
+  const __m128i plus = _mm_set1_epi32(static_cast<int>(add));
+  for (; i + 4 <= n; i += 4) {
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+    __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), k);
+    __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), k);
+    lo = _mm_srli_epi16(_mm_mulhi_epu16(lo, magic), 7);
+    hi = _mm_srli_epi16(_mm_mulhi_epu16(hi, magic), 7);
+    // No channel passes 255: (255 - a) * d / 255 <= 255 - a and c * a / 255 <= a.
+    __m128i out = _mm_add_epi8(_mm_packus_epi16(lo, hi), plus);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i), out);
+  }
+#endif
+  for (; i < n; ++i) {
+    const std::uint32_t d = px[i];
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+      out |= (Div255(inva * ((d >> shift) & 0xFF)) + ((add >> shift) & 0xFF)) << shift;
+    px[i] = out;
+  }
+}
+
+}  // namespace
+
+void BlendFill(SDL_Surface* surface, const SDL_Rect& area, SDL_Color c) {
+  if (area.w <= 0 || area.h <= 0) return;
+  const std::uint32_t a = c.a, inva = 255 - a;
+  const std::uint32_t add =
+      (a << 24) | (Div255(c.r * a) << 16) | (Div255(c.g * a) << 8) | Div255(c.b * a);
+  auto* base = static_cast<std::uint8_t*>(surface->pixels);
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    auto* row =
+        reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * surface->pitch) +
+        area.x;
+    BlendRow(row, area.w, inva, add);
+  }
+}
+
+bool BlendFillRects(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_FRect* rects, int n) {
+  if (!renderer || !surface || !surface->pixels || n <= 0) return false;
+  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  if (SDL_GetRenderTarget(renderer) != nullptr) return false;
+  SDL_BlendMode mode;
+  if (SDL_GetRenderDrawBlendMode(renderer, &mode) != 0 || mode != SDL_BLENDMODE_BLEND) return false;
+  float sx = 0, sy = 0;
+  SDL_RenderGetScale(renderer, &sx, &sy);
+  if (sx != 1.0f || sy != 1.0f) return false;
+  SDL_Rect view;
+  SDL_RenderGetViewport(renderer, &view);
+  if (view.x != 0 || view.y != 0 || view.w != surface->w || view.h != surface->h) return false;
+  for (int i = 0; i < n; ++i) {
+    const SDL_FRect& r = rects[i];
+    if (!(r.w > 0 && r.h > 0) || !(std::fabs(r.x) < 1e8f && std::fabs(r.y) < 1e8f) ||
+        !(r.w < 1e8f && r.h < 1e8f))
+      return false;
+  }
+  SDL_Rect bounds{0, 0, surface->w, surface->h};
+  if (SDL_RenderIsClipEnabled(renderer)) {
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer, &clip);
+    if (!SDL_IntersectRect(&clip, &bounds, &bounds)) return true;  // draws nothing
+  }
+  SDL_Color c;
+  SDL_GetRenderDrawColor(renderer, &c.r, &c.g, &c.b, &c.a);
+  // What SDL still holds to draw goes first.
+  SDL_RenderFlush(renderer);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  for (int i = 0; i < n; ++i) {
+    const SDL_Rect want = SoftwareFillPixels(rects[i]);
+    SDL_Rect inside;
+    if (SDL_IntersectRect(&want, &bounds, &inside)) BlendFill(surface, inside, c);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return true;
+}
+
+}  // namespace gui
