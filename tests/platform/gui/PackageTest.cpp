@@ -452,6 +452,92 @@ TEST_F(RenderTest, UnchangedLabelIsNotRasterisedAgain) {
   EXPECT_EQ(renderer.stats.textRasterised, 2);
 }
 
+// While a tween scales a panel, its label is rasterised once, at the scale the tween heads for,
+// and stretched to each step's size; the last step is the panel's picture at rest, pixel for
+// pixel; a tween killed halfway leaves the label made anew at the scale it stopped at.
+TEST_F(RenderTest, LabelOfAPanelScaledByATweenIsMadeOnceAndEndsAsItsPictureAtRest) {
+  auto panel = std::make_shared<gui::GComponent>();
+  panel->SetSize(1600, 900);
+  auto card = std::make_shared<gui::GGraph>();
+  card->DrawRoundRect(1600, 900, 0xFFFFFFFFu, 80);
+  panel->AddChild(card);
+  auto text = std::make_shared<gui::GTextField>();
+  text->SetFontSize(300);
+  text->SetColor(0x2050A0FFu);
+  text->SetText("视力");
+  text->SetXY(300, 250);
+  panel->AddChild(text);
+  root->AddChild(panel);
+  panel->SetPivot(0.5, 0.5);
+  auto pixels = [&] {
+    std::vector<Uint32> out;
+    for (int y = 0; y < surface->h; ++y)
+      for (int x = 0; x < surface->w; ++x) out.push_back(Pixel(x, y));
+    return out;
+  };
+  // The box of the label's blue pixels (the card is white, the ground black).
+  auto labelBox = [&] {
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+    for (int y = 0; y < surface->h; ++y)
+      for (int x = 0; x < surface->w; ++x) {
+        const Uint32 p = Pixel(x, y);
+        if ((p & 0xFF) > ((p >> 16) & 0xFF) + 40) {
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+      }
+    return SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  };
+  // The same tree drawn by a renderer that has seen no animation.
+  auto drawnAfresh = [&] {
+    gui::Renderer fresh;
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    fresh.Draw(sdl, *root);
+    SDL_RenderPresent(sdl);
+  };
+  panel->SetScale(0.7, 0.7);
+  panel->TweenScale({1, 1}, 0.5);
+  int midWidth = 0;
+  for (int step = 0; gui::GTween::IsTweening(panel.get()); ++step) {
+    root->Advance(1.0 / 30);
+    Frame();
+    if (step == 3) {
+      // Mid-way, the stretched label stands where a label made at this size would.
+      const SDL_Rect stretched = labelBox();
+      const double sx = panel->scaleX(), sy = panel->scaleY();
+      panel->SetScale(sx, sy);
+      drawnAfresh();
+      const SDL_Rect made = labelBox();
+      EXPECT_NEAR(stretched.x, made.x, 1);
+      EXPECT_NEAR(stretched.y, made.y, 1);
+      EXPECT_NEAR(stretched.w, made.w, 2);
+      EXPECT_NEAR(stretched.h, made.h, 2);
+      midWidth = made.w;
+    }
+  }
+  EXPECT_EQ(panel->scaleX(), 1);
+  EXPECT_EQ(renderer.stats.textRasterised, 1);
+  EXPECT_LT(midWidth, labelBox().w - 4);  // the label at rest is plainly wider
+  const std::vector<Uint32> last = pixels();
+  drawnAfresh();
+  EXPECT_EQ(last, pixels());
+  Frame();
+  EXPECT_EQ(last, pixels());
+  EXPECT_EQ(renderer.stats.textRasterised, 1);
+
+  panel->TweenScale({0.5, 0.5}, 0.5);
+  root->Advance(1.0 / 30);
+  Frame();
+  EXPECT_EQ(renderer.stats.textRasterised, 2);  // made for 0.5
+  gui::GTween::Kill(panel.get());
+  root->Advance(1.0 / 30);
+  Frame();
+  EXPECT_EQ(renderer.stats.textRasterised, 3);  // made at the scale it stopped at
+  const std::vector<Uint32> stopped = pixels();
+  drawnAfresh();
+  EXPECT_EQ(stopped, pixels());
+}
+
 TEST_F(RenderTest, AnInputDrawsItsTextInsideItsFieldOnly) {
   // 100 x 50 pixels at scale 0.1: units (200, 200) .. (1200, 700).
   auto input = std::make_shared<gui::GTextInput>();
