@@ -1810,7 +1810,6 @@ bool Renderer::DrawGraphSprite(GObject& obj, const Chain& chain, double alpha) {
       out = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
     }
     if (!out) return true;
-    SDL_FillRect(out, nullptr, 0);
     // The rows' runs of the outer shape, opaque when its colours are (found here while an
     // animation draws it anew each frame, rather than searched for in its pixels).
     const bool opaque =
@@ -1820,41 +1819,47 @@ bool Renderer::DrawGraphSprite(GObject& obj, const Chain& chain, double alpha) {
       runLeft.assign(static_cast<size_t>(ph), 0);
       runRight.assign(static_cast<size_t>(ph), 0);
     }
-    // Row spans of the shape, inset by `inset` pixels, with its corner radius `r`.
-    auto fill = [&](double inset, Color c) {
-      Uint32 px = (static_cast<Uint32>(c & 0xFF) << 24) | (c >> 8);
+    // The run of row y of the shape inset by `inset` pixels; false when the row has none.
+    auto span = [&](double inset, int y, int& from, int& to) {
       double w = pw - 2 * inset, h = ph - 2 * inset;
-      if (w <= 0 || h <= 0) return;
+      if (w <= 0 || h <= 0) return false;
       double r = std::max(0.0, std::min({g.radius() * m.a - inset, w / 2, h / 2}));
-      for (int y = 0; y < ph; ++y) {
-        double cy = y + 0.5 - inset;
-        if (cy < 0 || cy > h) continue;
-        double half;
-        if (g.shape() == GraphShape::Ellipse) {
-          double dy = (cy - h / 2) / (h / 2);
-          if (std::fabs(dy) > 1) continue;
-          half = w / 2 * std::sqrt(1 - dy * dy);
-        } else {
-          double dy = cy < r ? r - cy : (cy > h - r ? cy - (h - r) : 0);
-          half = w / 2 - r + std::sqrt(std::max(0.0, r * r - dy * dy));
-        }
-        int a = static_cast<int>(std::lround(inset + w / 2 - half));
-        int b = static_cast<int>(std::lround(inset + w / 2 + half));
-        const int from = std::max(0, a), to = std::min(pw, b);
-        if (to <= from) continue;
-        SDL_Rect span{from, y, to - from, 1};
-        SDL_FillRect(out, &span, px);
-        if (inset == 0 && !runLeft.empty()) {
-          runLeft[static_cast<size_t>(y)] = from;
-          runRight[static_cast<size_t>(y)] = to;
-        }
+      double cy = y + 0.5 - inset;
+      if (cy < 0 || cy > h) return false;
+      double half;
+      if (g.shape() == GraphShape::Ellipse) {
+        double dy = (cy - h / 2) / (h / 2);
+        if (std::fabs(dy) > 1) return false;
+        half = w / 2 * std::sqrt(1 - dy * dy);
+      } else {
+        double dy = cy < r ? r - cy : (cy > h - r ? cy - (h - r) : 0);
+        half = w / 2 - r + std::sqrt(std::max(0.0, r * r - dy * dy));
       }
+      from = std::max(0, static_cast<int>(std::lround(inset + w / 2 - half)));
+      to = std::min(pw, static_cast<int>(std::lround(inset + w / 2 + half)));
+      return to > from;
     };
-    if (g.lineSize() > 0) {
-      fill(0, g.lineColor());
-      fill(g.lineSize() * m.a, g.color());
-    } else {
-      fill(0, g.color());
+    auto argb = [](Color c) { return (static_cast<Uint32>(c & 0xFF) << 24) | (c >> 8); };
+    const bool lined = g.lineSize() > 0;
+    const Uint32 outerColour = argb(lined ? g.lineColor() : g.color()),
+                 innerColour = argb(g.color());
+    const double inset = lined ? g.lineSize() * m.a : 0;
+    // Row by row: nothing outside the shape, its line, then its inside.
+    for (int y = 0; y < ph; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+      int from = 0, to = 0;
+      if (!span(0, y, from, to)) from = to = 0;
+      if (from > 0) SDL_memset4(row, 0, static_cast<size_t>(from));
+      if (to > from) SDL_memset4(row + from, outerColour, static_cast<size_t>(to - from));
+      const int clear = std::max(from, to);
+      if (clear < pw) SDL_memset4(row + clear, 0, static_cast<size_t>(pw - clear));
+      if (to > from && !runLeft.empty()) {
+        runLeft[static_cast<size_t>(y)] = from;
+        runRight[static_cast<size_t>(y)] = to;
+      }
+      int a = 0, b = 0;
+      if (lined && span(inset, y, a, b))
+        SDL_memset4(row + a, innerColour, static_cast<size_t>(b - a));
     }
     if (intoCanvas) {
       UnlockCanvas(e.canvas, out, false);
