@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -64,6 +65,110 @@ void BlendFill(SDL_Surface* surface, const SDL_Rect& area, SDL_Color c) {
         area.x;
     BlendRow(row, area.w, inva, add);
   }
+}
+
+namespace {
+
+// Blends the source pixels s[column[i]] over d[i], i < n: modulated, premultiplied, laid over.
+void BlendPixels(const std::uint32_t* s, const int* column, std::uint32_t* d, int n,
+                 SDL_Color mod) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i magic = _mm_set1_epi16(static_cast<short>(0x8081));
+  const __m128i full = _mm_set1_epi16(255);
+  // Channel order in memory: blue, green, red, alpha.
+  const __m128i m = _mm_setr_epi16(mod.b, mod.g, mod.r, mod.a, mod.b, mod.g, mod.r, mod.a);
+  const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+  auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, magic), 7); };
+  auto blend2 = [&](__m128i src, __m128i dst) {
+    src = div255(_mm_mullo_epi16(src, m));
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
+    __m128i premultiplier =
+        _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, full));
+    src = div255(_mm_mullo_epi16(src, premultiplier));
+    return _mm_add_epi16(src, div255(_mm_mullo_epi16(dst, _mm_sub_epi16(full, a))));
+  };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i src =
+        _mm_setr_epi32(static_cast<int>(s[column[i]]), static_cast<int>(s[column[i + 1]]),
+                       static_cast<int>(s[column[i + 2]]), static_cast<int>(s[column[i + 3]]));
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i lo = blend2(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
+    const __m128i hi = blend2(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) {
+    const std::uint32_t p = s[column[i]], q = d[i];
+    const std::uint32_t sa = Div255((p >> 24) * mod.a);
+    std::uint32_t out = (sa + Div255((255 - sa) * (q >> 24))) << 24;
+    const std::uint8_t mods[3] = {mod.b, mod.g, mod.r};
+    for (int k = 0; k < 3; ++k) {
+      const int shift = 8 * k;
+      const std::uint32_t c = Div255(Div255(((p >> shift) & 0xFF) * mods[k]) * sa);
+      out |= (c + Div255((255 - sa) * ((q >> shift) & 0xFF))) << shift;
+    }
+    d[i] = out;
+  }
+}
+
+}  // namespace
+
+void BlendCopyScaled(const SDL_Surface* src, const SDL_Rect& from, SDL_Surface* surface,
+                     const SDL_Rect& to, SDL_Color mod) {
+  if (to.w <= 0 || to.h <= 0 || from.w <= 0 || from.h <= 0) return;
+  const std::uint32_t incx = (static_cast<std::uint32_t>(from.w) << 16) / to.w;
+  const std::uint32_t incy = (static_cast<std::uint32_t>(from.h) << 16) / to.h;
+  // The source column of each pixel of a row (the same for every row).
+  thread_local std::vector<int> column;
+  column.resize(static_cast<size_t>(to.w));
+  std::uint32_t posx = incx / 2;
+  for (int x = 0; x < to.w; ++x, posx += incx)
+    column[static_cast<size_t>(x)] = from.x + static_cast<int>(posx >> 16);
+  const auto* srcBase = static_cast<const std::uint8_t*>(src->pixels);
+  auto* dstBase = static_cast<std::uint8_t*>(surface->pixels);
+  std::uint32_t posy = incy / 2;
+  for (int y = 0; y < to.h; ++y, posy += incy) {
+    const auto* s = reinterpret_cast<const std::uint32_t*>(
+        srcBase + static_cast<std::ptrdiff_t>(from.y + (posy >> 16)) * src->pitch);
+    auto* d = reinterpret_cast<std::uint32_t*>(dstBase + static_cast<std::ptrdiff_t>(to.y + y) *
+                                                             surface->pitch) +
+              to.x;
+    BlendPixels(s, column.data(), d, to.w, mod);
+  }
+}
+
+bool BlendCopyScaledInto(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Surface* src,
+                         const SDL_Rect& from, const SDL_Rect& to, SDL_Color mod) {
+  if (!renderer || !surface || !surface->pixels || !src || !src->pixels) return false;
+  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+      src->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(surface) || SDL_MUSTLOCK(src))
+    return false;
+  if (SDL_GetRenderTarget(renderer) != nullptr) return false;
+  if (from.w == to.w && from.h == to.h) return false;
+  if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0 || from.x < 0 || from.y < 0 ||
+      from.x + from.w > src->w || from.y + from.h > src->h)
+    return false;
+  float sx = 0, sy = 0;
+  SDL_RenderGetScale(renderer, &sx, &sy);
+  if (sx != 1.0f || sy != 1.0f) return false;
+  SDL_Rect view;
+  SDL_RenderGetViewport(renderer, &view);
+  if (view.x != 0 || view.y != 0 || view.w != surface->w || view.h != surface->h) return false;
+  SDL_Rect bounds{0, 0, surface->w, surface->h};
+  if (SDL_RenderIsClipEnabled(renderer)) {
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer, &clip);
+    if (!SDL_IntersectRect(&clip, &bounds, &bounds)) return false;
+  }
+  // Cut by nothing: SDL maps a cut copy otherwise.
+  if (to.x < bounds.x || to.y < bounds.y || to.x + to.w > bounds.x + bounds.w ||
+      to.y + to.h > bounds.y + bounds.h)
+    return false;
+  SDL_RenderFlush(renderer);
+  BlendCopyScaled(src, from, surface, to, mod);
+  return true;
 }
 
 bool BlendFillRects(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_FRect* rects, int n) {

@@ -21,4 +21,18 @@ void BlendFill(SDL_Surface* surface, const SDL_Rect& area, SDL_Color c);
 // scale, another blend mode or pixel format, a rectangle without area): then SDL is asked.
 bool BlendFillRects(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_FRect* rects, int n);
 
+// Copies `from` of `src` stretched to `to` of `surface` (both ARGB8888, the rectangles inside
+// them, their sizes different), blended and modulated by `mod` as SDL's software renderer does
+// for a stretched blended copy: the nearest pixel in 16.16 steps from half a step in, its colour
+// and alpha modulated, then premultiplied and laid over, every division by 255 rounded down.
+void BlendCopyScaled(const SDL_Surface* src, const SDL_Rect& from, SDL_Surface* surface,
+                     const SDL_Rect& to, SDL_Color mod);
+
+// BlendCopyScaled for a copy `renderer` would make of a texture whose pixels are `src` (same
+// size), with the texture's colour and alpha modulation `mod`, blended: false, with nothing
+// drawn, where the result might differ (another render target, a viewport or scale, a clip or
+// the surface's edge cutting `to`, a copy one to one).
+bool BlendCopyScaledInto(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Surface* src,
+                         const SDL_Rect& from, const SDL_Rect& to, SDL_Color mod);
+
 }  // namespace gui

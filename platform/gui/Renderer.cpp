@@ -184,6 +184,7 @@ void Renderer::ClearCache() {
   list_.Clear();
   prev_.Clear();
   textureVersions_.clear();
+  pixelsOf_.clear();
   valid_ = false;
   flatValid_ = false;
   images_.clear();
@@ -812,8 +813,19 @@ void Renderer::ReplayList(const DrawList& list, const SDL_Rect* area, std::size_
 }
 
 void Renderer::Issue(const DrawList& list, const Cmd& c) {
+  // The renderer's own blending into the output surface; off with cutCovered, so that a plain
+  // whole redraw draws through SDL alone.
+  SDL_Surface* direct = cutCovered ? surface : nullptr;
   switch (c.kind) {
     case Cmd::Copy:
+      // A stretched blended copy of a picture whose pixels are at hand is made here, with SDL's
+      // pixels: SDL's own goes pixel by pixel.
+      if (c.rigid && c.blend == SDL_BLENDMODE_BLEND && direct) {
+        auto px = pixelsOf_.find(c.texture);
+        if (px != pixelsOf_.end() &&
+            BlendCopyScaledInto(sdl_, direct, px->second, c.src, c.dst, c.color))
+          break;
+      }
       SDL_RenderCopy(sdl_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst);
       break;
     case Cmd::CopyEx:
@@ -830,18 +842,18 @@ void Renderer::Issue(const DrawList& list, const Cmd& c) {
       // several times slower (the same pixels).
       const SDL_FRect r{static_cast<float>(c.dst.x), static_cast<float>(c.dst.y),
                         static_cast<float>(c.dst.w), static_cast<float>(c.dst.h)};
-      if (c.blend == SDL_BLENDMODE_BLEND && BlendFillRects(sdl_, surface, &r, 1)) break;
+      if (c.blend == SDL_BLENDMODE_BLEND && BlendFillRects(sdl_, direct, &r, 1)) break;
       SDL_RenderFillRect(sdl_, &c.dst);
       break;
     }
     case Cmd::FillF:
-      if (c.blend == SDL_BLENDMODE_BLEND && BlendFillRects(sdl_, surface, &c.dstF, 1)) break;
+      if (c.blend == SDL_BLENDMODE_BLEND && BlendFillRects(sdl_, direct, &c.dstF, 1)) break;
       SDL_RenderFillRectF(sdl_, &c.dstF);
       break;
     case Cmd::FillsF: {
       const SDL_FRect* rects = list.rects.data() + c.first;
       const int n = static_cast<int>(c.count);
-      if (c.blend == SDL_BLENDMODE_BLEND && BlendFillRects(sdl_, surface, rects, n)) break;
+      if (c.blend == SDL_BLENDMODE_BLEND && BlendFillRects(sdl_, direct, rects, n)) break;
       SDL_RenderFillRectsF(sdl_, rects, n);
       break;
     }
@@ -1391,7 +1403,12 @@ bool Renderer::DrawVerticalStrips(SDL_Texture* tex, Rect r, SDL_FRect uv, Color 
         const int s0 = static_cast<int>(std::lround(srcX + srcW * i / strips));
         const int s1 = static_cast<int>(std::lround(srcX + srcW * f1));
         SDL_Rect src{s0, srcTop, std::max(1, s1 - s0), srcRows};
-        OutCopyEx(tex, &src, &dst, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        // Unflipped, a plain copy: SDL's flipped copy gives its pixels but first stretches and
+        // flips the strip into new pictures.
+        if (mirrored)
+          OutCopyEx(tex, &src, &dst, SDL_FLIP_HORIZONTAL);
+        else
+          OutCopy(tex, &src, &dst);
       } else {
         OutFill(&dst);
       }
@@ -1895,6 +1912,7 @@ SDL_Texture* Renderer::TextureFor(const void* key, const std::vector<std::uint8_
       if (decoded->opaque) opaqueAreas_[tex] = {0, 0, decoded->width, decoded->height};
       SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
       surfaces_[key] = s;  // kept to prepare stretched copies
+      if (tex) pixelsOf_[tex] = s;
       opaque_[key] = decoded->opaque;
       ++stats.texturesDecoded;
     } else if (s) {
@@ -1927,6 +1945,7 @@ SDL_Texture* Renderer::TextureFor(const void* key, const std::vector<std::uint8_
         if (tex) TouchFrom(tex, s);
         if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         surfaces_[key] = s;  // kept to prepare stretched copies
+        if (tex) pixelsOf_[tex] = s;
         opaque_[key] = opaque;
         ++stats.texturesDecoded;
       }

@@ -75,11 +75,14 @@ class Renderer {
   // is the finest; each level above halves the resolution it is computed at).
   const engine::BlurEffect* blur = &engine::BlurEffect::Main();
   RenderStats stats;
-  // Drawing that a later opaque call covers is cut away, and opaque parts of blended copies are
-  // copied plainly. Off, every call is drawn whole as listed (the same pixels, more slowly).
+  // Drawing that a later opaque call covers is cut away, opaque parts of blended copies are
+  // copied plainly, and translucent fills and stretched copies are blended by the renderer
+  // itself into `surface`. Off, every call is drawn whole as listed, through SDL (the same
+  // pixels, more slowly).
   bool cutCovered = true;
-  // The surface the software renderer draws into, when the host made it: translucent fills are
-  // then blended into it directly, with SDL's pixels, several times faster than SDL does.
+  // The surface the software renderer draws into, when the host made it: translucent fills and
+  // stretched blended copies of package pictures are then blended into it directly, with SDL's
+  // pixels, several times faster than SDL does.
   SDL_Surface* surface = nullptr;
 
   // One step of the mapping from an object's units to window pixels.
@@ -236,6 +239,7 @@ class Renderer {
   void Touch(SDL_Texture* tex) {
     textureVersions_[tex] = ++textureCounter_;
     opaqueAreas_.erase(tex);
+    pixelsOf_.erase(tex);
   }
   // Touch for a texture made from `s` (32-bit ARGB), remembering the largest rectangle of its
   // fully opaque pixels found about its centre.
@@ -266,6 +270,8 @@ class Renderer {
   int prevBlurFilter_ = 0;
   std::map<SDL_Texture*, std::uint64_t> textureVersions_;
   std::map<SDL_Texture*, SDL_Rect> opaqueAreas_;  // in texture pixels
+  // The pixels package pictures' textures were made from (kept as long as the textures).
+  std::map<SDL_Texture*, const SDL_Surface*> pixelsOf_;
   std::uint64_t textureCounter_ = 0;
 
   SDL_Renderer* sdl_ = nullptr;

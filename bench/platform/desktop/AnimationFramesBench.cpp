@@ -48,7 +48,7 @@ std::string RouteTo(const std::string& panel) {
       in = line.substr(3) == panel;
       continue;
     }
-    if (in && !line.empty() && line[0] != '#') lines.push_back(line);
+    if (in && !line.empty() && line[0] != '#' && line[0] != '!') lines.push_back(line);
   }
   while (!lines.empty() && lines.back().rfind("wait", 0) == 0) lines.pop_back();
   std::string out;

@@ -1,10 +1,12 @@
-// Translucent fills blended by the renderer itself against SDL's own software fill.
+// Translucent fills and stretched copies blended by the renderer itself against SDL's own.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <cstring>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "gui/BlendFill.h"
@@ -129,4 +131,66 @@ TEST(BlendFill, LeavesToSdlWhatItCannotDrawTheSame) {
   SDL_SetRenderTarget(t.sdl, nullptr);
   SDL_DestroyTexture(target);
   EXPECT_EQ(t.Pixels(), before);
+}
+
+// A stretched blended copy made by the renderer, against SDL's copy and SDL's flipped copy
+// without a flip (which the renderer's strips of turned pictures used to be drawn with): the
+// same pixels for random pictures, rectangles, colour and alpha modulation and backgrounds.
+TEST(BlendCopyScaled, GivesSdlsPixelsForStretchedBlendedCopies) {
+  std::mt19937 rng(11);
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 60, 50, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int i = 0; i < 60 * 50; ++i) static_cast<std::uint32_t*>(picture->pixels)[i] = rng();
+  Target copy(120, 120), flipped(120, 120), own(120, 120);
+  SDL_Texture* copyTex = SDL_CreateTextureFromSurface(copy.sdl, picture);
+  SDL_Texture* flippedTex = SDL_CreateTextureFromSurface(flipped.sdl, picture);
+  long long differing = 0, refused = 0;
+  for (int k = 0; k < 5000; ++k) {
+    SDL_Rect from{0, 0, 1 + static_cast<int>(rng() % 30), 1 + static_cast<int>(rng() % 50)};
+    from.x = static_cast<int>(rng() % (60 - from.w + 1));
+    from.y = static_cast<int>(rng() % (50 - from.h + 1));
+    SDL_Rect to{0, 0, 1 + static_cast<int>(rng() % 60), 1 + static_cast<int>(rng() % 100)};
+    to.x = static_cast<int>(rng() % (120 - to.w + 1));
+    to.y = static_cast<int>(rng() % (120 - to.h + 1));
+    if (to.w == from.w && to.h == from.h) continue;
+    SDL_Color mod{255, 255, 255, 255};
+    if (k % 3 == 1) mod.a = static_cast<Uint8>(rng());
+    if (k % 5 == 2) mod.r = static_cast<Uint8>(rng()), mod.b = static_cast<Uint8>(rng());
+    for (auto [t, tex] : {std::pair{&copy, copyTex}, std::pair{&flipped, flippedTex}}) {
+      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
+      SDL_SetTextureAlphaMod(tex, mod.a);
+    }
+    const std::uint32_t seed = rng();
+    for (Target* t : {&copy, &flipped, &own}) {
+      std::mt19937 ground(seed);
+      for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x) t->Row(y)[x] = ground();
+    }
+    SDL_RenderCopy(copy.sdl, copyTex, &from, &to);
+    SDL_RenderFlush(copy.sdl);
+    SDL_RenderCopyEx(flipped.sdl, flippedTex, &from, &to, 0, nullptr, SDL_FLIP_NONE);
+    SDL_RenderFlush(flipped.sdl);
+    if (!gui::BlendCopyScaledInto(own.sdl, own.surface, picture, from, to, mod)) ++refused;
+    differing += own.Differing(copy) + flipped.Differing(copy);
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(refused, 0);
+  // Where SDL would cut or map otherwise, it is left to SDL and nothing is drawn.
+  const auto before = own.Pixels();
+  const SDL_Color white{255, 255, 255, 255};
+  EXPECT_FALSE(gui::BlendCopyScaledInto(own.sdl, own.surface, picture, {0, 0, 10, 10},
+                                        {115, 0, 20, 20}, white));  // past the edge
+  const SDL_Rect clip{0, 0, 50, 50};
+  SDL_RenderSetClipRect(own.sdl, &clip);
+  EXPECT_FALSE(gui::BlendCopyScaledInto(own.sdl, own.surface, picture, {0, 0, 10, 10},
+                                        {40, 40, 20, 20}, white));  // cut by the clip
+  EXPECT_FALSE(gui::BlendCopyScaledInto(own.sdl, own.surface, picture, {0, 0, 10, 10},
+                                        {0, 0, 10, 10}, white));  // one to one
+  EXPECT_EQ(own.Pixels(), before);
+  EXPECT_TRUE(gui::BlendCopyScaledInto(own.sdl, own.surface, picture, {0, 0, 10, 10},
+                                       {10, 10, 20, 20}, white));
+  SDL_RenderSetClipRect(own.sdl, nullptr);
+  SDL_DestroyTexture(copyTex);
+  SDL_DestroyTexture(flippedTex);
+  SDL_FreeSurface(picture);
 }
