@@ -61,8 +61,8 @@ class HistoryPanel : public benchsupport::BootedApp {
   users::VisionUserTestInfoCtrl* panel = nullptr;
 };
 
-// One booted application for every run, opened once and never torn down: a list still
-// scrolling when the runtime is reset would be left holding a tween the runtime freed.
+// One booted application for every run, opened once (a boot costs far more than the frames
+// measured) and never torn down.
 HistoryPanel* Shared() {
   static HistoryPanel* history = [] {
     auto* made = new HistoryPanel;
