@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     std::string name, script;
   };
   // The opening lasts 15 frames at 30 a second; frame-cost runs the frames after the one that
-  // opened it.
+  // opened it. (The about panel is left out: its opening is over by the end of its route.)
   const std::string opening = "frame-cost 16\nquit\n";
   std::vector<Row> rows = {
       {"Login: the consent panel opening (start-up)", "wait 0.01\n" + opening},
@@ -81,8 +81,6 @@ int main(int argc, char** argv) {
       {"Setting/Service panel opening", "wait 1\n" + RouteTo("Setting/Service") + opening},
       {"Setting/TrainingLnstructions panel opening",
        "wait 1\n" + RouteTo("Setting/TrainingLnstructions") + opening},
-      {"Setting/Info (about) panel opening",
-       "wait 1\n" + RouteTo("Setting/Info (about)") + opening},
       {"Hand panel opening", "wait 1\n" + RouteTo("Hand") + opening},
       {"SelectType panel opening", "wait 1\n" + RouteTo("SelectType") + opening},
       {"Glasses panel opening", "wait 1\n" + RouteTo("Glasses") + opening},
