@@ -90,9 +90,13 @@ void BlendPixels(const std::uint32_t* s, const int* column, std::uint32_t* d, in
     return _mm_add_epi16(src, div255(_mm_mullo_epi16(dst, _mm_sub_epi16(full, a))));
   };
   for (; i + 4 <= n; i += 4) {
+    // Columns never step back: three steps of three are four neighbours, read at once.
     const __m128i src =
-        _mm_setr_epi32(static_cast<int>(s[column[i]]), static_cast<int>(s[column[i + 1]]),
-                       static_cast<int>(s[column[i + 2]]), static_cast<int>(s[column[i + 3]]));
+        column[i + 3] == column[i] + 3
+            ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + column[i]))
+            : _mm_setr_epi32(static_cast<int>(s[column[i]]), static_cast<int>(s[column[i + 1]]),
+                             static_cast<int>(s[column[i + 2]]),
+                             static_cast<int>(s[column[i + 3]]));
     const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
     const __m128i lo = blend2(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
     const __m128i hi = blend2(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
@@ -128,10 +132,24 @@ void BlendCopyScaled(const SDL_Surface* src, const SDL_Rect& from, SDL_Surface* 
     column[static_cast<size_t>(x)] = from.x + static_cast<int>(posx >> 16);
   const auto* srcBase = static_cast<const std::uint8_t*>(src->pixels);
   auto* dstBase = static_cast<std::uint8_t*>(surface->pixels);
+  // A narrow copy reads a new line of the source each row: the rows a few ahead are asked for
+  // early, so that the reads do not wait on memory one by one.
+  constexpr int kAhead = 8;
+  const int lastColumn = column[static_cast<size_t>(to.w - 1)];
+  auto sourceRow = [&](std::uint32_t pos) {
+    return reinterpret_cast<const std::uint32_t*>(
+        srcBase + static_cast<std::ptrdiff_t>(from.y + (pos >> 16)) * src->pitch);
+  };
   std::uint32_t posy = incy / 2;
   for (int y = 0; y < to.h; ++y, posy += incy) {
-    const auto* s = reinterpret_cast<const std::uint32_t*>(
-        srcBase + static_cast<std::ptrdiff_t>(from.y + (posy >> 16)) * src->pitch);
+    const auto* s = sourceRow(posy);
+#if defined(__SSE2__)
+    if (y + kAhead < to.h) {
+      const auto* ahead = sourceRow(posy + kAhead * incy);
+      _mm_prefetch(reinterpret_cast<const char*>(ahead + column[0]), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(ahead + lastColumn), _MM_HINT_T0);
+    }
+#endif
     auto* d = reinterpret_cast<std::uint32_t*>(dstBase + static_cast<std::ptrdiff_t>(to.y + y) *
                                                              surface->pitch) +
               to.x;
