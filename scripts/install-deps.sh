@@ -13,7 +13,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libmsgpack-cxx-dev
   libsqlite3-dev libsecret-1-dev libspdlog-dev libtomlplusplus-dev libcli11-dev libzip-dev
   # server
-  libboost-dev libsodium-dev libpqxx-dev postgresql
+  libboost-dev libsodium-dev libargon2-dev libpqxx-dev postgresql
   # the multi-node layout (scripts/cluster.sh)
   haproxy
   # tests and benchmarks

@@ -1,9 +1,13 @@
 #include "server/Crypto.h"
 
+#include <argon2.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <sodium.h>
 
+#include <sys/mman.h>
+
+#include <charconv>
 #include <memory>
 #include <stdexcept>
 
@@ -131,6 +135,146 @@ bool VerifyPassword(const std::string& hash, std::string_view secret) {
 
 bool NeedsRehash(const std::string& hash, const HashLimits& limits) {
   return crypto_pwhash_str_needs_rehash(hash.c_str(), limits.opsLimit, limits.memLimit) != 0;
+}
+
+namespace {
+
+struct KeptArea {
+  std::uint8_t* memory = nullptr;
+  std::size_t size = 0;
+};
+thread_local KeptArea kept;
+
+int TakeKeptArea(std::uint8_t** memory, std::size_t bytes) {
+  if (kept.size < bytes) {
+    ReleaseKeptArea();
+    void* area = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED) return ARGON2_MEMORY_ALLOCATION_ERROR;
+    kept = {static_cast<std::uint8_t*>(area), bytes};
+  }
+  *memory = kept.memory;
+  return ARGON2_OK;
+}
+
+// The library wipes the area before handing it back; it stays mapped for the next hash.
+void KeepArea(std::uint8_t*, std::size_t) {}
+
+constexpr std::size_t kSaltBytes = crypto_pwhash_argon2id_SALTBYTES;
+constexpr std::size_t kHashBytes = 32;  // libsodium's encoded hashes carry 32 bytes
+
+// argon2id of `secret` into `out` (its size is the hash's length), in the kept area.
+void Argon2idInKeptArea(std::string_view secret, std::string_view salt, std::uint32_t passes,
+                        std::uint32_t kib, std::string& out) {
+  argon2_context context{};
+  context.out = reinterpret_cast<std::uint8_t*>(out.data());
+  context.outlen = static_cast<std::uint32_t>(out.size());
+  std::string password(secret);  // the library wants it writable
+  context.pwd = reinterpret_cast<std::uint8_t*>(password.data());
+  context.pwdlen = static_cast<std::uint32_t>(password.size());
+  std::string saltCopy(salt);
+  context.salt = reinterpret_cast<std::uint8_t*>(saltCopy.data());
+  context.saltlen = static_cast<std::uint32_t>(saltCopy.size());
+  context.t_cost = passes;
+  context.m_cost = kib;
+  context.lanes = 1;
+  context.threads = 1;
+  context.version = ARGON2_VERSION_13;
+  context.allocate_cbk = TakeKeptArea;
+  context.free_cbk = KeepArea;
+  context.flags = ARGON2_FLAG_CLEAR_PASSWORD;
+  const int result = argon2_ctx(&context, Argon2_id);
+  sodium_memzero(password.data(), password.size());
+  if (result != ARGON2_OK) {
+    throw std::runtime_error(std::string("password hashing failed: ") +
+                             argon2_error_message(result));
+  }
+}
+
+std::string Base64(std::string_view bytes) {
+  std::string out(
+      sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL_NO_PADDING), '\0');
+  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                    bytes.size(), sodium_base64_VARIANT_ORIGINAL_NO_PADDING);
+  out.resize(std::char_traits<char>::length(out.c_str()));
+  return out;
+}
+
+bool FromBase64(std::string_view text, std::size_t most, std::string& out) {
+  out.assign(most, '\0');
+  std::size_t length = 0;
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(),
+                        text.size(), nullptr, &length, nullptr,
+                        sodium_base64_VARIANT_ORIGINAL_NO_PADDING) != 0) {
+    return false;
+  }
+  out.resize(length);
+  return true;
+}
+
+// Reads a decimal number up to `end` and steps past it.
+bool Number(std::string_view& text, char end, std::uint32_t& value) {
+  auto [next, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto used = static_cast<std::size_t>(next - text.data());
+  if (error != std::errc() || used == 0 || used >= text.size() || text[used] != end) return false;
+  text.remove_prefix(used + 1);
+  return true;
+}
+
+// "$argon2id$v=19$m=<KiB>,t=<passes>,p=1$<salt>$<hash>", the form libsodium writes.
+struct Encoded {
+  std::uint32_t kib = 0, passes = 0;
+  std::string salt, hash;
+};
+bool Parse(std::string_view text, Encoded& e) {
+  constexpr std::string_view head = "$argon2id$v=19$m=";
+  if (text.substr(0, head.size()) != head) return false;
+  text.remove_prefix(head.size());
+  std::uint32_t lanes = 0;
+  if (!Number(text, ',', e.kib) || text.substr(0, 2) != "t=") return false;
+  text.remove_prefix(2);
+  if (!Number(text, ',', e.passes) || text.substr(0, 2) != "p=") return false;
+  text.remove_prefix(2);
+  if (!Number(text, '$', lanes) || lanes != 1) return false;
+  const auto dollar = text.find('$');
+  if (dollar == std::string_view::npos) return false;
+  return FromBase64(text.substr(0, dollar), 64, e.salt) && e.salt.size() >= 8 &&
+         FromBase64(text.substr(dollar + 1), 64, e.hash) && e.hash.size() >= 16;
+}
+
+}  // namespace
+
+std::string HashPasswordInKeptArea(std::string_view secret, const HashLimits& limits) {
+  if (limits.opsLimit < crypto_pwhash_argon2id_OPSLIMIT_MIN ||
+      limits.opsLimit > crypto_pwhash_argon2id_OPSLIMIT_MAX ||
+      limits.memLimit < crypto_pwhash_argon2id_MEMLIMIT_MIN ||
+      limits.memLimit / 1024 > UINT32_MAX) {
+    throw std::runtime_error("password hashing limits out of range");
+  }
+  const auto passes = static_cast<std::uint32_t>(limits.opsLimit);
+  const auto kib = static_cast<std::uint32_t>(limits.memLimit / 1024);
+  std::string salt(kSaltBytes, '\0');
+  randombytes_buf(salt.data(), salt.size());
+  std::string hash(kHashBytes, '\0');
+  Argon2idInKeptArea(secret, salt, passes, kib, hash);
+  return "$argon2id$v=19$m=" + std::to_string(kib) + ",t=" + std::to_string(passes) + ",p=1$" +
+         Base64(salt) + "$" + Base64(hash);
+}
+
+bool VerifyPasswordInKeptArea(const std::string& hash, std::string_view secret) {
+  Encoded e;
+  if (!Parse(hash, e)) return VerifyPassword(hash, secret);
+  // Beyond 4 GiB is no hash this server makes.
+  if (e.passes < crypto_pwhash_argon2id_OPSLIMIT_MIN || e.kib < 8 || e.kib > (4u << 20)) {
+    return false;
+  }
+  std::string computed(e.hash.size(), '\0');
+  Argon2idInKeptArea(secret, e.salt, e.passes, e.kib, computed);
+  return sodium_memcmp(computed.data(), e.hash.data(), computed.size()) == 0;
+}
+
+void ReleaseKeptArea() {
+  if (kept.memory) munmap(kept.memory, kept.size);
+  kept = {};
 }
 
 }  // namespace server::crypto

@@ -40,4 +40,16 @@ std::string HashPassword(std::string_view secret, const HashLimits& limits);
 bool VerifyPassword(const std::string& hash, std::string_view secret);
 bool NeedsRehash(const std::string& hash, const HashLimits& limits);
 
+// The same hashes and checks as HashPassword and VerifyPassword (either verifies what the other
+// made), computed in an area the calling thread keeps from one hash to the next. libsodium maps
+// its area populated and unmaps it for every hash: tens of milliseconds a second in the kernel
+// while many logins run, in stretches of several milliseconds that the kernel does not break
+// for a network thread waiting for that core. The kept area is mapped once, not populated, and
+// wiped after each hash. Encodings other than argon2id version 19 with one lane are checked
+// by VerifyPassword.
+std::string HashPasswordInKeptArea(std::string_view secret, const HashLimits& limits);
+bool VerifyPasswordInKeptArea(const std::string& hash, std::string_view secret);
+// Unmaps the calling thread's kept area (when it has not hashed for a while).
+void ReleaseKeptArea();
+
 }  // namespace server::crypto

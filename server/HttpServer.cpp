@@ -20,6 +20,8 @@
 #include <unordered_map>
 
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -937,8 +939,19 @@ void HttpServer::Impl::Start() {
   for (auto& l : listeners_) l->Run();
   for (auto& context : contexts_) keepAlive_.push_back(net::make_work_guard(*context));
   SchedulePurge();
-  for (auto& context : contexts_) {
-    threads_.emplace_back([io = context.get()] { io->run(); });
+  for (std::size_t i = 0; i < contexts_.size(); ++i) {
+    const int core =
+        config_.threadCores.empty() ? -1 : config_.threadCores[i % config_.threadCores.size()];
+    threads_.emplace_back([io = contexts_[i].get(), core] {
+      if (core >= 0) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(core, &set);
+        // A core that cannot be had leaves the thread where the kernel puts it.
+        pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+      }
+      io->run();
+    });
   }
   started_ = true;
 }
@@ -1028,6 +1041,16 @@ void HttpServer::RunUntilSignal() {
 void HttpServer::Shutdown() {
   impl_->Shutdown();
 }
+std::vector<int> NetworkThreadCores(const std::vector<int>& allowed, int threads, int processes,
+                                    int process) {
+  if (threads <= 0 || processes <= 0 || process < 0 || process >= processes ||
+      static_cast<std::size_t>(threads) * static_cast<std::size_t>(processes) != allowed.size()) {
+    return {};
+  }
+  const auto first = allowed.begin() + static_cast<std::ptrdiff_t>(process) * threads;
+  return {first, first + threads};
+}
+
 int HttpServer::AccountPort() const {
   return impl_->ports_[0];
 }

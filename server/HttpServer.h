@@ -37,7 +37,19 @@ struct NetConfig {
   bool reusePort = false;                   // lets several processes share the ports (SO_REUSEPORT)
   int maxConnections = 0;  // open connections at most; 0 = what the descriptor limit allows
   int maxConnectionsPerAddress = 0;  // from one peer address (trusted proxies exempt); 0 = no cap
+  // The core each network thread stays on (thread i takes entry i); empty = wherever the
+  // kernel puts them.
+  std::vector<int> threadCores;
 };
+
+// The cores the network threads of serving process `process` (of `processes`, each with
+// `threads`) stay on: one each, in the order of `allowed` (the cores the server may use), when
+// all processes' threads together are exactly as many as those cores; otherwise none (empty).
+// Two network threads that the kernel put on one core wait out each other's slices at its clock
+// tick (4 ms at 250 Hz) while the other core hashes; with fewer threads than cores, or more,
+// another server on the same cores would be crowded onto the first ones.
+std::vector<int> NetworkThreadCores(const std::vector<int>& allowed, int threads, int processes,
+                                    int process);
 
 class HttpServer {
  public:

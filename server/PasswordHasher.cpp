@@ -1,5 +1,6 @@
 #include "server/PasswordHasher.h"
 
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,8 +11,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 #include <thread>
 
@@ -58,9 +61,105 @@ bool ReadText(int fd, std::string& text, std::uint32_t limit) {
 }
 
 constexpr std::uint32_t kMaxText = 1 << 16;
+constexpr int kKeepAreaMs = 2000;
 
-void Serve(int fd) {
+// The signal of the timers that make a hashing thread give up its core.
+int YieldSignal() {
+  return SIGRTMIN;
+}
+
+std::int64_t ThreadCpuNanos() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// The hashing thread's processor time when it last gave up its core, and its slice.
+thread_local std::int64_t yieldedAt = 0;
+thread_local std::int64_t sliceNanos = 0;
+
+// Gives the core up once the thread has run half a slice or more since it last did. A signal
+// that finds it has run less (it was waiting for the core) changes nothing: yielding then would
+// only push the hash further back each time it got the core, until it starved behind any busy
+// thread.
+void YieldCore(int) {
+  const int saved = errno;
+  const std::int64_t now = ThreadCpuNanos();
+  if (now - yieldedAt >= sliceNanos / 2) {
+    sched_yield();
+    yieldedAt = ThreadCpuNanos();
+  }
+  errno = saved;
+}
+
+// While it hashes, a thread gives up its core about every `slice` if anything else wants it: a
+// hash is one long computation that the kernel would otherwise take the core from only at its
+// clock tick (4 ms at 250 Hz), so a network thread that became runnable meanwhile would wait
+// that long. A timer signals the thread once a slice while it hashes (unarmed between hashes);
+// each signal costs a few microseconds on a bare machine and tens in a virtual one, hence no
+// shorter default. The thread also asks the kernel for a slice that long (EEVDF, Linux 6.12
+// and later; older kernels refuse, which changes nothing), so that a yield moves its turn back
+// by about the time it ran. A hash still gets its share of a busy core, though less than
+// without yielding, since the turn it gives up is taken by whatever runs next until the tick.
+class SliceTimer {
+ public:
+  explicit SliceTimer(std::chrono::microseconds slice) : slice_(slice) {
+    if (slice_.count() <= 0) return;
+    sliceNanos = static_cast<std::int64_t>(slice_.count()) * 1000;
+    AskForSlice(static_cast<std::uint64_t>(sliceNanos));
+    sigevent event{};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = YieldSignal();
+    event._sigev_un._tid = static_cast<pid_t>(syscall(SYS_gettid));
+    if (timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0) armed_ = true;
+  }
+  ~SliceTimer() {
+    if (armed_) timer_delete(timer_);
+  }
+  void Start() {
+    yieldedAt = ThreadCpuNanos();
+    Set(slice_);
+  }
+  void Stop() { Set(std::chrono::microseconds(0)); }
+
+ private:
+  static void AskForSlice(std::uint64_t nanos) {
+    struct {
+      std::uint32_t size;
+      std::uint32_t policy;
+      std::uint64_t flags;
+      std::int32_t nice;
+      std::uint32_t priority;
+      std::uint64_t runtime;
+      std::uint64_t deadline;
+      std::uint64_t period;
+    } attr{};
+    if (syscall(SYS_sched_getattr, 0, &attr, sizeof attr, 0u) != 0) return;
+    attr.size = sizeof attr;
+    attr.flags = 0;
+    attr.runtime = std::clamp<std::uint64_t>(nanos, 100'000, 100'000'000);
+    syscall(SYS_sched_setattr, 0, &attr, 0u);
+  }
+  void Set(std::chrono::microseconds period) {
+    if (!armed_) return;
+    itimerspec spec{};
+    spec.it_value.tv_sec = static_cast<time_t>(period.count() / 1'000'000);
+    spec.it_value.tv_nsec = static_cast<long>(period.count() % 1'000'000 * 1000);
+    spec.it_interval = spec.it_value;
+    timer_settime(timer_, 0, &spec, nullptr);
+  }
+  std::chrono::microseconds slice_;
+  timer_t timer_{};
+  bool armed_ = false;
+};
+
+void Serve(int fd, std::chrono::microseconds slice) {
+  SliceTimer timer(slice);
   for (;;) {
+    // The hashing area is kept while hashes follow one another and given back once none has
+    // come for a while.
+    pollfd next{fd, POLLIN, 0};
+    if (poll(&next, 1, kKeepAreaMs) == 0) crypto::ReleaseKeptArea();
     char op = 0;
     std::uint64_t ops = 0, mem = 0;
     std::string a, b;
@@ -70,16 +169,18 @@ void Serve(int fd) {
     }
     char status = 0;
     std::string out;
+    timer.Start();
     try {
       if (op == 'H') {
-        out = crypto::HashPassword(a, {ops, static_cast<std::size_t>(mem)});
+        out = crypto::HashPasswordInKeptArea(a, {ops, static_cast<std::size_t>(mem)});
       } else {
-        out.assign(1, crypto::VerifyPassword(a, b) ? '1' : '0');
+        out.assign(1, crypto::VerifyPasswordInKeptArea(a, b) ? '1' : '0');
       }
     } catch (const std::exception& e) {
       status = 1;
       out = e.what();
     }
+    timer.Stop();
     for (auto& c : a) c = 0;
     for (auto& c : b) c = 0;
     if (!WriteAll(fd, &status, 1) || !WriteText(fd, out)) return;
@@ -88,8 +189,9 @@ void Serve(int fd) {
 
 }  // namespace
 
-std::unique_ptr<HashProcess> HashProcess::Start(int channels, bool whenIdle) {
-  std::unique_ptr<HashProcess> process(new HashProcess(std::max(1, channels), whenIdle));
+std::unique_ptr<HashProcess> HashProcess::Start(int channels, bool whenIdle,
+                                                std::chrono::microseconds slice) {
+  std::unique_ptr<HashProcess> process(new HashProcess(std::max(1, channels), whenIdle, slice));
   std::lock_guard lock(process->mutex_);
   process->Spawn();
   return process;
@@ -130,17 +232,23 @@ void HashProcess::Spawn() {
     syscall(SYS_close_range, 3 + childEnds.size(), ~0U, 0);
     signal(SIGTERM, SIG_IGN);  // the parent ends it by closing the channels
     signal(SIGINT, SIG_IGN);
-    // Hashing yields the processor to the network threads of the parent. At nice 10 a network
-    // thread that has used more than its share (under load it nearly always has) can still
-    // wait out a hash's time slice when it wakes; under SCHED_IDLE it takes the core at once,
-    // but then hashes get only the time nothing else on the machine wants.
+    // Hashing yields the processor to the network threads of the parent: at nice 10 it gets a
+    // tenth of a core that a network thread also wants, and it gives the core up every slice
+    // (see SliceTimer), so a network thread waits at most that long behind a hash. Under
+    // SCHED_IDLE a network thread takes the core at once, but then hashes get only the time
+    // nothing else on the machine wants, which other busy work can make none.
     sched_param idle{};
     if (!whenIdle_ || sched_setscheduler(0, SCHED_IDLE, &idle) != 0) {
       setpriority(PRIO_PROCESS, 0, 10);
     }
+    struct sigaction action {};
+    action.sa_handler = YieldCore;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(YieldSignal(), &action, nullptr);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < childEnds.size(); ++i) {
-      threads.emplace_back([fd = static_cast<int>(3 + i)] { Serve(fd); });
+      threads.emplace_back([fd = static_cast<int>(3 + i), slice = slice_] { Serve(fd, slice); });
     }
     for (auto& t : threads) t.join();
     _exit(0);

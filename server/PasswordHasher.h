@@ -4,6 +4,7 @@
 // stalled every other connection).
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -37,14 +38,20 @@ class InProcessHasher : public PasswordHasher {
 };
 
 // A child process with `channels` hashing threads, each answering on its own socket pair; a
-// call takes a free channel and blocks until its answer. Start it before any thread is started.
+// call takes a free channel and blocks until its answer. Each thread hashes in an area it keeps
+// while hashes follow one another (crypto::HashPasswordInKeptArea) and gives back after two
+// idle seconds. Start it before any thread is started.
 // A child that dies (an out-of-memory kill is the likely cause) is reaped and replaced, and the
 // call that was in flight is tried once more on the new child.
 class HashProcess : public PasswordHasher {
  public:
   // `whenIdle`: the child hashes only on processor time nothing else wants (SCHED_IDLE), rather
   // than at nice 10.
-  static std::unique_ptr<HashProcess> Start(int channels, bool whenIdle = false);
+  // `slice`: while hashing, a thread gives up its core this often to anything else that wants
+  // it (0: only when the kernel takes it, at its clock tick).
+  static std::unique_ptr<HashProcess> Start(int channels, bool whenIdle = false,
+                                            std::chrono::microseconds slice = kDefaultSlice);
+  static constexpr std::chrono::microseconds kDefaultSlice{500};
   ~HashProcess() override;
 
   std::string Hash(std::string_view secret, const crypto::HashLimits& limits) override;
@@ -54,7 +61,8 @@ class HashProcess : public PasswordHasher {
   int ChildPid();
 
  private:
-  HashProcess(int channels, bool whenIdle) : channels_(channels), whenIdle_(whenIdle) {}
+  HashProcess(int channels, bool whenIdle, std::chrono::microseconds slice)
+      : channels_(channels), whenIdle_(whenIdle), slice_(slice) {}
   std::string Call(char op, const crypto::HashLimits& limits, std::string_view a,
                    std::string_view b);
   // Starts a child with fresh channels (mutex_ held, no child running).
@@ -64,6 +72,7 @@ class HashProcess : public PasswordHasher {
 
   const int channels_;
   const bool whenIdle_;
+  const std::chrono::microseconds slice_;
   int child_ = -1;
   std::uint64_t generation_ = 0;
   std::string problem_;

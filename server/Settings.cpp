@@ -53,6 +53,13 @@ void LoadSettingsFile(const std::string& path, ServerSettings& s) {
            s.hashWhenIdle = *n.value<bool>();
            return true;
          }},
+        {"hash_slice_us", integer(s.hashSliceMicros, 0, 100'000)},
+        {"pin_threads",
+         [&s](const toml::node& n) {
+           if (!n.is_boolean()) return false;
+           s.pinThreads = *n.value<bool>();
+           return true;
+         }},
         {"processes", integer(s.processes, 1, 256)},
         {"max_connections", integer(s.maxConnections, 0, 10'000'000)},
         {"max_connections_per_address", integer(s.maxConnectionsPerAddress, 0, 10'000'000)},

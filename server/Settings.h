@@ -24,6 +24,12 @@ struct ServerSettings {
   // heartbeat latency during many logins, for a machine that runs nothing else busy (other work
   // that keeps the cores busy would starve the logins).
   bool hashWhenIdle = false;
+  // While hashing, a thread gives up its core this often to anything else that wants it, so a
+  // network thread waits at most about this long behind a hash; 0 = only at the kernel's tick.
+  int hashSliceMicros = 500;
+  // Each network thread stays on a core of its own when the network threads of all processes
+  // are as many as the cores the server may use (as they are by default).
+  bool pinThreads = true;
   int maxConnections = 0;              // per process; 0 = what the descriptor limit allows
   int maxConnectionsPerAddress = 256;  // per process and peer address; 0 = no cap
   // Load balancers whose X-Forwarded-For names the client (rate limits count the client).

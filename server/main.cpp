@@ -56,7 +56,8 @@ int RunProcess(const ServerSettings& s, const NetConfig& net, int hashThreads,
                const std::string& codeSecret) {
   try {
     // Forked first, while this process has a single thread.
-    std::unique_ptr<HashProcess> hasher = HashProcess::Start(hashThreads, s.hashWhenIdle);
+    std::unique_ptr<HashProcess> hasher = HashProcess::Start(
+        hashThreads, s.hashWhenIdle, std::chrono::microseconds(s.hashSliceMicros));
     std::unique_ptr<Database> db =
         s.dbUrl.empty() ? OpenSqlite((fs::path(s.dataDir) / "accounts.db").string(), net.ioThreads)
                         : OpenPostgres(s.dbUrl, "", net.ioThreads + net.workThreads);
@@ -142,11 +143,15 @@ int main(int argc, char** argv) {
     crypto::Init();
     // The cores this process may run on (a server pinned with taskset gets as many threads).
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<int> allowedCores;
     {
       cpu_set_t allowed;
       CPU_ZERO(&allowed);
       if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
         cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+        for (int c = 0; c < CPU_SETSIZE; ++c) {
+          if (CPU_ISSET(c, &allowed)) allowedCores.push_back(c);
+        }
       }
     }
     const int processes = std::max(1, s.processes);
@@ -204,6 +209,9 @@ int main(int argc, char** argv) {
         if (pid < 0) throw std::runtime_error("fork failed");
         if (pid == 0) {
           sigprocmask(SIG_UNBLOCK, &set, nullptr);
+          if (s.pinThreads) {
+            net.threadCores = NetworkThreadCores(allowedCores, net.ioThreads, processes, i);
+          }
           _exit(RunProcess(s, net, hashThreads, codeSecret));
         }
         workers.push_back(pid);
@@ -217,6 +225,7 @@ int main(int argc, char** argv) {
       engine::Log::Info("stopped");
       return 0;
     }
+    if (s.pinThreads) net.threadCores = NetworkThreadCores(allowedCores, net.ioThreads, 1, 0);
     return RunProcess(s, net, hashThreads, codeSecret);
   } catch (const std::exception& e) {
     std::cerr << "ovisel-server: " << e.what() << '\n';

@@ -31,8 +31,9 @@ fi
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/ovisel-server-bench.XXXXXX")
 pids=()
+spin=()  # busy loops of the logins rows
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${pids[@]}" "${spin[@]}"; do kill "$p" 2>/dev/null; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
   rm -rf "$tmp"
 }
@@ -247,29 +248,45 @@ stop_servers
 
 # Logins at once: 50 connections logging in while 64 others send heartbeats, the server on 2
 # cores (its hashing threads follow its CPU affinity). A login answered busy (the hashing queue
-# is full) is tried again after a second, as a person would, or at once (a flood); the hashing
-# child at its default nice 10, or with hash_when_idle (SCHED_IDLE).
-for mode in "nice-1000" "idle-1000" "idle-0"; do
-  retry=${mode#*-}
-  if [ "${mode%-*}" = idle ]; then
+# is full) is tried again after a second, as a person would, or at once (a flood); hashing at
+# the defaults (nice 10, giving up its core every half millisecond) or with hash_when_idle
+# (SCHED_IDLE). The "busy cores" rows add four busy loops of normal priority on the server's
+# cores (other work on the machine): logins must still progress.
+login_row() {  # mode retry spinners
+  local mode=$1 retry=$2 spinners=$3 k
+  if [ "$mode" = idle ]; then
     sed -i 's/^\[listen\]$/[listen]\nhash_when_idle = true/' "$data/ovisel-server.toml"
   fi
   plan 2
   seed
   start_server 2 "$srv"
-  taskset -c "$wrkc" wrk -t2 -c50 -d"$((seconds + 2))s" --latency -s bench/server/login.lua \
-    "https://127.0.0.1:$port/" -- "$data/logins.txt" "$retry" >"$tmp/login.out" &
+  for ((k = 0; k < spinners; k++)); do
+    taskset -c "$srv" bash -c 'while :; do :; done' &
+    spin+=($!)
+  done
+  taskset -c "$wrkc" wrk -t2 -c50 -d"$((seconds + 2))s" --timeout 30s --latency \
+    -s bench/server/login.lua "https://127.0.0.1:$port/" -- "$data/logins.txt" "$retry" \
+    >"$tmp/login.out" &
   login_wrk=$!
   sleep 1
-  heartbeats "$(label "heartbeat during 50 logins (hashing ${mode%-*}, busy: again in ${retry} ms)")"
+  local what="hashing $mode, busy: again in ${retry} ms"
+  [ "$spinners" -gt 0 ] && what="$what, $spinners busy loops on its cores"
+  heartbeats "$(label "heartbeat during 50 logins ($what)")"
   wait "$login_wrk"
   grep -E "^(login_|logins_|replies_|busy_|not_ok)" "$tmp/login.out" | tr '\n' ' ' |
     sed 's/^/  logins: /'
   echo
   printf '  resident after the logins, every process of the server: %d MB\n' "$(rss_all "${pids[0]}")"
+  for k in "${spin[@]}"; do kill "$k"; wait "$k" 2>/dev/null; done
+  spin=()
   stop_servers
   sed -i '/^hash_when_idle = true$/d' "$data/ovisel-server.toml"
-done
+}
+login_row default 1000 0
+login_row idle 1000 0
+login_row idle 0 0
+login_row default 1000 4
+login_row idle 1000 4
 
 # PostgreSQL: one node on 2 cores, then two nodes of 2 cores each behind HAProxy. PostgreSQL
 # itself, and HAProxy with wrk in the second row, run on the cores left after the nodes' four.

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
@@ -171,6 +173,42 @@ TEST(ServerPasswords, ADeadHashingChildIsReplaced) {
   EXPECT_NE(hasher->ChildPid(), second);
   EXPECT_FALSE(hasher->Verify(hash, "wrong"));
   engine::Log::StopCapture();
+}
+
+// Hashing yields to the network threads but is never starved: with its one core kept busy by
+// two threads of normal priority, a hash at the production limits still finishes (in about
+// five seconds on a quiet machine; one that ran only on time nothing else wants, under
+// SCHED_IDLE, had not finished after 200).
+TEST(ServerPasswords, HashesFinishWhileOtherWorkKeepsTheirCoreBusy) {
+  server::crypto::Init();
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  int core = 0;
+  while (!CPU_ISSET(core, &before)) ++core;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(core, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);  // the child and the spinners inherit it
+  auto hasher = server::HashProcess::Start(1);
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> busy;
+  for (int i = 0; i < 2; ++i) {
+    busy.emplace_back([&] {
+      while (!stop.load(std::memory_order_relaxed)) {
+      }
+    });
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const std::string hash = hasher->Hash("secret", server::crypto::HashLimits::Interactive());
+  const auto took = std::chrono::steady_clock::now() - start;
+  stop = true;
+  for (auto& t : busy) t.join();
+  sched_setaffinity(0, sizeof before, &before);
+  EXPECT_TRUE(server::crypto::VerifyPassword(hash, "secret"));
+  EXPECT_LT(took, std::chrono::seconds(60));
+  RecordProperty(
+      "hash_ms",
+      std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
 }
 
 // GET /health answers 200 while the server can serve, 503 with the reason when the database

@@ -1,6 +1,7 @@
 // The server's parts that need no account flow: password hashing at the real limits, the SMS
 // outbox, the storage gateway, the web pages, the settings file and the crypto helpers.
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <fstream>
 #include <future>
@@ -11,6 +12,7 @@
 #include "ServerHarness.h"
 #include "engine/Log.h"
 #include "server/Crypto.h"
+#include "server/HttpServer.h"
 #include "server/PasswordHasher.h"
 #include "server/Settings.h"
 
@@ -233,6 +235,81 @@ TEST(ServerPasswords, HashProcessHashesAndVerifiesInAChild) {
   EXPECT_EQ(good, 6);
 }
 
+// The hashing child computes in an area it keeps: its hashes and libsodium's are the same
+// encoding, each verifies the other's, and what it cannot parse is left to libsodium.
+TEST(ServerPasswords, KeptAreaHashesAreLibsodiumsHashes) {
+  crypto::Init();
+  const auto small = crypto::HashLimits::Minimal();
+  const crypto::HashLimits larger{2, 1 << 20};
+  const std::string secret = crypto::Md5Hex("family-pass");
+  for (const auto& limits : {small, larger, small}) {  // the area grows, then is reused
+    const std::string kept = crypto::HashPasswordInKeptArea(secret, limits);
+    const std::string sodium = crypto::HashPassword(secret, limits);
+    EXPECT_EQ(kept.substr(0, kept.rfind('$', kept.rfind('$') - 1)),
+              sodium.substr(0, sodium.rfind('$', sodium.rfind('$') - 1)));
+    EXPECT_EQ(kept.size(), sodium.size());
+    EXPECT_TRUE(crypto::VerifyPassword(kept, secret)) << kept;
+    EXPECT_TRUE(crypto::VerifyPasswordInKeptArea(sodium, secret)) << sodium;
+    EXPECT_TRUE(crypto::VerifyPasswordInKeptArea(kept, secret));
+    EXPECT_FALSE(crypto::VerifyPasswordInKeptArea(sodium, crypto::Md5Hex("other")));
+    EXPECT_FALSE(crypto::NeedsRehash(kept, limits));
+  }
+  const std::string good = crypto::HashPassword(secret, small);
+  const auto cut = good.rfind('$');
+  std::string flipped = good;
+  flipped[cut + 3] = flipped[cut + 3] == 'A' ? 'B' : 'A';
+  char argon2i[crypto_pwhash_STRBYTES];
+  ASSERT_EQ(crypto_pwhash_str_alg(argon2i, secret.data(), secret.size(),
+                                  crypto_pwhash_argon2i_OPSLIMIT_MIN, small.memLimit,
+                                  crypto_pwhash_ALG_ARGON2I13),
+            0);
+  const struct {
+    std::string hash;
+    bool verifies;
+  } cases[] = {
+      {argon2i, true},  // another variant: libsodium checks it
+      {flipped, false},
+      {good.substr(0, cut), false},
+      {good.substr(0, cut + 1) + "!!!!", false},
+      {std::string(good).replace(good.find("p=1"), 3, "p=2"), false},
+      {std::string(good).replace(good.find("m="), 2, "m=-"), false},
+      {"$argon2id$v=19$m=99999999999,t=2,p=1$" + good.substr(cut - 22), false},
+      {"", false},
+      {"not a hash", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(crypto::VerifyPasswordInKeptArea(c.hash, secret), c.verifies) << c.hash;
+  }
+  EXPECT_THROW(crypto::HashPasswordInKeptArea(secret, {1, 1024}), std::runtime_error);
+  EXPECT_THROW(crypto::HashPasswordInKeptArea(secret, {0, small.memLimit}), std::runtime_error);
+  crypto::ReleaseKeptArea();
+}
+
+// Network threads stay one to a core only when all processes' threads cover the allowed cores
+// exactly: otherwise another server on the same cores would be crowded onto the first ones.
+TEST(ServerThreads, NetworkThreadCores) {
+  using V = std::vector<int>;
+  const struct {
+    V allowed;
+    int threads, processes, process;
+    V cores;
+  } cases[] = {
+      {{0, 1}, 2, 1, 0, {0, 1}},
+      {{8, 9, 10, 11}, 2, 2, 0, {8, 9}},
+      {{8, 9, 10, 11}, 2, 2, 1, {10, 11}},
+      {{3, 5, 7}, 1, 3, 2, {7}},
+      {{0, 1, 2, 3}, 2, 1, 0, {}},  // fewer threads than cores
+      {{0, 1}, 4, 1, 0, {}},        // more
+      {{0, 1, 2}, 1, 2, 1, {}},
+      {{0, 1}, 1, 2, 2, {}},  // no such process
+      {{}, 1, 1, 0, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(server::NetworkThreadCores(c.allowed, c.threads, c.processes, c.process), c.cores)
+        << c.threads << " threads x " << c.processes << ", process " << c.process;
+  }
+}
+
 // A code the SMS gateway refused is answered as a failure and does not hold up the next request.
 TEST(ServerSms, FailedSendingIsReportedAndRetryable) {
   ServerHarness h(HarnessOptions{});
@@ -416,7 +493,8 @@ TEST(ServerSettings, FileKeysAndErrors) {
   };
   auto s = load(
       "[listen]\naddress = \"127.0.0.1\"\nport = 10000\nstorage_port = 10001\nweb_port = 10002\n"
-      "processes = 3\nhash_when_idle = true\ntrusted_proxies = [\"10.0.0.1\", \"10.0.0.2\"]\n"
+      "processes = 3\nhash_when_idle = true\nhash_slice_us = 400\npin_threads = false\n"
+      "trusted_proxies = [\"10.0.0.1\", \"10.0.0.2\"]\n"
       "[tls]\ncert_file = \"c.pem\"\nkey_file = \"k.pem\"\n[wire]\nmask = 7\n"
       "[storage]\naccess_key = \"ak\"\nsecret_key = \"sk\"\nfolder = \"v\"\npublic_base = \"b\"\n"
       "[db]\nurl = \"postgresql://x/y\"\n[sms]\nsender = \"webhook\"\nwebhook_url = "
@@ -431,6 +509,8 @@ TEST(ServerSettings, FileKeysAndErrors) {
   EXPECT_EQ(s.publicBase, "b");
   EXPECT_EQ(s.processes, 3);
   EXPECT_TRUE(s.hashWhenIdle);
+  EXPECT_EQ(s.hashSliceMicros, 400);
+  EXPECT_FALSE(s.pinThreads);
   EXPECT_EQ(s.trustedProxies, (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
 
   const struct {
@@ -446,6 +526,8 @@ TEST(ServerSettings, FileKeysAndErrors) {
       {"[listen]\ntrusted_proxies = [1]\n", ":2: listen.trusted_proxies: wrong type"},
       {"[listen]\nprocesses = 0\n", ":2: listen.processes"},
       {"[listen]\nhash_when_idle = 1\n", ":2: listen.hash_when_idle"},
+      {"[listen]\nhash_slice_us = -1\n", ":2: listen.hash_slice_us"},
+      {"[listen]\npin_threads = \"yes\"\n", ":2: listen.pin_threads"},
       {"[listen\n", path.string() + ":1"},
   };
   for (const auto& t : errors) {
