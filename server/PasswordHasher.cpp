@@ -74,9 +74,23 @@ std::int64_t ThreadCpuNanos() {
   return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-// The hashing thread's processor time when it last gave up its core, and its slice.
+std::int64_t WallNanos() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// The hashing thread's processor time when it last gave up its core, its slice, and when its
+// hash started (wall and processor time).
 thread_local std::int64_t yieldedAt = 0;
 thread_local std::int64_t sliceNanos = 0;
+thread_local std::int64_t startedWall = 0;
+thread_local std::int64_t startedCpu = 0;
+
+// A hash that has had less than a twentieth of a core for longer than this stops giving its
+// core up: other busy work on its cores would take every turn it gave up, and logins would wait
+// ever longer. It then takes the turns its priority gets it, as any thread at nice 10 does.
+constexpr std::int64_t kStarvedAfterNanos = 1'000'000'000;
 
 // Gives the core up once the thread has run half a slice or more since it last did. A signal
 // that finds it has run less (it was waiting for the core) changes nothing: yielding then would
@@ -85,7 +99,9 @@ thread_local std::int64_t sliceNanos = 0;
 void YieldCore(int) {
   const int saved = errno;
   const std::int64_t now = ThreadCpuNanos();
-  if (now - yieldedAt >= sliceNanos / 2) {
+  const std::int64_t waited = WallNanos() - startedWall;
+  const bool starved = waited > kStarvedAfterNanos && (now - startedCpu) * 20 < waited;
+  if (!starved && now - yieldedAt >= sliceNanos / 2) {
     sched_yield();
     yieldedAt = ThreadCpuNanos();
   }
@@ -117,7 +133,8 @@ class SliceTimer {
     if (armed_) timer_delete(timer_);
   }
   void Start() {
-    yieldedAt = ThreadCpuNanos();
+    yieldedAt = startedCpu = ThreadCpuNanos();
+    startedWall = WallNanos();
     Set(slice_);
   }
   void Stop() { Set(std::chrono::microseconds(0)); }

@@ -276,7 +276,9 @@ login_row() {  # mode retry spinners
   grep -E "^(login_|logins_|replies_|busy_|not_ok)" "$tmp/login.out" | tr '\n' ' ' |
     sed 's/^/  logins: /'
   echo
-  printf '  resident after the logins, every process of the server: %d MB\n' "$(rss_all "${pids[0]}")"
+  printf '  resident after the logins, every process of the server: %d MB' "$(rss_all "${pids[0]}")"
+  sleep 3  # the hashing threads give their areas back after two idle seconds
+  printf ', 3 s later: %d MB\n' "$(rss_all "${pids[0]}")"
   for k in "${spin[@]}"; do kill "$k"; wait "$k" 2>/dev/null; done
   spin=()
   stop_servers

@@ -176,9 +176,9 @@ TEST(ServerPasswords, ADeadHashingChildIsReplaced) {
 }
 
 // Hashing yields to the network threads but is never starved: with its one core kept busy by
-// two threads of normal priority, a hash at the production limits still finishes (in about
-// five seconds on a quiet machine; one that ran only on time nothing else wants, under
-// SCHED_IDLE, had not finished after 200).
+// two threads of normal priority, a hash at the production limits still finishes (in 3-4 s on
+// a quiet machine; one that ran only on time nothing else wants, under SCHED_IDLE, had not
+// finished after 200).
 TEST(ServerPasswords, HashesFinishWhileOtherWorkKeepsTheirCoreBusy) {
   server::crypto::Init();
   cpu_set_t before;
