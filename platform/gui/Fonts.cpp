@@ -167,6 +167,21 @@ bool NeverEndsLine(char32_t c) {
   return marks.find(c) != std::u32string::npos;
 }
 
+// Characters of the wide scripts (Chinese, Japanese kana, full-width forms and their
+// punctuation): a line may break on either side of one.
+bool IsWide(char32_t c) {
+  return c >= 0x2E80;
+}
+
+// A line may begin at `at`: right after a space, or where a wide character meets another
+// character. Between two letters or digits of a word it may not.
+bool MayBreakBefore(const std::string& s, size_t at) {
+  if (at == 0 || at >= s.size()) return false;
+  const size_t prev = PreviousChar(s, at);
+  if (s[prev] == ' ') return true;
+  return IsWide(CodePointAt(s, prev)) || IsWide(CodePointAt(s, at));
+}
+
 }  // namespace
 
 // Moves a break between two characters of Chinese text so that the next line does not start
@@ -216,13 +231,20 @@ TextLayout Fonts::Layout(const std::string& text, const std::string& font, int s
         for (int i = 0; i < count && bytes < rest.size(); ++i)
           bytes += Utf8CharLen(static_cast<unsigned char>(rest[bytes]));
         if (bytes == 0) bytes = Utf8CharLen(static_cast<unsigned char>(rest[0]));
-        if (bytes < rest.size()) {
-          size_t space = rest.rfind(' ', bytes);
-          if (space != std::string::npos && space > 0 && rest[bytes] != ' ') {
-            bytes = space + 1;
+        if (bytes < rest.size() && rest[bytes] != ' ') {
+          // The last place that fits where a line may begin: after a space, or next to a
+          // Chinese character (mixed text breaks between its characters, not at a far space).
+          size_t at = bytes;
+          while (at > 0 && !MayBreakBefore(rest, at)) at = PreviousChar(rest, at);
+          if (at == 0) {
+            bytes = KeepLineBreakRules(rest, bytes);  // one long word: cut where it fills
+          } else if (rest[PreviousChar(rest, at)] == ' ') {
+            bytes = at;
           } else {
-            bytes = KeepLineBreakRules(rest, bytes);
+            bytes = KeepLineBreakRules(rest, at);
           }
+        } else if (bytes < rest.size()) {
+          bytes = KeepLineBreakRules(rest, bytes);
         }
         std::string line = rest.substr(0, std::min(bytes, rest.size()));
         out.lines.push_back(line);

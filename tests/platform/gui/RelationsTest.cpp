@@ -259,6 +259,11 @@ TEST_F(GuiTest, WrappedChineseKeepsPunctuationAndLastCharacterCompany) {
            Case{nine + "十看", {nine, "十看"}},
            // Text that fits stays on one line.
            Case{nine + "十", {nine + "十"}},
+           // A space early in mixed text is not the only break: the line fills up to the width
+           // between Chinese characters, and "1、2" is not cut inside its number.
+           Case{"按 1、2、3的顺序点完所有数字", {"按 1、2、3的顺序点完", "所有数字"}},
+           // Words of Latin letters still break at spaces only.
+           Case{"abcd efghijklmnopqrstuvw", {"abcd ", "efghijklmnopqrstuvw"}},
        }) {
     EXPECT_EQ(lines(c.text), c.expected) << c.text;
   }
