@@ -1,7 +1,12 @@
 #include "gui/Fonts.h"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -34,10 +39,39 @@ std::map<FaceKey, Face>& Open() {
   static auto* open = new std::map<FaceKey, Face>();
   return *open;
 }
+// A font file mapped into memory once, for the life of the program: the glyphs are read from
+// it without a system call each (through SDL_RWops a face's every glyph costs reads and seeks).
+struct MappedFile {
+  const void* data = nullptr;
+  size_t size = 0;
+};
+MappedFile MapFile(const std::string& file) {
+  static auto* mapped = new std::map<std::string, MappedFile>();
+  auto it = mapped->find(file);
+  if (it != mapped->end()) return it->second;
+  MappedFile m;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0) {
+    void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) m = {p, static_cast<size_t>(st.st_size)};
+  }
+  if (fd >= 0) ::close(fd);
+  mapped->emplace(file, m);
+  return m;
+}
+TTF_Font* OpenFile(const std::string& file, int size, int index) {
+  const MappedFile m = MapFile(file);
+  if (m.data && m.size <= static_cast<size_t>(INT_MAX)) {
+    if (SDL_RWops* rw = SDL_RWFromConstMem(m.data, static_cast<int>(m.size)))
+      if (TTF_Font* f = TTF_OpenFontIndexRW(rw, 1, size, index)) return f;
+  }
+  return TTF_OpenFontIndex(file.c_str(), size, index);
+}
 TTF_Font* OpenFace(const FaceKey& key, int size) {
   auto it = Open().find(key);
   if (it == Open().end()) {
-    TTF_Font* f = TTF_OpenFontIndex(std::get<0>(key).c_str(), size, std::get<1>(key));
+    TTF_Font* f = OpenFile(std::get<0>(key), size, std::get<1>(key));
     if (f && std::get<2>(key)) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
     Open().emplace(key, Face{f, size});
     return f;
