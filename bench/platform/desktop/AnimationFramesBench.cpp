@@ -14,46 +14,31 @@
 #include <string>
 #include <vector>
 
+#include "ProgramRun.h"
+#include "panels/PanelRoutes.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<nlohmann::json> Run(const fs::path& dir, const std::string& script) {
-  fs::remove_all(dir / "data");
-  std::ofstream(dir / "s.txt") << script;
-  std::string command = std::string(OVISEL_PROGRAM) + " --headless --data " +
-                        (dir / "data").string() + " --script - < " + (dir / "s.txt").string() +
-                        " > " + (dir / "out.txt").string() + " 2>/dev/null";
-  (void)std::system(command.c_str());
-  std::vector<nlohmann::json> replies;
-  std::ifstream in(dir / "out.txt");
-  for (std::string line; std::getline(in, line);) {
-    try {
-      replies.push_back(nlohmann::json::parse(line));
-    } catch (const std::exception&) {
-    }
-  }
-  return replies;
-}
+using benchrun::RunProgram;
 
 // The commands that open a panel, from the routes file: its route without the waits at its end
 // (so that the opening animation is still ahead).
 std::string RouteTo(const std::string& panel) {
-  std::ifstream routes(OVISEL_PANEL_ROUTES);
-  std::vector<std::string> lines;
-  bool in = false;
-  for (std::string line; std::getline(routes, line);) {
-    if (line.rfind("== ", 0) == 0) {
-      if (in) break;
-      in = line.substr(3) == panel;
-      continue;
+  for (const e2e::PanelRoute& route : e2e::ReadPanelRoutes(OVISEL_PANEL_ROUTES)) {
+    if (route.name != panel) continue;
+    std::string commands = route.commands;
+    // Drop the trailing "wait" lines, one at a time from the end.
+    while (!commands.empty()) {
+      const auto start = commands.rfind('\n', commands.size() - 2);
+      const size_t from = start == std::string::npos ? 0 : start + 1;
+      if (commands.compare(from, 4, "wait") != 0) break;
+      commands.erase(from);
     }
-    if (in && !line.empty() && line[0] != '#' && line[0] != '!') lines.push_back(line);
+    return commands;
   }
-  while (!lines.empty() && lines.back().rfind("wait", 0) == 0) lines.pop_back();
-  std::string out;
-  for (const std::string& l : lines) out += l + "\n";
-  return out;
+  return "";
 }
 
 double Median(std::vector<double> v) {
@@ -100,7 +85,7 @@ int main(int argc, char** argv) {
     std::string error;
     for (int i = 0; i < runs && error.empty(); ++i) {
       const nlohmann::json* cost = nullptr;
-      auto replies = Run(dir, row.script);
+      auto replies = RunProgram(dir, row.script);
       for (const auto& r : replies) {
         if (r.value("ok", true) == false && error.empty()) error = r.value("error", "failed");
         if (r.contains("result") && r["result"].is_object() && r["result"].contains("running"))

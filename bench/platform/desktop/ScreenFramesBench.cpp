@@ -21,37 +21,14 @@
 #include <string>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "panels/PanelRoutes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Runs the program on a script, with a data folder of its own (a first start), and returns its
-// standard output, one JSON reply a line.
-// `settings`, when given, is the run's settings file.
-std::vector<nlohmann::json> Run(const fs::path& dir, const std::string& script,
-                                const std::string& settings = "") {
-  fs::remove_all(dir / "data");
-  if (!settings.empty()) {
-    fs::create_directories(dir / "data");
-    std::ofstream(dir / "data" / "ovisel.toml") << settings;
-  }
-  std::ofstream(dir / "s.txt") << script;
-  std::string command = std::string(OVISEL_PROGRAM) + " --headless --data " +
-                        (dir / "data").string() + " --script - < " + (dir / "s.txt").string() +
-                        " > " + (dir / "out.txt").string() + " 2>/dev/null";
-  (void)std::system(command.c_str());
-  std::vector<nlohmann::json> replies;
-  std::ifstream in(dir / "out.txt");
-  for (std::string line; std::getline(in, line);) {
-    try {
-      replies.push_back(nlohmann::json::parse(line));
-    } catch (const std::exception&) {
-    }
-  }
-  return replies;
-}
+using benchrun::RunProgram;
 
 struct Measured {
   std::string name;
@@ -64,7 +41,7 @@ struct Measured {
 int main() {
   fs::path dir = fs::temp_directory_path() / ("ovisel-frames-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  auto listed = Run(dir, "wait 1\nopen Nowhere\nquit\n");
+  auto listed = RunProgram(dir, "wait 1\nopen Nowhere\nquit\n");
   std::vector<std::string> screens;
   if (listed.size() >= 2) {
     std::string error = listed[1].value("error", "");
@@ -93,8 +70,8 @@ int main() {
     // A route that asks for a web site gets one for its run.
     std::unique_ptr<e2e::LocalWebSite> web;
     if (!site.empty()) web = std::make_unique<e2e::LocalWebSite>(site);
-    auto replies = Run(dir, "wait 1\n" + route + "wait 1.5\nframe-cost 30\nquit\n",
-                       web ? e2e::SettingsForSite(*web) : "");
+    auto replies = RunProgram(dir, "wait 1\n" + route + "wait 1.5\nframe-cost 30\nquit\n",
+                              web ? e2e::SettingsForSite(*web) : "");
     Measured m;
     m.name = name;
     const nlohmann::json* cost = nullptr;
