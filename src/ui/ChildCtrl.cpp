@@ -21,15 +21,20 @@ bool OnScreen(const gui::GObject* o) {
 
 gui::GObject* ChildCtrl::DimLayer(gui::GComponent* view) {
   if (!view || view->IsDisposed()) return nullptr;
-  auto* panel = dynamic_cast<gui::GComponent*>(view->GetChild("panel"));
-  if (!panel) panel = view;
-  if (panel->numChildren() == 0) return nullptr;
-  auto* dim = dynamic_cast<gui::GGraph*>(panel->GetChildAt(0));
-  if (!dim) return nullptr;
-  const unsigned alpha = dim->color() & 0xFFu;
-  const bool covers = dim->x() <= 0 && dim->y() <= 0 && dim->width() >= panel->width() - 1 &&
-                      dim->height() >= panel->height() - 1;
-  return covers && alpha > 0 && alpha < 0xFF ? dim : nullptr;
+  // A translucent graph covering `holder`, as its first child.
+  auto dimOf = [](gui::GComponent* holder) -> gui::GObject* {
+    if (!holder || holder->numChildren() == 0) return nullptr;
+    auto* dim = dynamic_cast<gui::GGraph*>(holder->GetChildAt(0));
+    if (!dim) return nullptr;
+    const unsigned alpha = dim->color() & 0xFFu;
+    const bool covers = dim->x() <= 0 && dim->y() <= 0 && dim->width() >= holder->width() - 1 &&
+                        dim->height() >= holder->height() - 1;
+    return covers && alpha > 0 && alpha < 0xFF ? dim : nullptr;
+  };
+  // Under the panel, so that it covers the window while the panel grows and shrinks; a view
+  // without a panel may carry it itself, and a panel its own.
+  if (gui::GObject* dim = dimOf(view)) return dim;
+  return dimOf(dynamic_cast<gui::GComponent*>(view->GetChild("panel")));
 }
 
 std::shared_ptr<gui::GComponent> ChildCtrl::MakeView(ParentCtrl* p, const std::string& pkg,

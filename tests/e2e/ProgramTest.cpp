@@ -413,14 +413,14 @@ TEST_F(Program, TheLoginSideFollowsTheWindowAndItsToastsCoverNoControl) {
     ProgramRun r =
         Run({"--script", "-"},
             std::string("size ") + size +
-                "\nwait 3\nget Login/PrivateAuto/panel/#0\ntap Login/PrivateAuto/panel/Btn_Close\n"
+                "\nwait 3\nget Login/PrivateAuto/#0\ntap Login/PrivateAuto/panel/Btn_Close\n"
                 "wait 1\ntap Login/panel/Btn_Login\nwait 0.2\ntree\nwait 4\n"
                 "tap Login/panel/Btn_SignUp\nwait 1\ntap Login/SignUp/panel/Btn_SignUp\nwait "
                 "0.2\ntree\n"
-                "get Login/SignUp/panel/#0\ntap Login/SignUp/panel/btn_close\nwait 4\n"
+                "get Login/SignUp/#0\ntap Login/SignUp/panel/btn_close\nwait 4\n"
                 "tap Login/panel/Btn_Retrieve\nwait 1\ntap Login/Retrieve/panel/Btn_Ok\nwait "
                 "0.2\ntree\n"
-                "get Login/Retrieve/panel/#0\nquit\n");
+                "get Login/Retrieve/#0\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     std::vector<nlohmann::json> results;
     std::istringstream lines(r.out);
@@ -468,9 +468,10 @@ TEST_F(Program, StackedSetUpPanelsDimOnceAndGrowFromTheirCentre) {
                 "wait 1\ntap Hall/panel/Btn_SelfTest\nwait 1\n"
                 "tap SelfTest/panel/Btn_Vision\nwait 1\ntap VisionTest/panel/Btn_Test\n"
                 "wait 1\ntap **/SelectType/panel/Btn_E\ntap **/SelectType/panel/Btn_Next\n"
-                "wait 0.1\nget **/Glasses/panel\nwait 1\ntap **/Glasses/panel/Btn_Yes\n"
-                "tap **/Glasses/panel/Btn_Next\nwait 1\nget **/SelectType/panel/#0\n"
-                "get **/Glasses/panel/#0\nget **/OtherSetting/panel/#0\nquit\n");
+                "wait 0.1\nget **/Glasses/panel\nget **/Glasses/#0\nwait 1\ntap "
+                "**/Glasses/panel/Btn_Yes\n"
+                "tap **/Glasses/panel/Btn_Next\nwait 1\nget **/SelectType/#0\n"
+                "get **/Glasses/#0\nget **/OtherSetting/#0\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     std::vector<nlohmann::json> got;
     std::istringstream lines(r.out);
@@ -478,16 +479,22 @@ TEST_F(Program, StackedSetUpPanelsDimOnceAndGrowFromTheirCentre) {
       auto reply = nlohmann::json::parse(line);
       if (reply.contains("result")) got.push_back(reply["result"]);
     }
-    ASSERT_EQ(got.size(), 4u) << r.out;
+    ASSERT_EQ(got.size(), 5u) << r.out;
     const double width = std::stod(size), height = std::stod(std::strchr(size, 'x') + 1);
     const auto& growing = got[0]["global"];
     EXPECT_LT(growing["width"].get<double>(), width * 0.99) << "still growing";
     EXPECT_NEAR(growing["x"].get<double>() + growing["width"].get<double>() / 2, width / 2, 1);
     EXPECT_NEAR(growing["y"].get<double>() + growing["height"].get<double>() / 2, height / 2, 1);
-    EXPECT_EQ(got[1]["visible"], true) << "the first panel dims the screen";
-    EXPECT_EQ(got[1]["fill"], "#10243a8c");
-    EXPECT_EQ(got[2]["visible"], false) << "the panels over it add no dim of their own";
-    EXPECT_EQ(got[3]["visible"], false);
+    // The dim layer does not grow with the panel: it covers the window all along.
+    const auto& dimWhileGrowing = got[1]["global"];
+    EXPECT_DOUBLE_EQ(dimWhileGrowing["x"].get<double>(), 0);
+    EXPECT_DOUBLE_EQ(dimWhileGrowing["y"].get<double>(), 0);
+    EXPECT_DOUBLE_EQ(dimWhileGrowing["width"].get<double>(), width);
+    EXPECT_DOUBLE_EQ(dimWhileGrowing["height"].get<double>(), height);
+    EXPECT_EQ(got[2]["visible"], true) << "the first panel dims the screen";
+    EXPECT_EQ(got[2]["fill"], "#10243a8c");
+    EXPECT_EQ(got[3]["visible"], false) << "the panels over it add no dim of their own";
+    EXPECT_EQ(got[4]["visible"], false);
   }
 }
 

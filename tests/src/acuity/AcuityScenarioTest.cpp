@@ -719,7 +719,7 @@ TEST(AcuityScenarioSizes, TheNewPanelsFitEveryWindow) {
     run("shot result-" + tag + ".png");
     // Over the testing panel, which hides the set-up panels and their dim layers, the result
     // panel dims the window itself.
-    EXPECT_TRUE(run("get **/TestOver/panel/#0").value("visible", false));
+    EXPECT_TRUE(run("get **/TestOver/#0").value("visible", false));
     fits("**/TestOver/panel", {"Text_Right", "Text_Left", "Text_Mode", "Text_Better",
                                "Text_RightTips", "Text_LeftTips"});
   }
