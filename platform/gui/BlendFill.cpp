@@ -69,26 +69,53 @@ void BlendFill(SDL_Surface* surface, const SDL_Rect& area, SDL_Color c) {
 
 namespace {
 
+#if defined(__SSE2__)
+// Two pixels in 16-bit lanes: colour and alpha modulated by `m`, premultiplied, laid over `dst`.
+inline __m128i BlendModulated2(__m128i src, __m128i dst, __m128i m) {
+  const __m128i magic = _mm_set1_epi16(static_cast<short>(0x8081));
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+  auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, magic), 7); };
+  src = div255(_mm_mullo_epi16(src, m));
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
+  const __m128i premultiplier =
+      _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, full));
+  src = div255(_mm_mullo_epi16(src, premultiplier));
+  return _mm_add_epi16(src, div255(_mm_mullo_epi16(dst, _mm_sub_epi16(full, a))));
+}
+
+// Four pixels: `src` modulated by `m` and laid over `dst`.
+inline __m128i BlendModulated4(__m128i src, __m128i dst, __m128i m) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lo = BlendModulated2(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero), m);
+  const __m128i hi = BlendModulated2(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero), m);
+  return _mm_packus_epi16(lo, hi);
+}
+
+inline __m128i Modulation(SDL_Color mod) {
+  // Channel order in memory: blue, green, red, alpha.
+  return _mm_setr_epi16(mod.b, mod.g, mod.r, mod.a, mod.b, mod.g, mod.r, mod.a);
+}
+#endif
+
+inline std::uint32_t BlendModulated(std::uint32_t p, std::uint32_t q, SDL_Color mod) {
+  const std::uint32_t sa = Div255((p >> 24) * mod.a);
+  std::uint32_t out = (sa + Div255((255 - sa) * (q >> 24))) << 24;
+  const std::uint8_t mods[3] = {mod.b, mod.g, mod.r};
+  for (int k = 0; k < 3; ++k) {
+    const int shift = 8 * k;
+    const std::uint32_t c = Div255(Div255(((p >> shift) & 0xFF) * mods[k]) * sa);
+    out |= (c + Div255((255 - sa) * ((q >> shift) & 0xFF))) << shift;
+  }
+  return out;
+}
+
 // Blends the source pixels s[column[i]] over d[i], i < n: modulated, premultiplied, laid over.
 void BlendPixels(const std::uint32_t* s, const int* column, std::uint32_t* d, int n,
                  SDL_Color mod) {
   int i = 0;
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i magic = _mm_set1_epi16(static_cast<short>(0x8081));
-  const __m128i full = _mm_set1_epi16(255);
-  // Channel order in memory: blue, green, red, alpha.
-  const __m128i m = _mm_setr_epi16(mod.b, mod.g, mod.r, mod.a, mod.b, mod.g, mod.r, mod.a);
-  const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
-  auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, magic), 7); };
-  auto blend2 = [&](__m128i src, __m128i dst) {
-    src = div255(_mm_mullo_epi16(src, m));
-    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
-    __m128i premultiplier =
-        _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, full));
-    src = div255(_mm_mullo_epi16(src, premultiplier));
-    return _mm_add_epi16(src, div255(_mm_mullo_epi16(dst, _mm_sub_epi16(full, a))));
-  };
+  const __m128i m = Modulation(mod);
   for (; i + 4 <= n; i += 4) {
     // Columns never step back: three steps of three are four neighbours, read at once.
     const __m128i src =
@@ -98,23 +125,81 @@ void BlendPixels(const std::uint32_t* s, const int* column, std::uint32_t* d, in
                              static_cast<int>(s[column[i + 2]]),
                              static_cast<int>(s[column[i + 3]]));
     const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    const __m128i lo = blend2(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
-    const __m128i hi = blend2(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), BlendModulated4(src, dst, m));
   }
 #endif
-  for (; i < n; ++i) {
-    const std::uint32_t p = s[column[i]], q = d[i];
-    const std::uint32_t sa = Div255((p >> 24) * mod.a);
-    std::uint32_t out = (sa + Div255((255 - sa) * (q >> 24))) << 24;
-    const std::uint8_t mods[3] = {mod.b, mod.g, mod.r};
-    for (int k = 0; k < 3; ++k) {
-      const int shift = 8 * k;
-      const std::uint32_t c = Div255(Div255(((p >> shift) & 0xFF) * mods[k]) * sa);
-      out |= (c + Div255((255 - sa) * ((q >> shift) & 0xFF))) << shift;
-    }
-    d[i] = out;
+  for (; i < n; ++i) d[i] = BlendModulated(s[column[i]], d[i], mod);
+}
+
+// One to one, modulated: as BlendPixels with every column in its place.
+void BlendRowModulated(const std::uint32_t* s, std::uint32_t* d, int n, SDL_Color mod) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i m = Modulation(mod);
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    // Pixels without alpha leave what lies beneath.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alpha), _mm_setzero_si128())) ==
+        0xFFFF)
+      continue;
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), BlendModulated4(src, dst, m));
   }
+#endif
+  for (; i < n; ++i) d[i] = BlendModulated(s[i], d[i], mod);
+}
+
+// One to one, unmodulated, as SDL's blit does it: a pixel without alpha leaves the destination,
+// an opaque one replaces it, any other gives each channel (s * a >> 8) + (d * (255 - a) >> 8),
+// the alpha channel counting s as 255.
+inline std::uint32_t BlendPlain(std::uint32_t p, std::uint32_t q) {
+  const std::uint32_t a = p >> 24;
+  if (a == 0) return q;
+  if (a == 255) return p;
+  std::uint32_t out = ((255 * a >> 8) + (((q >> 24) * (255 - a)) >> 8)) << 24;
+  for (int shift = 0; shift < 24; shift += 8)
+    out |= ((((p >> shift) & 0xFF) * a >> 8) + (((q >> shift) & 0xFF) * (255 - a) >> 8)) << shift;
+  return out;
+}
+
+void BlendRowPlain(const std::uint32_t* s, std::uint32_t* d, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+  // (x * a) >> 8 in 16-bit lanes as the high half of x * (a << 8).
+  auto blend2 = [&](__m128i src, __m128i dst) {
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
+    const __m128i s = _mm_mulhi_epu16(_mm_or_si128(src, alphaLanes), _mm_slli_epi16(a, 8));
+    const __m128i t = _mm_mulhi_epu16(dst, _mm_slli_epi16(_mm_sub_epi16(full, a), 8));
+    return _mm_add_epi16(s, t);
+  };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i a = _mm_and_si128(src, alpha);
+    const int none = _mm_movemask_epi8(_mm_cmpeq_epi32(a, zero));
+    if (none == 0xFFFF) continue;
+    const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha));
+    if (opaque == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);
+      continue;
+    }
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    __m128i out =
+        _mm_packus_epi16(blend2(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero)),
+                         blend2(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero)));
+    if (none | opaque) {
+      const __m128i keep = _mm_cmpeq_epi32(a, zero), take = _mm_cmpeq_epi32(a, alpha);
+      out = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(keep, take), out),
+                         _mm_or_si128(_mm_and_si128(keep, dst), _mm_and_si128(take, src)));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+  }
+#endif
+  for (; i < n; ++i) d[i] = BlendPlain(s[i], d[i]);
 }
 
 }  // namespace
@@ -186,6 +271,67 @@ bool BlendCopyScaledInto(SDL_Renderer* renderer, SDL_Surface* surface, const SDL
     return false;
   SDL_RenderFlush(renderer);
   BlendCopyScaled(src, from, surface, to, mod);
+  return true;
+}
+
+void BlendCopy(const SDL_Surface* src, const SDL_Rect& from, SDL_Surface* surface, SDL_Point to,
+               SDL_Color mod) {
+  if (from.w <= 0 || from.h <= 0) return;
+  const bool plain = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+  const auto* srcBase = static_cast<const std::uint8_t*>(src->pixels);
+  auto* dstBase = static_cast<std::uint8_t*>(surface->pixels);
+  for (int y = 0; y < from.h; ++y) {
+    const auto* s = reinterpret_cast<const std::uint32_t*>(
+                        srcBase + static_cast<std::ptrdiff_t>(from.y + y) * src->pitch) +
+                    from.x;
+    auto* d = reinterpret_cast<std::uint32_t*>(dstBase + static_cast<std::ptrdiff_t>(to.y + y) *
+                                                             surface->pitch) +
+              to.x;
+    if (plain)
+      BlendRowPlain(s, d, from.w);
+    else
+      BlendRowModulated(s, d, from.w, mod);
+  }
+}
+
+namespace {
+
+// Where `renderer` draws straight into `surface` with nothing between: no other render target,
+// no scale, a viewport over the whole surface, the pixel formats the blends are made for.
+bool DrawsStraightInto(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Surface* src) {
+  if (!renderer || !surface || !surface->pixels || !src || !src->pixels) return false;
+  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+      src->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(surface) || SDL_MUSTLOCK(src))
+    return false;
+  if (SDL_GetRenderTarget(renderer) != nullptr) return false;
+  float sx = 0, sy = 0;
+  SDL_RenderGetScale(renderer, &sx, &sy);
+  if (sx != 1.0f || sy != 1.0f) return false;
+  SDL_Rect view;
+  SDL_RenderGetViewport(renderer, &view);
+  return view.x == 0 && view.y == 0 && view.w == surface->w && view.h == surface->h;
+}
+
+}  // namespace
+
+bool BlendCopyInto(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Surface* src,
+                   const SDL_Rect& from, const SDL_Rect& to, SDL_Color mod) {
+  if (!DrawsStraightInto(renderer, surface, src)) return false;
+  if (from.w != to.w || from.h != to.h || from.w <= 0 || from.h <= 0) return false;
+  if (from.x < 0 || from.y < 0 || from.x + from.w > src->w || from.y + from.h > src->h)
+    return false;
+  SDL_Rect bounds{0, 0, surface->w, surface->h};
+  if (SDL_RenderIsClipEnabled(renderer)) {
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer, &clip);
+    if (!SDL_IntersectRect(&clip, &bounds, &bounds)) return true;  // draws nothing
+  }
+  // A copy one to one is cut as a plain rectangle: the part of the source under what is left.
+  SDL_Rect inside;
+  if (!SDL_IntersectRect(&to, &bounds, &inside)) return true;
+  SDL_RenderFlush(renderer);
+  const SDL_Rect part{from.x + inside.x - to.x, from.y + inside.y - to.y, inside.w, inside.h};
+  BlendCopy(src, part, surface, {inside.x, inside.y}, mod);
   return true;
 }
 

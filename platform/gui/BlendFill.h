@@ -35,4 +35,19 @@ void BlendCopyScaled(const SDL_Surface* src, const SDL_Rect& from, SDL_Surface* 
 bool BlendCopyScaledInto(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Surface* src,
                          const SDL_Rect& from, const SDL_Rect& to, SDL_Color mod);
 
+// Copies `from` of `src` one to one to `to` of `surface` (both ARGB8888, the rectangles inside
+// them), blended as SDL's blit does it: unmodulated (`mod` white and opaque), a pixel without
+// alpha leaves the destination, an opaque one replaces it, any other gives each channel
+// (s * a >> 8) + (d * (255 - a) >> 8), the alpha channel counting s as 255; modulated, as
+// BlendCopyScaled blends.
+void BlendCopy(const SDL_Surface* src, const SDL_Rect& from, SDL_Surface* surface, SDL_Point to,
+               SDL_Color mod);
+
+// BlendCopy for a blended copy `renderer` would make of a texture whose pixels are `src` (same
+// size) with the texture's colour and alpha modulation `mod`, cut by the renderer's clip and the
+// surface's edges: false, with nothing drawn, where the result might differ (another render
+// target, a viewport or scale, a stretched copy, `from` not inside `src`).
+bool BlendCopyInto(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Surface* src,
+                   const SDL_Rect& from, const SDL_Rect& to, SDL_Color mod);
+
 }  // namespace gui
