@@ -274,15 +274,21 @@ bool BlendCopyScaledInto(SDL_Renderer* renderer, SDL_Surface* surface, const SDL
   return true;
 }
 
-void BlendCopy(const SDL_Surface* src, const SDL_Rect& from, SDL_Surface* surface, SDL_Point to,
-               SDL_Color mod) {
-  if (from.w <= 0 || from.h <= 0) return;
+namespace {
+
+// The pixels of a picture: rows of ARGB8888 `pitch` bytes apart.
+struct Source {
+  const std::uint8_t* pixels;
+  int pitch, w, h;
+};
+
+void CopyRows(const Source& src, const SDL_Rect& from, SDL_Surface* surface, SDL_Point to,
+              SDL_Color mod) {
   const bool plain = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
-  const auto* srcBase = static_cast<const std::uint8_t*>(src->pixels);
   auto* dstBase = static_cast<std::uint8_t*>(surface->pixels);
   for (int y = 0; y < from.h; ++y) {
     const auto* s = reinterpret_cast<const std::uint32_t*>(
-                        srcBase + static_cast<std::ptrdiff_t>(from.y + y) * src->pitch) +
+                        src.pixels + static_cast<std::ptrdiff_t>(from.y + y) * src.pitch) +
                     from.x;
     auto* d = reinterpret_cast<std::uint32_t*>(dstBase + static_cast<std::ptrdiff_t>(to.y + y) *
                                                              surface->pitch) +
@@ -294,15 +300,11 @@ void BlendCopy(const SDL_Surface* src, const SDL_Rect& from, SDL_Surface* surfac
   }
 }
 
-namespace {
-
 // Where `renderer` draws straight into `surface` with nothing between: no other render target,
-// no scale, a viewport over the whole surface, the pixel formats the blends are made for.
-bool DrawsStraightInto(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Surface* src) {
-  if (!renderer || !surface || !surface->pixels || !src || !src->pixels) return false;
-  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 ||
-      src->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(surface) || SDL_MUSTLOCK(src))
-    return false;
+// no scale, a viewport over the whole surface, the pixel format the blends are made for.
+bool DrawsStraightInto(SDL_Renderer* renderer, SDL_Surface* surface) {
+  if (!renderer || !surface || !surface->pixels) return false;
+  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(surface)) return false;
   if (SDL_GetRenderTarget(renderer) != nullptr) return false;
   float sx = 0, sy = 0;
   SDL_RenderGetScale(renderer, &sx, &sy);
@@ -312,26 +314,82 @@ bool DrawsStraightInto(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_S
   return view.x == 0 && view.y == 0 && view.w == surface->w && view.h == surface->h;
 }
 
-}  // namespace
+// Whether a one-to-one copy of `from` of `src` to `to` can be made here (DrawsStraightInto
+// checked): the sizes equal, the part inside the picture.
+bool OneToOne(const Source& src, const SDL_Rect& from, const SDL_Rect& to) {
+  return from.w == to.w && from.h == to.h && from.w > 0 && from.h > 0 && from.x >= 0 &&
+         from.y >= 0 && from.x + from.w <= src.w && from.y + from.h <= src.h;
+}
 
-bool BlendCopyInto(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Surface* src,
-                   const SDL_Rect& from, const SDL_Rect& to, SDL_Color mod) {
-  if (!DrawsStraightInto(renderer, surface, src)) return false;
-  if (from.w != to.w || from.h != to.h || from.w <= 0 || from.h <= 0) return false;
-  if (from.x < 0 || from.y < 0 || from.x + from.w > src->w || from.y + from.h > src->h)
-    return false;
+// The copy, cut by the renderer's clip and the surface's edges as a plain rectangle: the part of
+// the source under what is left.
+void CopyCut(SDL_Renderer* renderer, SDL_Surface* surface, const Source& src, const SDL_Rect& from,
+             const SDL_Rect& to, SDL_Color mod) {
   SDL_Rect bounds{0, 0, surface->w, surface->h};
   if (SDL_RenderIsClipEnabled(renderer)) {
     SDL_Rect clip;
     SDL_RenderGetClipRect(renderer, &clip);
-    if (!SDL_IntersectRect(&clip, &bounds, &bounds)) return true;  // draws nothing
+    if (!SDL_IntersectRect(&clip, &bounds, &bounds)) return;
   }
-  // A copy one to one is cut as a plain rectangle: the part of the source under what is left.
   SDL_Rect inside;
-  if (!SDL_IntersectRect(&to, &bounds, &inside)) return true;
+  if (!SDL_IntersectRect(&to, &bounds, &inside)) return;
+  // What SDL still holds to draw goes first.
   SDL_RenderFlush(renderer);
   const SDL_Rect part{from.x + inside.x - to.x, from.y + inside.y - to.y, inside.w, inside.h};
-  BlendCopy(src, part, surface, {inside.x, inside.y}, mod);
+  CopyRows(src, part, surface, {inside.x, inside.y}, mod);
+}
+
+}  // namespace
+
+void BlendCopy(const SDL_Surface* src, const SDL_Rect& from, SDL_Surface* surface, SDL_Point to,
+               SDL_Color mod) {
+  if (from.w <= 0 || from.h <= 0) return;
+  CopyRows({static_cast<const std::uint8_t*>(src->pixels), src->pitch, src->w, src->h}, from,
+           surface, to, mod);
+}
+
+bool BlendCopyInto(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Surface* src,
+                   const SDL_Rect& from, const SDL_Rect& to, SDL_Color mod) {
+  if (!DrawsStraightInto(renderer, surface) || !src || !src->pixels ||
+      src->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(src))
+    return false;
+  const Source source{static_cast<const std::uint8_t*>(src->pixels), src->pitch, src->w, src->h};
+  if (!OneToOne(source, from, to)) return false;
+  CopyCut(renderer, surface, source, from, to, mod);
+  return true;
+}
+
+bool BlendCopyTextureInto(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Texture* texture,
+                          const SDL_Surface* pixels, const SDL_Rect* from, const SDL_Rect& to) {
+  if (!texture || !DrawsStraightInto(renderer, surface)) return false;
+  Uint32 format = 0;
+  int access = 0, w = 0, h = 0;
+  SDL_BlendMode mode;
+  if (SDL_QueryTexture(texture, &format, &access, &w, &h) != 0 ||
+      SDL_GetTextureBlendMode(texture, &mode) != 0 || mode != SDL_BLENDMODE_BLEND ||
+      format != SDL_PIXELFORMAT_ARGB8888)
+    return false;
+  const SDL_Rect whole{0, 0, w, h};
+  const SDL_Rect& part = from ? *from : whole;
+  SDL_Color mod;
+  SDL_GetTextureColorMod(texture, &mod.r, &mod.g, &mod.b);
+  SDL_GetTextureAlphaMod(texture, &mod.a);
+  if (pixels) {
+    if (pixels->w != w || pixels->h != h) return false;
+    return BlendCopyInto(renderer, surface, pixels, part, to, mod);
+  }
+  // A streaming texture of the software renderer is a surface of its own: locking it gives
+  // that surface's pixels.
+  SDL_RendererInfo info;
+  if (access != SDL_TEXTUREACCESS_STREAMING || SDL_GetRendererInfo(renderer, &info) != 0 ||
+      (info.flags & SDL_RENDERER_SOFTWARE) == 0)
+    return false;
+  void* data = nullptr;
+  int pitch = 0;
+  if (!OneToOne({nullptr, 0, w, h}, part, to)) return false;
+  if (SDL_LockTexture(texture, nullptr, &data, &pitch) != 0) return false;
+  CopyCut(renderer, surface, {static_cast<const std::uint8_t*>(data), pitch, w, h}, part, to, mod);
+  SDL_UnlockTexture(texture);
   return true;
 }
 

@@ -50,4 +50,12 @@ void BlendCopy(const SDL_Surface* src, const SDL_Rect& from, SDL_Surface* surfac
 bool BlendCopyInto(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Surface* src,
                    const SDL_Rect& from, const SDL_Rect& to, SDL_Color mod);
 
+// BlendCopyInto for the copy `renderer` would make of `from` (all of it where null) of `texture`
+// as it stands (blended, its colour and alpha modulation): its pixels are `pixels` (the
+// texture's size) where given, otherwise those a streaming ARGB8888 texture of the software
+// renderer holds. False, with nothing drawn, where the copy is not blended one to one or its
+// pixels are not at hand.
+bool BlendCopyTextureInto(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Texture* texture,
+                          const SDL_Surface* pixels, const SDL_Rect* from, const SDL_Rect& to);
+
 }  // namespace gui

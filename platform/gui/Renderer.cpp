@@ -818,12 +818,16 @@ void Renderer::Issue(const DrawList& list, const Cmd& c) {
   SDL_Surface* direct = cutCovered ? surface : nullptr;
   switch (c.kind) {
     case Cmd::Copy:
-      // A stretched blended copy of a picture whose pixels are at hand is made here, with SDL's
-      // pixels: SDL's own goes pixel by pixel.
-      if (c.rigid && c.blend == SDL_BLENDMODE_BLEND && direct) {
+      // Blended copies of pictures whose pixels are at hand (package pictures, canvases) are
+      // made here, with SDL's pixels: SDL's own go pixel by pixel.
+      if (direct) {
         auto px = pixelsOf_.find(c.texture);
-        if (px != pixelsOf_.end() &&
-            BlendCopyScaledInto(sdl_, direct, px->second, c.src, c.dst, c.color))
+        const SDL_Surface* pixels = px != pixelsOf_.end() ? px->second : nullptr;
+        if (c.rigid && c.blend == SDL_BLENDMODE_BLEND && pixels &&
+            BlendCopyScaledInto(sdl_, direct, pixels, c.src, c.dst, c.color))
+          break;
+        if (BlendCopyTextureInto(sdl_, direct, c.texture, pixels, c.hasSrc ? &c.src : nullptr,
+                                 c.dst))
           break;
       }
       SDL_RenderCopy(sdl_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst);

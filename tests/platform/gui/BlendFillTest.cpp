@@ -332,3 +332,66 @@ TEST(BlendCopy, RectanglesClipsAndEdgesCoverTheSamePixelsAsSdl) {
   EXPECT_EQ(t.Pixels(), before);
   SDL_FreeSurface(picture);
 }
+
+// A copy of a texture as it stands: a streaming texture's pixels are read where the software
+// renderer keeps them, its own modulation is taken; what is not a blended one-to-one copy of
+// pixels at hand is left to SDL.
+TEST(BlendCopy, CopiesATextureAsItStands) {
+  std::mt19937 rng(8);
+  Target sdl(64, 48), own(64, 48);
+  SDL_Texture* streaming[2];
+  for (int i = 0; i < 2; ++i) {
+    Target& t = i == 0 ? sdl : own;
+    streaming[i] =
+        SDL_CreateTexture(t.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 40, 30);
+  }
+  const std::uint32_t seed = rng();
+  for (SDL_Texture* tex : streaming) {
+    std::mt19937 fill(seed);
+    void* data = nullptr;
+    int pitch = 0;
+    ASSERT_EQ(SDL_LockTexture(tex, nullptr, &data, &pitch), 0);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x)
+        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(data) + y * pitch)[x] = fill();
+    SDL_UnlockTexture(tex);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  }
+  const SDL_Rect part{3, 4, 30, 20};
+  for (const SDL_Color mod : {SDL_Color{255, 255, 255, 255}, SDL_Color{200, 30, 255, 99}}) {
+    sdl.Pattern();
+    own.Pattern();
+    for (SDL_Texture* tex : streaming) {
+      SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
+      SDL_SetTextureAlphaMod(tex, mod.a);
+    }
+    SDL_Rect to{10, 9, 40, 30};
+    SDL_RenderCopy(sdl.sdl, streaming[0], nullptr, &to);
+    ASSERT_TRUE(
+        gui::BlendCopyTextureInto(own.sdl, own.surface, streaming[1], nullptr, nullptr, to));
+    to = {30, 25, 30, 20};  // a part, cut by the edge
+    SDL_RenderCopy(sdl.sdl, streaming[0], &part, &to);
+    ASSERT_TRUE(gui::BlendCopyTextureInto(own.sdl, own.surface, streaming[1], nullptr, &part, to));
+    SDL_RenderFlush(sdl.sdl);
+    EXPECT_EQ(own.Differing(sdl), 0);
+  }
+  // Nothing drawn: not blended, added, stretched, a static texture without its pixels.
+  const auto before = own.Pixels();
+  SDL_SetTextureBlendMode(streaming[1], SDL_BLENDMODE_NONE);
+  EXPECT_FALSE(gui::BlendCopyTextureInto(own.sdl, own.surface, streaming[1], nullptr, nullptr,
+                                         {0, 0, 40, 30}));
+  SDL_SetTextureBlendMode(streaming[1], SDL_BLENDMODE_ADD);
+  EXPECT_FALSE(gui::BlendCopyTextureInto(own.sdl, own.surface, streaming[1], nullptr, nullptr,
+                                         {0, 0, 40, 30}));
+  SDL_SetTextureBlendMode(streaming[1], SDL_BLENDMODE_BLEND);
+  EXPECT_FALSE(gui::BlendCopyTextureInto(own.sdl, own.surface, streaming[1], nullptr, nullptr,
+                                         {0, 0, 41, 30}));
+  SDL_Texture* fixed =
+      SDL_CreateTexture(own.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 40, 30);
+  SDL_SetTextureBlendMode(fixed, SDL_BLENDMODE_BLEND);
+  EXPECT_FALSE(
+      gui::BlendCopyTextureInto(own.sdl, own.surface, fixed, nullptr, nullptr, {0, 0, 40, 30}));
+  EXPECT_EQ(own.Pixels(), before);
+  SDL_DestroyTexture(fixed);
+  for (SDL_Texture* tex : streaming) SDL_DestroyTexture(tex);
+}
