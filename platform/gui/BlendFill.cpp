@@ -8,6 +8,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// Eight pixels at a time where the processor has AVX2, chosen when the program runs.
+#define OVISEL_BLEND_AVX2 1
+#include <immintrin.h>
+#define AVX2_CODE __attribute__((target("avx2")))
+#endif
 
 namespace gui {
 
@@ -19,13 +25,117 @@ SDL_Rect SoftwareFillPixels(const SDL_FRect& r) {
 
 namespace {
 
+bool avx2Allowed = true;
+
+bool Avx2() {
+#if defined(OVISEL_BLEND_AVX2)
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && avx2Allowed;
+#else
+  return false;
+#endif
+}
+
 // x / 255 rounded down, for 0 <= x < 65536.
 inline std::uint32_t Div255(std::uint32_t x) {
   return (x * 0x8081u) >> 23;
 }
 
+#if defined(OVISEL_BLEND_AVX2)
+// The rows' blends eight pixels at a time, as their SSE2 forms below four at a time (the same
+// arithmetic in each 128-bit half). Each returns how many pixels it did (a multiple of eight).
+
+AVX2_CODE inline __m256i Div255x16(__m256i x) {
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+AVX2_CODE int FillRowAvx2(std::uint32_t* px, int n, std::uint32_t inva, std::uint32_t add) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i k = _mm256_set1_epi16(static_cast<short>(inva));
+  const __m256i plus = _mm256_set1_epi32(static_cast<int>(add));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px + i));
+    const __m256i lo = Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), k));
+    const __m256i hi = Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), k));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(px + i),
+                        _mm256_add_epi8(_mm256_packus_epi16(lo, hi), plus));
+  }
+  return i;
+}
+
+AVX2_CODE inline __m256i PlainAvx2(__m256i src, __m256i dst) {
+  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xFF), 0xFF);
+  const __m256i alphaLanes = _mm256_set1_epi64x(0x00FF000000000000LL);
+  const __m256i s = _mm256_mulhi_epu16(_mm256_or_si256(src, alphaLanes), _mm256_slli_epi16(a, 8));
+  const __m256i t =
+      _mm256_mulhi_epu16(dst, _mm256_slli_epi16(_mm256_sub_epi16(_mm256_set1_epi16(255), a), 8));
+  return _mm256_add_epi16(s, t);
+}
+
+AVX2_CODE int PlainRowAvx2(const std::uint32_t* s, std::uint32_t* d, int n) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const __m256i a = _mm256_and_si256(src, alpha);
+    const __m256i keep = _mm256_cmpeq_epi32(a, zero), take = _mm256_cmpeq_epi32(a, alpha);
+    const int none = _mm256_movemask_epi8(keep);
+    if (none == -1) continue;
+    const int opaque = _mm256_movemask_epi8(take);
+    if (opaque == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), src);
+      continue;
+    }
+    const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    __m256i out = _mm256_packus_epi16(
+        PlainAvx2(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero)),
+        PlainAvx2(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero)));
+    if (none | opaque) out = _mm256_blendv_epi8(_mm256_blendv_epi8(out, dst, keep), src, take);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), out);
+  }
+  return i;
+}
+
+AVX2_CODE inline __m256i ModulatedAvx2(__m256i src, __m256i dst, __m256i m) {
+  const __m256i full = _mm256_set1_epi16(255);
+  const __m256i alphaLanes = _mm256_set1_epi64x(static_cast<long long>(0xFFFF000000000000ULL));
+  src = Div255x16(_mm256_mullo_epi16(src, m));
+  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xFF), 0xFF);
+  src = Div255x16(_mm256_mullo_epi16(src, _mm256_blendv_epi8(a, full, alphaLanes)));
+  return _mm256_add_epi16(src, Div255x16(_mm256_mullo_epi16(dst, _mm256_sub_epi16(full, a))));
+}
+
+AVX2_CODE int ModulatedRowAvx2(const std::uint32_t* s, std::uint32_t* d, int n, SDL_Color mod) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  // Channel order in memory: blue, green, red, alpha.
+  const __m256i m = _mm256_set1_epi64x(static_cast<long long>(
+      static_cast<std::uint64_t>(mod.b) | static_cast<std::uint64_t>(mod.g) << 16 |
+      static_cast<std::uint64_t>(mod.r) << 32 | static_cast<std::uint64_t>(mod.a) << 48));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    // Pixels without alpha leave what lies beneath.
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alpha), zero)) == -1)
+      continue;
+    const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    const __m256i lo =
+        ModulatedAvx2(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero), m);
+    const __m256i hi =
+        ModulatedAvx2(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero), m);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
+  }
+  return i;
+}
+#endif
+
 void BlendRow(std::uint32_t* px, int n, std::uint32_t inva, std::uint32_t add) {
   int i = 0;
+#if defined(OVISEL_BLEND_AVX2)
+  if (Avx2()) i = FillRowAvx2(px, n, inva, add);
+#endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i k = _mm_set1_epi16(static_cast<short>(inva));
@@ -52,6 +162,11 @@ void BlendRow(std::uint32_t* px, int n, std::uint32_t inva, std::uint32_t add) {
 }
 
 }  // namespace
+
+bool UseAvx2Blends(bool allow) {
+  avx2Allowed = allow;
+  return Avx2();
+}
 
 void BlendFill(SDL_Surface* surface, const SDL_Rect& area, SDL_Color c) {
   if (area.w <= 0 || area.h <= 0) return;
@@ -134,6 +249,9 @@ void BlendPixels(const std::uint32_t* s, const int* column, std::uint32_t* d, in
 // One to one, modulated: as BlendPixels with every column in its place.
 void BlendRowModulated(const std::uint32_t* s, std::uint32_t* d, int n, SDL_Color mod) {
   int i = 0;
+#if defined(OVISEL_BLEND_AVX2)
+  if (Avx2()) i = ModulatedRowAvx2(s, d, n, mod);
+#endif
 #if defined(__SSE2__)
   const __m128i m = Modulation(mod);
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -165,6 +283,9 @@ inline std::uint32_t BlendPlain(std::uint32_t p, std::uint32_t q) {
 
 void BlendRowPlain(const std::uint32_t* s, std::uint32_t* d, int n) {
   int i = 0;
+#if defined(OVISEL_BLEND_AVX2)
+  if (Avx2()) i = PlainRowAvx2(s, d, n);
+#endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));

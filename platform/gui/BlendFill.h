@@ -7,6 +7,10 @@
 
 namespace gui {
 
+// Whether the blends below may take eight pixels at a time where the processor can (on by
+// default; the same pixels either way): true if they will.
+bool UseAvx2Blends(bool allow);
+
 // The pixels SDL's software renderer fills for a float rectangle of positive size.
 SDL_Rect SoftwareFillPixels(const SDL_FRect& r);
 

@@ -52,27 +52,41 @@ struct Target {
   }
 };
 
+// Runs `check` with the blends four pixels at a time and, where the processor can, eight.
+template <class Check>
+void OnEachPath(Check check) {
+  for (const bool wide : {false, true}) {
+    const bool used = gui::UseAvx2Blends(wide);
+    if (wide && !used) break;
+    SCOPED_TRACE(wide ? "eight pixels at a time" : "four pixels at a time");
+    check();
+  }
+  gui::UseAvx2Blends(true);
+}
+
 }  // namespace
 
 // SDL's blended fill rounds otherwise than its blits: the renderer's fill must give its very
 // pixels, for every alpha, colour value and destination value of every channel.
 TEST(BlendFill, GivesSdlsPixelsForEveryAlphaColourAndBackground) {
-  Target sdl(256, 4), own(256, 4);
-  SDL_SetRenderDrawBlendMode(sdl.sdl, SDL_BLENDMODE_BLEND);
-  long long differing = 0;
-  for (int a = 0; a < 256; ++a)
-    for (int v = 0; v < 256; ++v) {
-      const SDL_Color c{static_cast<Uint8>(v), static_cast<Uint8>(255 - v),
-                        static_cast<Uint8>((v * 5) & 0xFF), static_cast<Uint8>(a)};
-      sdl.Pattern();
-      own.Pattern();
-      SDL_SetRenderDrawColor(sdl.sdl, c.r, c.g, c.b, c.a);
-      SDL_RenderFillRect(sdl.sdl, nullptr);
-      SDL_RenderFlush(sdl.sdl);
-      gui::BlendFill(own.surface, {0, 0, 256, 4}, c);
-      differing += own.Differing(sdl);
-    }
-  EXPECT_EQ(differing, 0);
+  OnEachPath([&] {
+    Target sdl(256, 4), own(256, 4);
+    SDL_SetRenderDrawBlendMode(sdl.sdl, SDL_BLENDMODE_BLEND);
+    long long differing = 0;
+    for (int a = 0; a < 256; ++a)
+      for (int v = 0; v < 256; ++v) {
+        const SDL_Color c{static_cast<Uint8>(v), static_cast<Uint8>(255 - v),
+                          static_cast<Uint8>((v * 5) & 0xFF), static_cast<Uint8>(a)};
+        sdl.Pattern();
+        own.Pattern();
+        SDL_SetRenderDrawColor(sdl.sdl, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(sdl.sdl, nullptr);
+        SDL_RenderFlush(sdl.sdl);
+        gui::BlendFill(own.surface, {0, 0, 256, 4}, c);
+        differing += own.Differing(sdl);
+      }
+    EXPECT_EQ(differing, 0);
+  });
 }
 
 // Rectangles at fractions of a pixel, over the edges, under a clip or not, several in one call:
@@ -212,125 +226,130 @@ void SdlCopy(Target& t, SDL_Texture* tex, const SDL_Rect& from, const SDL_Rect& 
 // modulates: the renderer's copy gives SDL's pixels for every source alpha, source value and
 // destination value of every channel unmodulated, and for random modulations over every alpha.
 TEST(BlendCopy, GivesSdlsPixelsForOneToOneBlendedCopies) {
-  Target sdl(256, 256), own(256, 256);
-  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Texture* tex =
-      SDL_CreateTexture(sdl.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 256, 256);
-  const SDL_Rect all{0, 0, 256, 256};
-  auto pixel = [&](int x, int y) -> std::uint32_t& {
-    return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(picture->pixels) +
-                                            y * picture->pitch)[x];
-  };
-  // Each channel meets every pair of source and destination values: red (x, y), green (y, x),
-  // blue (x ^ y, x), alpha (a, y).
-  long long differing = 0, refused = 0;
-  for (std::uint32_t a = 0; a < 256; ++a) {
-    for (std::uint32_t y = 0; y < 256; ++y)
-      for (std::uint32_t x = 0; x < 256; ++x) {
-        pixel(x, y) = a << 24 | x << 16 | y << 8 | (x ^ y);
-        sdl.Row(y)[x] = own.Row(y)[x] = y << 24 | y << 16 | x << 8 | x;
-      }
-    SDL_UpdateTexture(tex, nullptr, picture->pixels, picture->pitch);
-    SdlCopy(sdl, tex, all, all, {255, 255, 255, 255});
-    if (!gui::BlendCopyInto(own.sdl, own.surface, picture, all, all, {255, 255, 255, 255}))
-      ++refused;
-    differing += own.Differing(sdl);
-  }
-  EXPECT_EQ(differing, 0);
-  std::mt19937 rng(5);
-  for (int k = 0; k < 300; ++k) {
-    const Uint8 edge[] = {0, 1, 254, 255};
-    SDL_Color mod{static_cast<Uint8>(rng()), static_cast<Uint8>(rng()), static_cast<Uint8>(rng()),
-                  static_cast<Uint8>(rng())};
-    if (k % 4 == 0) mod.a = edge[k / 4 % 4];
-    if (k % 7 == 0) mod.r = mod.g = mod.b = 255;  // alpha alone
-    if (k % 11 == 0) mod.a = 255;                 // colour alone
-    for (int y = 0; y < 256; ++y)
-      for (int x = 0; x < 256; ++x) {
-        pixel(x, y) = static_cast<std::uint32_t>(x) << 24 | (rng() & 0xFFFFFF);
-        sdl.Row(y)[x] = own.Row(y)[x] = rng();
-      }
-    SDL_UpdateTexture(tex, nullptr, picture->pixels, picture->pitch);
-    SdlCopy(sdl, tex, all, all, mod);
-    if (!gui::BlendCopyInto(own.sdl, own.surface, picture, all, all, mod)) ++refused;
-    differing += own.Differing(sdl);
-  }
-  EXPECT_EQ(differing, 0);
-  EXPECT_EQ(refused, 0);
-  SDL_DestroyTexture(tex);
-  SDL_FreeSurface(picture);
+  OnEachPath([&] {
+    Target sdl(256, 256), own(256, 256);
+    SDL_Surface* picture =
+        SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* tex =
+        SDL_CreateTexture(sdl.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 256, 256);
+    const SDL_Rect all{0, 0, 256, 256};
+    auto pixel = [&](int x, int y) -> std::uint32_t& {
+      return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(picture->pixels) +
+                                              y * picture->pitch)[x];
+    };
+    // Each channel meets every pair of source and destination values: red (x, y), green (y, x),
+    // blue (x ^ y, x), alpha (a, y).
+    long long differing = 0, refused = 0;
+    for (std::uint32_t a = 0; a < 256; ++a) {
+      for (std::uint32_t y = 0; y < 256; ++y)
+        for (std::uint32_t x = 0; x < 256; ++x) {
+          pixel(x, y) = a << 24 | x << 16 | y << 8 | (x ^ y);
+          sdl.Row(y)[x] = own.Row(y)[x] = y << 24 | y << 16 | x << 8 | x;
+        }
+      SDL_UpdateTexture(tex, nullptr, picture->pixels, picture->pitch);
+      SdlCopy(sdl, tex, all, all, {255, 255, 255, 255});
+      if (!gui::BlendCopyInto(own.sdl, own.surface, picture, all, all, {255, 255, 255, 255}))
+        ++refused;
+      differing += own.Differing(sdl);
+    }
+    EXPECT_EQ(differing, 0);
+    std::mt19937 rng(5);
+    for (int k = 0; k < 300; ++k) {
+      const Uint8 edge[] = {0, 1, 254, 255};
+      SDL_Color mod{static_cast<Uint8>(rng()), static_cast<Uint8>(rng()), static_cast<Uint8>(rng()),
+                    static_cast<Uint8>(rng())};
+      if (k % 4 == 0) mod.a = edge[k / 4 % 4];
+      if (k % 7 == 0) mod.r = mod.g = mod.b = 255;  // alpha alone
+      if (k % 11 == 0) mod.a = 255;                 // colour alone
+      for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+          pixel(x, y) = static_cast<std::uint32_t>(x) << 24 | (rng() & 0xFFFFFF);
+          sdl.Row(y)[x] = own.Row(y)[x] = rng();
+        }
+      SDL_UpdateTexture(tex, nullptr, picture->pixels, picture->pitch);
+      SdlCopy(sdl, tex, all, all, mod);
+      if (!gui::BlendCopyInto(own.sdl, own.surface, picture, all, all, mod)) ++refused;
+      differing += own.Differing(sdl);
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(refused, 0);
+    SDL_DestroyTexture(tex);
+    SDL_FreeSurface(picture);
+  });
 }
 
 // Parts of the picture, copies cut by the surface's edges or by a clip, narrow rows (the last
 // pixels of a row blended one by one), plain and modulated: the pixels SDL_RenderCopy sets.
 TEST(BlendCopy, RectanglesClipsAndEdgesCoverTheSamePixelsAsSdl) {
-  struct Case {
-    SDL_Rect from, to;
-    bool clipped;
-    SDL_Rect clip;
-  };
-  const std::vector<Case> cases = {
-      {{0, 0, 50, 40}, {10, 10, 50, 40}, false, {}},
-      {{3, 5, 7, 9}, {21, 17, 7, 9}, false, {}},       // a row of one block and three pixels
-      {{13, 2, 1, 1}, {79, 59, 1, 1}, false, {}},      // the last pixel of the surface
-      {{0, 0, 50, 40}, {-13, -7, 50, 40}, false, {}},  // past the left and top edges
-      {{0, 0, 50, 40}, {45, 33, 50, 40}, false, {}},   // past the right and bottom edges
-      {{0, 0, 50, 40}, {90, 10, 50, 40}, false, {}},   // outside
-      {{5, 5, 40, 30}, {20, 15, 40, 30}, true, {25, 18, 13, 21}},
-      {{5, 5, 40, 30}, {20, 15, 40, 30}, true, {-10, 40, 200, 100}},  // past the surface
-      {{5, 5, 40, 30}, {20, 15, 40, 30}, true, {0, 0, 10, 10}},       // apart from the copy
-  };
-  std::mt19937 rng(3);
-  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 50, 40, 32, SDL_PIXELFORMAT_ARGB8888);
-  for (int i = 0; i < 50 * 40; ++i) {
-    // Fully clear and fully opaque runs among translucent pixels.
-    const std::uint32_t kind = rng() % 4;
-    const std::uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : rng() & 0xFF;
-    static_cast<std::uint32_t*>(picture->pixels)[i] = a << 24 | (rng() & 0xFFFFFF);
-  }
-  for (const SDL_Color mod : {SDL_Color{255, 255, 255, 255}, SDL_Color{90, 255, 200, 170}}) {
-    for (size_t i = 0; i < cases.size(); ++i) {
-      SCOPED_TRACE("case " + std::to_string(i) + (mod.a == 255 ? " plain" : " modulated"));
-      const Case& k = cases[i];
-      Target sdl(80, 60), own(80, 60);
-      sdl.Pattern();
-      own.Pattern();
-      SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl.sdl, picture);
-      for (Target* t : {&sdl, &own}) SDL_RenderSetClipRect(t->sdl, k.clipped ? &k.clip : nullptr);
-      SdlCopy(sdl, tex, k.from, k.to, mod);
-      ASSERT_TRUE(gui::BlendCopyInto(own.sdl, own.surface, picture, k.from, k.to, mod));
-      EXPECT_EQ(own.Differing(sdl), 0);
-      SDL_DestroyTexture(tex);
+  OnEachPath([&] {
+    struct Case {
+      SDL_Rect from, to;
+      bool clipped;
+      SDL_Rect clip;
+    };
+    const std::vector<Case> cases = {
+        {{0, 0, 50, 40}, {10, 10, 50, 40}, false, {}},
+        {{3, 5, 7, 9}, {21, 17, 7, 9}, false, {}},       // a row of one block and three pixels
+        {{13, 2, 1, 1}, {79, 59, 1, 1}, false, {}},      // the last pixel of the surface
+        {{0, 0, 50, 40}, {-13, -7, 50, 40}, false, {}},  // past the left and top edges
+        {{0, 0, 50, 40}, {45, 33, 50, 40}, false, {}},   // past the right and bottom edges
+        {{0, 0, 50, 40}, {90, 10, 50, 40}, false, {}},   // outside
+        {{5, 5, 40, 30}, {20, 15, 40, 30}, true, {25, 18, 13, 21}},
+        {{5, 5, 40, 30}, {20, 15, 40, 30}, true, {-10, 40, 200, 100}},  // past the surface
+        {{5, 5, 40, 30}, {20, 15, 40, 30}, true, {0, 0, 10, 10}},       // apart from the copy
+    };
+    std::mt19937 rng(3);
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 50, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int i = 0; i < 50 * 40; ++i) {
+      // Fully clear and fully opaque runs among translucent pixels.
+      const std::uint32_t kind = rng() % 4;
+      const std::uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : rng() & 0xFF;
+      static_cast<std::uint32_t*>(picture->pixels)[i] = a << 24 | (rng() & 0xFFFFFF);
     }
-  }
-  // Left to SDL, nothing drawn: a stretched copy, a part not inside the picture, a scale, a
-  // viewport, another render target.
-  Target t(80, 60);
-  t.Pattern();
-  const auto before = t.Pixels();
-  const SDL_Color white{255, 255, 255, 255};
-  EXPECT_FALSE(
-      gui::BlendCopyInto(t.sdl, t.surface, picture, {0, 0, 10, 10}, {0, 0, 20, 10}, white));
-  EXPECT_FALSE(
-      gui::BlendCopyInto(t.sdl, t.surface, picture, {45, 0, 10, 10}, {0, 0, 10, 10}, white));
-  SDL_RenderSetScale(t.sdl, 2, 2);
-  EXPECT_FALSE(
-      gui::BlendCopyInto(t.sdl, t.surface, picture, {0, 0, 10, 10}, {0, 0, 10, 10}, white));
-  SDL_RenderSetScale(t.sdl, 1, 1);
-  const SDL_Rect view{5, 5, 40, 40};
-  SDL_RenderSetViewport(t.sdl, &view);
-  EXPECT_FALSE(
-      gui::BlendCopyInto(t.sdl, t.surface, picture, {0, 0, 10, 10}, {0, 0, 10, 10}, white));
-  SDL_RenderSetViewport(t.sdl, nullptr);
-  SDL_Texture* target =
-      SDL_CreateTexture(t.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 8, 8);
-  SDL_SetRenderTarget(t.sdl, target);
-  EXPECT_FALSE(
-      gui::BlendCopyInto(t.sdl, t.surface, picture, {0, 0, 10, 10}, {0, 0, 10, 10}, white));
-  SDL_SetRenderTarget(t.sdl, nullptr);
-  SDL_DestroyTexture(target);
-  EXPECT_EQ(t.Pixels(), before);
-  SDL_FreeSurface(picture);
+    for (const SDL_Color mod : {SDL_Color{255, 255, 255, 255}, SDL_Color{90, 255, 200, 170}}) {
+      for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i) + (mod.a == 255 ? " plain" : " modulated"));
+        const Case& k = cases[i];
+        Target sdl(80, 60), own(80, 60);
+        sdl.Pattern();
+        own.Pattern();
+        SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl.sdl, picture);
+        for (Target* t : {&sdl, &own}) SDL_RenderSetClipRect(t->sdl, k.clipped ? &k.clip : nullptr);
+        SdlCopy(sdl, tex, k.from, k.to, mod);
+        ASSERT_TRUE(gui::BlendCopyInto(own.sdl, own.surface, picture, k.from, k.to, mod));
+        EXPECT_EQ(own.Differing(sdl), 0);
+        SDL_DestroyTexture(tex);
+      }
+    }
+    // Left to SDL, nothing drawn: a stretched copy, a part not inside the picture, a scale, a
+    // viewport, another render target.
+    Target t(80, 60);
+    t.Pattern();
+    const auto before = t.Pixels();
+    const SDL_Color white{255, 255, 255, 255};
+    EXPECT_FALSE(
+        gui::BlendCopyInto(t.sdl, t.surface, picture, {0, 0, 10, 10}, {0, 0, 20, 10}, white));
+    EXPECT_FALSE(
+        gui::BlendCopyInto(t.sdl, t.surface, picture, {45, 0, 10, 10}, {0, 0, 10, 10}, white));
+    SDL_RenderSetScale(t.sdl, 2, 2);
+    EXPECT_FALSE(
+        gui::BlendCopyInto(t.sdl, t.surface, picture, {0, 0, 10, 10}, {0, 0, 10, 10}, white));
+    SDL_RenderSetScale(t.sdl, 1, 1);
+    const SDL_Rect view{5, 5, 40, 40};
+    SDL_RenderSetViewport(t.sdl, &view);
+    EXPECT_FALSE(
+        gui::BlendCopyInto(t.sdl, t.surface, picture, {0, 0, 10, 10}, {0, 0, 10, 10}, white));
+    SDL_RenderSetViewport(t.sdl, nullptr);
+    SDL_Texture* target =
+        SDL_CreateTexture(t.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 8, 8);
+    SDL_SetRenderTarget(t.sdl, target);
+    EXPECT_FALSE(
+        gui::BlendCopyInto(t.sdl, t.surface, picture, {0, 0, 10, 10}, {0, 0, 10, 10}, white));
+    SDL_SetRenderTarget(t.sdl, nullptr);
+    SDL_DestroyTexture(target);
+    EXPECT_EQ(t.Pixels(), before);
+    SDL_FreeSurface(picture);
+  });
 }
 
 // A copy of a texture as it stands: a streaming texture's pixels are read where the software
