@@ -632,8 +632,12 @@ void Renderer::OutFills(const SDL_FRect* r, int n) {
 }
 
 void Renderer::Replay(const SDL_Rect* area) {
+  backdropDrawn_ = false;
   const std::size_t held = BackdropCalls();
-  if (held > 0) {
+  if (held > 0 && backdropDrawn_) {
+    // The output shows the still start everywhere now: the rest is drawn over all of it.
+    ReplayList(list_, nullptr, held, list_.cmds.size());
+  } else if (held > 0) {
     ++stats.backdropCopies;
     ReplayList(list_, area, held, list_.cmds.size(), backdrop_);
   } else {
@@ -682,22 +686,37 @@ std::size_t Renderer::BackdropCalls() {
   for (std::size_t i = 0; i < calls && !coversAll; ++i)
     coversAll = Contains(list_.cmds[i].cover, whole);
   if (!coversAll || cost(0, calls) < 3 * Area(whole)) return 0;
-  if (!backdrop_ || backdropW_ != outW_ || backdropH_ != outH_) {
+  // On the headless surface the still start is drawn on the output itself, with the renderer's
+  // own blending, and its pixels copied into the picture; elsewhere it is drawn into a picture
+  // the renderer can draw on.
+  const bool fromSurface = surface && SDL_GetRenderTarget(sdl_) == nullptr && surface->w == outW_ &&
+                           surface->h == outH_ &&
+                           surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+  const int access = fromSurface ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET;
+  int heldAccess = -1;
+  if (backdrop_) SDL_QueryTexture(backdrop_, nullptr, &heldAccess, nullptr, nullptr);
+  if (!backdrop_ || backdropW_ != outW_ || backdropH_ != outH_ || heldAccess != access) {
     if (backdrop_) SDL_DestroyTexture(backdrop_);
-    backdrop_ =
-        SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+    backdrop_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, access, outW_, outH_);
     backdropW_ = outW_;
     backdropH_ = outH_;
     if (!backdrop_) return 0;
     SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
   }
-  SDL_Rect savedClip;
-  SDL_RenderGetClipRect(sdl_, &savedClip);
-  const bool clipped = SDL_RenderIsClipEnabled(sdl_);
-  if (SDL_SetRenderTarget(sdl_, backdrop_) != 0) return 0;
-  ReplayList(list_, nullptr, 0, calls);
-  SDL_SetRenderTarget(sdl_, nullptr);
-  SDL_RenderSetClipRect(sdl_, clipped ? &savedClip : nullptr);
+  if (fromSurface) {
+    ReplayList(list_, nullptr, 0, calls);
+    SDL_RenderFlush(sdl_);
+    backdropDrawn_ = true;  // the rest goes over the whole output, kept picture or not
+    if (SDL_UpdateTexture(backdrop_, nullptr, surface->pixels, surface->pitch) != 0) return calls;
+  } else {
+    SDL_Rect savedClip;
+    SDL_RenderGetClipRect(sdl_, &savedClip);
+    const bool clipped = SDL_RenderIsClipEnabled(sdl_);
+    if (SDL_SetRenderTarget(sdl_, backdrop_) != 0) return 0;
+    ReplayList(list_, nullptr, 0, calls);
+    SDL_SetRenderTarget(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, clipped ? &savedClip : nullptr);
+  }
   backdropList_ = list_;
   backdropList_.cmds.resize(calls);
   backdropValid_ = true;

@@ -260,6 +260,7 @@ class Renderer {
   int backdropW_ = 0, backdropH_ = 0;
   DrawList backdropList_;  // the calls it holds
   bool backdropValid_ = false;
+  bool backdropDrawn_ = false;    // this frame made it on the output, which shows it whole
   std::size_t stablePrefix_ = 0;  // calls at the start the same as the frame before's
   int stableFrames_ = 0;          // frames in a row with that same count
   bool valid_ = false;            // prev_ is what the output shows

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -741,5 +742,57 @@ TEST_F(RenderTest, LoaderPictureIsCopiedOneToOneAtItsSize) {
   EXPECT_EQ(loader->picture(), nullptr);
 }
 
+// A still start under moving drawing (a screen and its dim layer under a moving card) is kept as a
+// picture made on the very frame that draws it: every frame still equals a whole redraw, drawing
+// that comes after the moving card and lies outside what changed included.
+TEST_F(RenderTest, KeptPictureOfTheStillLayersIsMadeMidAnimationWithTheFramesUnchanged) {
+  renderer.surface = surface;
+  auto add = [&](double x, double y, double w, double h, gui::Color fill, double radius) {
+    auto g = std::make_shared<gui::GGraph>();
+    if (radius > 0) {
+      g->DrawRoundRect(w, h, fill, radius);
+    } else {
+      g->DrawRect(w, h, 0, 0, fill);
+    }
+    g->SetXY(x, y);
+    root->AddChild(g);
+    return g;
+  };
+  add(-20, -20, 1960, 1120, 0x3070C0FFu, 0);  // the screen, past the window's edges
+  add(0, 0, 1920, 1080, 0x10243A8Cu, 0);      // its dim layer
+  auto card = add(100, 300, 600, 400, 0xF0F4F8FFu, 60);
+  add(1500, 100, 300, 200, 0xFF8040C0u, 40);  // drawn after the card, never changing
+  // Whole redraws, every call drawn through SDL, on a second surface.
+  SDL_Surface* other = SDL_CreateRGBSurfaceWithFormat(0, 192, 108, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* otherSdl = SDL_CreateSoftwareRenderer(other);
+  ASSERT_TRUE(otherSdl);
+  const SDL_Color ground{0, 0, 0, 255};
+  auto same = [](const SDL_Surface* a, const SDL_Surface* b) {
+    for (int y = 0; y < a->h; ++y)
+      if (std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
+                      static_cast<const Uint8*>(b->pixels) + y * b->pitch, a->w * 4) != 0)
+        return false;
+    return true;
+  };
+  long long madeOnAPartialFrame = 0;
+  for (int step = 0; step < 10; ++step) {
+    SCOPED_TRACE(step);
+    card->SetXY(100 + 40 * step, 300);
+    const gui::RenderStats before = renderer.stats;
+    ASSERT_TRUE(renderer.Update(sdl, *root, ground, true));
+    if (renderer.stats.framesPartial > before.framesPartial)
+      madeOnAPartialFrame += renderer.stats.backdropsMade - before.backdropsMade;
+    gui::Renderer fresh;
+    fresh.cutCovered = false;
+    ASSERT_TRUE(fresh.Update(otherSdl, *root, ground, true));
+    EXPECT_TRUE(same(surface, other));
+    fresh.ClearCache();
+  }
+  EXPECT_GE(renderer.stats.framesPartial, 5);
+  EXPECT_GE(madeOnAPartialFrame, 1);
+  EXPECT_GE(renderer.stats.backdropCopies, 1);
+  SDL_DestroyRenderer(otherSdl);
+  SDL_FreeSurface(other);
+}
 }  // namespace
 }  // namespace guitest
