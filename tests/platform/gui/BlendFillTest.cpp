@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -227,7 +228,9 @@ void SdlCopy(Target& t, SDL_Texture* tex, const SDL_Rect& from, const SDL_Rect& 
 // destination value of every channel unmodulated, and for random modulations over every alpha.
 TEST(BlendCopy, GivesSdlsPixelsForOneToOneBlendedCopies) {
   OnEachPath([&] {
-    Target sdl(256, 256), own(256, 256);
+    // `own` is copied whole (its rows blended several pixels at a time), `narrow` in columns
+    // three pixels wide (each pixel on its own).
+    Target sdl(256, 256), own(256, 256), narrow(256, 256);
     SDL_Surface* picture =
         SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* tex =
@@ -240,17 +243,24 @@ TEST(BlendCopy, GivesSdlsPixelsForOneToOneBlendedCopies) {
     // Each channel meets every pair of source and destination values: red (x, y), green (y, x),
     // blue (x ^ y, x), alpha (a, y).
     long long differing = 0, refused = 0;
+    auto compare = [&](SDL_Color mod) {
+      if (!gui::BlendCopyInto(own.sdl, own.surface, picture, all, all, mod)) ++refused;
+      for (int x = 0; x < 256; x += 3) {
+        const SDL_Rect column{x, 0, std::min(3, 256 - x), 256};
+        if (!gui::BlendCopyInto(narrow.sdl, narrow.surface, picture, column, column, mod))
+          ++refused;
+      }
+      differing += own.Differing(sdl) + narrow.Differing(sdl);
+    };
     for (std::uint32_t a = 0; a < 256; ++a) {
       for (std::uint32_t y = 0; y < 256; ++y)
         for (std::uint32_t x = 0; x < 256; ++x) {
           pixel(x, y) = a << 24 | x << 16 | y << 8 | (x ^ y);
-          sdl.Row(y)[x] = own.Row(y)[x] = y << 24 | y << 16 | x << 8 | x;
+          sdl.Row(y)[x] = own.Row(y)[x] = narrow.Row(y)[x] = y << 24 | y << 16 | x << 8 | x;
         }
       SDL_UpdateTexture(tex, nullptr, picture->pixels, picture->pitch);
       SdlCopy(sdl, tex, all, all, {255, 255, 255, 255});
-      if (!gui::BlendCopyInto(own.sdl, own.surface, picture, all, all, {255, 255, 255, 255}))
-        ++refused;
-      differing += own.Differing(sdl);
+      compare({255, 255, 255, 255});
     }
     EXPECT_EQ(differing, 0);
     std::mt19937 rng(5);
@@ -264,12 +274,11 @@ TEST(BlendCopy, GivesSdlsPixelsForOneToOneBlendedCopies) {
       for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
           pixel(x, y) = static_cast<std::uint32_t>(x) << 24 | (rng() & 0xFFFFFF);
-          sdl.Row(y)[x] = own.Row(y)[x] = rng();
+          sdl.Row(y)[x] = own.Row(y)[x] = narrow.Row(y)[x] = rng();
         }
       SDL_UpdateTexture(tex, nullptr, picture->pixels, picture->pitch);
       SdlCopy(sdl, tex, all, all, mod);
-      if (!gui::BlendCopyInto(own.sdl, own.surface, picture, all, all, mod)) ++refused;
-      differing += own.Differing(sdl);
+      compare(mod);
     }
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(refused, 0);
