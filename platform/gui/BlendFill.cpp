@@ -403,8 +403,9 @@ struct Source {
   int pitch, w, h;
 };
 
+// Blended (`blend`) or, unblended and unmodulated, copied as they are.
 void CopyRows(const Source& src, const SDL_Rect& from, SDL_Surface* surface, SDL_Point to,
-              SDL_Color mod) {
+              SDL_Color mod, bool blend) {
   const bool plain = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
   auto* dstBase = static_cast<std::uint8_t*>(surface->pixels);
   for (int y = 0; y < from.h; ++y) {
@@ -414,7 +415,9 @@ void CopyRows(const Source& src, const SDL_Rect& from, SDL_Surface* surface, SDL
     auto* d = reinterpret_cast<std::uint32_t*>(dstBase + static_cast<std::ptrdiff_t>(to.y + y) *
                                                              surface->pitch) +
               to.x;
-    if (plain)
+    if (!blend)
+      std::memcpy(d, s, static_cast<size_t>(from.w) * 4);
+    else if (plain)
       BlendRowPlain(s, d, from.w);
     else
       BlendRowModulated(s, d, from.w, mod);
@@ -445,7 +448,7 @@ bool OneToOne(const Source& src, const SDL_Rect& from, const SDL_Rect& to) {
 // The copy, cut by the renderer's clip and the surface's edges as a plain rectangle: the part of
 // the source under what is left.
 void CopyCut(SDL_Renderer* renderer, SDL_Surface* surface, const Source& src, const SDL_Rect& from,
-             const SDL_Rect& to, SDL_Color mod) {
+             const SDL_Rect& to, SDL_Color mod, bool blend) {
   SDL_Rect bounds{0, 0, surface->w, surface->h};
   if (SDL_RenderIsClipEnabled(renderer)) {
     SDL_Rect clip;
@@ -457,7 +460,7 @@ void CopyCut(SDL_Renderer* renderer, SDL_Surface* surface, const Source& src, co
   // What SDL still holds to draw goes first.
   SDL_RenderFlush(renderer);
   const SDL_Rect part{from.x + inside.x - to.x, from.y + inside.y - to.y, inside.w, inside.h};
-  CopyRows(src, part, surface, {inside.x, inside.y}, mod);
+  CopyRows(src, part, surface, {inside.x, inside.y}, mod, blend);
 }
 
 }  // namespace
@@ -466,38 +469,51 @@ void BlendCopy(const SDL_Surface* src, const SDL_Rect& from, SDL_Surface* surfac
                SDL_Color mod) {
   if (from.w <= 0 || from.h <= 0) return;
   CopyRows({static_cast<const std::uint8_t*>(src->pixels), src->pitch, src->w, src->h}, from,
-           surface, to, mod);
+           surface, to, mod, true);
 }
 
-bool BlendCopyInto(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Surface* src,
-                   const SDL_Rect& from, const SDL_Rect& to, SDL_Color mod) {
+namespace {
+
+// A copy of `from` of `src` to `to`, blended or not, after the checks of BlendCopyInto.
+bool CopyInto(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Surface* src,
+              const SDL_Rect& from, const SDL_Rect& to, SDL_Color mod, bool blend) {
   if (!DrawsStraightInto(renderer, surface) || !src || !src->pixels ||
       src->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(src))
     return false;
   const Source source{static_cast<const std::uint8_t*>(src->pixels), src->pitch, src->w, src->h};
   if (!OneToOne(source, from, to)) return false;
-  CopyCut(renderer, surface, source, from, to, mod);
+  CopyCut(renderer, surface, source, from, to, mod, blend);
   return true;
 }
 
-bool BlendCopyTextureInto(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Texture* texture,
-                          const SDL_Surface* pixels, const SDL_Rect* from, const SDL_Rect& to) {
+}  // namespace
+
+bool BlendCopyInto(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Surface* src,
+                   const SDL_Rect& from, const SDL_Rect& to, SDL_Color mod) {
+  return CopyInto(renderer, surface, src, from, to, mod, true);
+}
+
+bool CopyTextureInto(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Texture* texture,
+                     const SDL_Surface* pixels, const SDL_Rect* from, const SDL_Rect& to) {
   if (!texture || !DrawsStraightInto(renderer, surface)) return false;
   Uint32 format = 0;
   int access = 0, w = 0, h = 0;
   SDL_BlendMode mode;
   if (SDL_QueryTexture(texture, &format, &access, &w, &h) != 0 ||
-      SDL_GetTextureBlendMode(texture, &mode) != 0 || mode != SDL_BLENDMODE_BLEND ||
-      format != SDL_PIXELFORMAT_ARGB8888)
+      SDL_GetTextureBlendMode(texture, &mode) != 0 || format != SDL_PIXELFORMAT_ARGB8888)
     return false;
-  const SDL_Rect whole{0, 0, w, h};
-  const SDL_Rect& part = from ? *from : whole;
   SDL_Color mod;
   SDL_GetTextureColorMod(texture, &mod.r, &mod.g, &mod.b);
   SDL_GetTextureAlphaMod(texture, &mod.a);
+  const bool plain = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+  // Blended, or an unmodulated copy without blending: the pixels as they are.
+  const bool blend = mode == SDL_BLENDMODE_BLEND;
+  if (!blend && !(mode == SDL_BLENDMODE_NONE && plain)) return false;
+  const SDL_Rect whole{0, 0, w, h};
+  const SDL_Rect& part = from ? *from : whole;
   if (pixels) {
     if (pixels->w != w || pixels->h != h) return false;
-    return BlendCopyInto(renderer, surface, pixels, part, to, mod);
+    return CopyInto(renderer, surface, pixels, part, to, mod, blend);
   }
   // A streaming texture of the software renderer is a surface of its own: locking it gives
   // that surface's pixels.
@@ -509,7 +525,8 @@ bool BlendCopyTextureInto(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Text
   int pitch = 0;
   if (!OneToOne({nullptr, 0, w, h}, part, to)) return false;
   if (SDL_LockTexture(texture, nullptr, &data, &pitch) != 0) return false;
-  CopyCut(renderer, surface, {static_cast<const std::uint8_t*>(data), pitch, w, h}, part, to, mod);
+  CopyCut(renderer, surface, {static_cast<const std::uint8_t*>(data), pitch, w, h}, part, to, mod,
+          blend);
   SDL_UnlockTexture(texture);
   return true;
 }

@@ -54,12 +54,13 @@ void BlendCopy(const SDL_Surface* src, const SDL_Rect& from, SDL_Surface* surfac
 bool BlendCopyInto(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Surface* src,
                    const SDL_Rect& from, const SDL_Rect& to, SDL_Color mod);
 
-// BlendCopyInto for the copy `renderer` would make of `from` (all of it where null) of `texture`
-// as it stands (blended, its colour and alpha modulation): its pixels are `pixels` (the
-// texture's size) where given, otherwise those a streaming ARGB8888 texture of the software
-// renderer holds. False, with nothing drawn, where the copy is not blended one to one or its
-// pixels are not at hand.
-bool BlendCopyTextureInto(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Texture* texture,
-                          const SDL_Surface* pixels, const SDL_Rect* from, const SDL_Rect& to);
+// The copy `renderer` would make of `from` (all of it where null) of `texture` to `to` as the
+// texture stands, one to one: blended as BlendCopyInto (with the texture's colour and alpha
+// modulation), or unblended and unmodulated, its pixels as they are. The pixels are `pixels`
+// (the texture's size) where given, otherwise those a streaming ARGB8888 texture of the
+// software renderer holds. False, with nothing drawn, for any other copy or where the pixels are
+// not at hand.
+bool CopyTextureInto(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Texture* texture,
+                     const SDL_Surface* pixels, const SDL_Rect* from, const SDL_Rect& to);
 
 }  // namespace gui

@@ -837,16 +837,16 @@ void Renderer::Issue(const DrawList& list, const Cmd& c) {
   SDL_Surface* direct = cutCovered ? surface : nullptr;
   switch (c.kind) {
     case Cmd::Copy:
-      // Blended copies of pictures whose pixels are at hand (package pictures, canvases) are
-      // made here, with SDL's pixels: SDL's own go pixel by pixel.
+      // Copies of pictures whose pixels are at hand (package pictures, canvases) are made here,
+      // with SDL's pixels: SDL's own blends go pixel by pixel, and its plain copies write past
+      // the cache, so that what is drawn over them next reads them back from memory.
       if (direct) {
         auto px = pixelsOf_.find(c.texture);
         const SDL_Surface* pixels = px != pixelsOf_.end() ? px->second : nullptr;
         if (c.rigid && c.blend == SDL_BLENDMODE_BLEND && pixels &&
             BlendCopyScaledInto(sdl_, direct, pixels, c.src, c.dst, c.color))
           break;
-        if (BlendCopyTextureInto(sdl_, direct, c.texture, pixels, c.hasSrc ? &c.src : nullptr,
-                                 c.dst))
+        if (CopyTextureInto(sdl_, direct, c.texture, pixels, c.hasSrc ? &c.src : nullptr, c.dst))
           break;
       }
       SDL_RenderCopy(sdl_, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst);

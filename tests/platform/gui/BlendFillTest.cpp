@@ -361,65 +361,81 @@ TEST(BlendCopy, RectanglesClipsAndEdgesCoverTheSamePixelsAsSdl) {
   });
 }
 
-// A copy of a texture as it stands: a streaming texture's pixels are read where the software
-// renderer keeps them, its own modulation is taken; what is not a blended one-to-one copy of
-// pixels at hand is left to SDL.
-TEST(BlendCopy, CopiesATextureAsItStands) {
+// A copy of a texture as it stands, blended or not: a streaming texture's pixels are read where
+// the software renderer keeps them, a static one's are given; its own blend mode and modulation
+// are taken; any other copy is left to SDL.
+TEST(CopyTexture, CopiesATextureAsItStands) {
   std::mt19937 rng(8);
   Target sdl(64, 48), own(64, 48);
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int i = 0; i < 40 * 30; ++i) static_cast<std::uint32_t*>(picture->pixels)[i] = rng();
+  // Each target's streaming texture (its pixels written through a lock) and static texture.
   SDL_Texture* streaming[2];
+  SDL_Texture* fixed[2];
   for (int i = 0; i < 2; ++i) {
     Target& t = i == 0 ? sdl : own;
     streaming[i] =
         SDL_CreateTexture(t.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 40, 30);
-  }
-  const std::uint32_t seed = rng();
-  for (SDL_Texture* tex : streaming) {
-    std::mt19937 fill(seed);
     void* data = nullptr;
     int pitch = 0;
-    ASSERT_EQ(SDL_LockTexture(tex, nullptr, &data, &pitch), 0);
+    ASSERT_EQ(SDL_LockTexture(streaming[i], nullptr, &data, &pitch), 0);
     for (int y = 0; y < 30; ++y)
-      for (int x = 0; x < 40; ++x)
-        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(data) + y * pitch)[x] = fill();
-    SDL_UnlockTexture(tex);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+      std::memcpy(static_cast<std::uint8_t*>(data) + y * pitch,
+                  static_cast<std::uint8_t*>(picture->pixels) + y * picture->pitch, 40 * 4);
+    SDL_UnlockTexture(streaming[i]);
+    fixed[i] = SDL_CreateTextureFromSurface(t.sdl, picture);
   }
+  struct Way {
+    SDL_BlendMode mode;
+    SDL_Color mod;
+  };
+  const Way ways[] = {{SDL_BLENDMODE_BLEND, {255, 255, 255, 255}},
+                      {SDL_BLENDMODE_BLEND, {200, 30, 255, 99}},
+                      {SDL_BLENDMODE_NONE, {255, 255, 255, 255}}};
   const SDL_Rect part{3, 4, 30, 20};
-  for (const SDL_Color mod : {SDL_Color{255, 255, 255, 255}, SDL_Color{200, 30, 255, 99}}) {
-    sdl.Pattern();
-    own.Pattern();
-    for (SDL_Texture* tex : streaming) {
-      SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
-      SDL_SetTextureAlphaMod(tex, mod.a);
+  for (const Way& way : ways) {
+    for (const bool isStreaming : {true, false}) {
+      SCOPED_TRACE(std::string(way.mode == SDL_BLENDMODE_NONE ? "unblended" : "blended") +
+                   (way.mod.a == 255 ? "" : ", modulated") +
+                   (isStreaming ? ", streaming" : ", static"));
+      SDL_Texture* mine = isStreaming ? streaming[1] : fixed[1];
+      SDL_Texture* theirs = isStreaming ? streaming[0] : fixed[0];
+      const SDL_Surface* pixels = isStreaming ? nullptr : picture;
+      sdl.Pattern();
+      own.Pattern();
+      for (SDL_Texture* tex : {mine, theirs}) {
+        SDL_SetTextureBlendMode(tex, way.mode);
+        SDL_SetTextureColorMod(tex, way.mod.r, way.mod.g, way.mod.b);
+        SDL_SetTextureAlphaMod(tex, way.mod.a);
+      }
+      SDL_Rect to{10, 9, 40, 30};
+      SDL_RenderCopy(sdl.sdl, theirs, nullptr, &to);
+      ASSERT_TRUE(gui::CopyTextureInto(own.sdl, own.surface, mine, pixels, nullptr, to));
+      to = {30, 25, 30, 20};  // a part, cut by the edge
+      SDL_RenderCopy(sdl.sdl, theirs, &part, &to);
+      ASSERT_TRUE(gui::CopyTextureInto(own.sdl, own.surface, mine, pixels, &part, to));
+      SDL_RenderFlush(sdl.sdl);
+      EXPECT_EQ(own.Differing(sdl), 0);
     }
-    SDL_Rect to{10, 9, 40, 30};
-    SDL_RenderCopy(sdl.sdl, streaming[0], nullptr, &to);
-    ASSERT_TRUE(
-        gui::BlendCopyTextureInto(own.sdl, own.surface, streaming[1], nullptr, nullptr, to));
-    to = {30, 25, 30, 20};  // a part, cut by the edge
-    SDL_RenderCopy(sdl.sdl, streaming[0], &part, &to);
-    ASSERT_TRUE(gui::BlendCopyTextureInto(own.sdl, own.surface, streaming[1], nullptr, &part, to));
-    SDL_RenderFlush(sdl.sdl);
-    EXPECT_EQ(own.Differing(sdl), 0);
   }
-  // Nothing drawn: not blended, added, stretched, a static texture without its pixels.
+  // Nothing drawn: unblended but modulated, added, stretched, a static texture without its
+  // pixels or with pixels of another size.
   const auto before = own.Pixels();
+  const SDL_Rect to{0, 0, 40, 30};
   SDL_SetTextureBlendMode(streaming[1], SDL_BLENDMODE_NONE);
-  EXPECT_FALSE(gui::BlendCopyTextureInto(own.sdl, own.surface, streaming[1], nullptr, nullptr,
-                                         {0, 0, 40, 30}));
+  SDL_SetTextureAlphaMod(streaming[1], 254);
+  EXPECT_FALSE(gui::CopyTextureInto(own.sdl, own.surface, streaming[1], nullptr, nullptr, to));
+  SDL_SetTextureAlphaMod(streaming[1], 255);
   SDL_SetTextureBlendMode(streaming[1], SDL_BLENDMODE_ADD);
-  EXPECT_FALSE(gui::BlendCopyTextureInto(own.sdl, own.surface, streaming[1], nullptr, nullptr,
-                                         {0, 0, 40, 30}));
+  EXPECT_FALSE(gui::CopyTextureInto(own.sdl, own.surface, streaming[1], nullptr, nullptr, to));
   SDL_SetTextureBlendMode(streaming[1], SDL_BLENDMODE_BLEND);
-  EXPECT_FALSE(gui::BlendCopyTextureInto(own.sdl, own.surface, streaming[1], nullptr, nullptr,
-                                         {0, 0, 41, 30}));
-  SDL_Texture* fixed =
-      SDL_CreateTexture(own.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 40, 30);
-  SDL_SetTextureBlendMode(fixed, SDL_BLENDMODE_BLEND);
   EXPECT_FALSE(
-      gui::BlendCopyTextureInto(own.sdl, own.surface, fixed, nullptr, nullptr, {0, 0, 40, 30}));
+      gui::CopyTextureInto(own.sdl, own.surface, streaming[1], nullptr, nullptr, {0, 0, 41, 30}));
+  EXPECT_FALSE(gui::CopyTextureInto(own.sdl, own.surface, fixed[1], nullptr, nullptr, to));
+  SDL_Surface* other = SDL_CreateRGBSurfaceWithFormat(0, 20, 30, 32, SDL_PIXELFORMAT_ARGB8888);
+  EXPECT_FALSE(gui::CopyTextureInto(own.sdl, own.surface, fixed[1], other, nullptr, to));
   EXPECT_EQ(own.Pixels(), before);
-  SDL_DestroyTexture(fixed);
-  for (SDL_Texture* tex : streaming) SDL_DestroyTexture(tex);
+  SDL_FreeSurface(other);
+  for (SDL_Texture* tex : {streaming[0], streaming[1], fixed[0], fixed[1]}) SDL_DestroyTexture(tex);
+  SDL_FreeSurface(picture);
 }
