@@ -771,7 +771,8 @@ void Renderer::ReplayList(const DrawList& list, const SDL_Rect* area, std::size_
       visible(all, from - 1);
       for (const SDL_Rect& p : pieces) {
         SDL_RenderSetClipRect(sdl_, &p);
-        SDL_RenderCopy(sdl_, base, &p, &p);
+        if (!CopyTextureInto(sdl_, cutCovered ? surface : nullptr, base, nullptr, &p, p))
+          SDL_RenderCopy(sdl_, base, &p, &p);
       }
     }
   }
