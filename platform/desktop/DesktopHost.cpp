@@ -472,6 +472,23 @@ void DesktopHost::PumpEvents() {
 }
 
 void DesktopHost::Frame() {
+  if (!recordingFrames_ || !guiRenderer_) {
+    RunFrame();
+    return;
+  }
+  const long long drawn = guiRenderer_->stats.framesPartial + guiRenderer_->stats.framesFull;
+  const uint64_t start = SDL_GetPerformanceCounter();
+  RunFrame();
+  const double ms =
+      double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
+  ++recordedFrames_;
+  if (guiRenderer_->stats.framesPartial + guiRenderer_->stats.framesFull != drawn) {
+    recordedMs_.push_back(ms);
+    recordedPixels_.push_back(guiRenderer_->stats.lastDirtyPixels);
+  }
+}
+
+void DesktopHost::RunFrame() {
   std::string error;
   if (!Open(error)) {
     // Nothing to draw into: the run ends, and main reports why on the terminal in one line.
@@ -612,6 +629,7 @@ bool DesktopHost::MeasureFrames(int frames, nlohmann::ordered_json& out, std::st
     return double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(freq);
   };
   std::vector<double> full, cold, idle, running, drawing;
+  std::vector<long long> drawingPixels;
   // Whole redraws from nothing (every call drawn, no kept picture of the still layers), then
   // whole redraws as the renderer makes them.
   for (int i = 0; i < frames; ++i) cold.push_back(timeFrame(true, true));
@@ -630,6 +648,7 @@ bool DesktopHost::MeasureFrames(int frames, nlohmann::ordered_json& out, std::st
       drawnShare += double(guiRenderer_->stats.lastDirtyPixels) /
                     (double(facts_.width) * facts_.height) / frames;
       drawing.push_back(running.back());
+      drawingPixels.push_back(guiRenderer_->stats.lastDirtyPixels);
     }
   }
   const gui::RenderStats& after = guiRenderer_->stats;
@@ -643,6 +662,33 @@ bool DesktopHost::MeasureFrames(int frames, nlohmann::ordered_json& out, std::st
   out["running"]["drawn_share"] = drawnShare;  // of the screen's pixels, a frame on average
   // The running frames that drew something (a countdown's tick, a step of an animation).
   out["running"]["drawing_median_ms"] = Summary(drawing)["median_ms"];
+  // Each of them in order, with the pixels it drew again.
+  out["running"]["drawing_ms"] = drawing;
+  out["running"]["drawing_pixels"] = drawingPixels;
+  return true;
+}
+
+bool DesktopHost::RecordFrames(std::string& error) {
+  if (!Open(error)) return false;
+  recordingFrames_ = true;
+  recordedFrames_ = 0;
+  recordedMs_.clear();
+  recordedPixels_.clear();
+  return true;
+}
+
+bool DesktopHost::RecordedFrames(nlohmann::ordered_json& out, std::string& error) {
+  if (!recordingFrames_) {
+    error = "no frames are being recorded (record-frames starts it)";
+    return false;
+  }
+  recordingFrames_ = false;
+  out["frames"] = recordedFrames_;
+  out["drawing"] = recordedMs_.size();
+  out["drawing_median_ms"] = Summary(recordedMs_)["median_ms"];
+  out["drawing_max_ms"] = Summary(recordedMs_)["max_ms"];
+  out["drawing_ms"] = recordedMs_;
+  out["drawing_pixels"] = recordedPixels_;
   return true;
 }
 

@@ -83,6 +83,8 @@ class DesktopHost : public DriverHost {
   bool QuitRequested() const override;
   bool CountRedrawDifferences(long long& differing, std::string& error) override;
   bool MeasureFrames(int frames, nlohmann::ordered_json& out, std::string& error) override;
+  bool RecordFrames(std::string& error) override;
+  bool RecordedFrames(nlohmann::ordered_json& out, std::string& error) override;
 
  private:
   void PumpEvents();
@@ -92,6 +94,7 @@ class DesktopHost : public DriverHost {
   // Brings the picture up to date; false when nothing changed since the last one.
   bool Draw();
   void Render();
+  void RunFrame();
 
   Options options_;
   ScreenFacts facts_;
@@ -108,6 +111,11 @@ class DesktopHost : public DriverHost {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // headless: the frame the software renderer draws into
   uint64_t lastFrameCounter_ = 0;
+  // Frames kept by RecordFrames: every frame's count, and the time and pixels of those that drew.
+  bool recordingFrames_ = false;
+  long long recordedFrames_ = 0;
+  std::vector<double> recordedMs_;
+  std::vector<long long> recordedPixels_;
   std::vector<uint64_t> hooks_;
   std::shared_ptr<gui::GRoot> root_;
   std::unique_ptr<gui::Renderer> guiRenderer_;

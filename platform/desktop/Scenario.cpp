@@ -345,6 +345,9 @@ ParsedLine ParseScenarioLine(const std::string& raw, int lineNumber) {
       return fail("expects a whole number of frames (1-10000), got '" + std::string(rest) + "'");
     }
     c.number = frames;
+  } else if (word == "record-frames" || word == "recorded-frames") {
+    c.kind = word == "record-frames" ? CommandKind::RecordFrames : CommandKind::RecordedFrames;
+    if (!noArguments()) return fail("takes no arguments");
   } else if (word == "focused") {
     c.kind = CommandKind::Focused;
     if (!noArguments()) return fail("takes no arguments");

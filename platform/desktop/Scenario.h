@@ -32,6 +32,8 @@ enum class CommandKind {
   Shot,
   ExpectRedrawSame,
   FrameCost,
+  RecordFrames,
+  RecordedFrames,
   ExpectVisible,
   ExpectText,
   ExpectField,

@@ -391,6 +391,15 @@ CommandResult ScenarioDriver::Execute(const ScenarioCommand& c) {
       r.result = cost;
       break;
     }
+    case CommandKind::RecordFrames:
+      if (!host_.RecordFrames(error)) return Fail(error);
+      break;
+    case CommandKind::RecordedFrames: {
+      nlohmann::ordered_json frames;
+      if (!host_.RecordedFrames(frames, error)) return Fail(error);
+      r.result = frames;
+      break;
+    }
     case CommandKind::ExpectVisible: {
       SceneNode root = host_.Scene().Snapshot();
       if (!Locate(root, c.path, true, error)) return Fail(error);

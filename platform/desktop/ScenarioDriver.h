@@ -58,6 +58,18 @@ class DriverHost {
     error = "this program draws no frames to measure";
     return false;
   }
+  // From now on every frame's time is kept (whatever command runs it), until RecordedFrames
+  // answers them: how many frames ran, and each one that drew something, in order, with its
+  // time in milliseconds and the pixels it drew again.
+  virtual bool RecordFrames(std::string& error) {
+    error = "this program draws no frames to measure";
+    return false;
+  }
+  virtual bool RecordedFrames(nlohmann::ordered_json& out, std::string& error) {
+    (void)out;
+    error = "this program draws no frames to measure";
+    return false;
+  }
 };
 
 struct CommandResult {

@@ -106,6 +106,36 @@ TEST_F(HeadlessHost, WhatWaitsForTheFirstPictureRunsOnceAfterItsPresent) {
   engine::Audio::Use(nullptr);
 }
 
+// Recorded frames are every frame run after record-frames, whatever runs it; only those that drew
+// something are listed, each with the pixels it drew again, and the answer ends the recording.
+TEST_F(HeadlessHost, RecordedFramesListTheFramesThatDrewInOrder) {
+  std::string error;
+  nlohmann::ordered_json out;
+  EXPECT_FALSE(host_->RecordedFrames(out, error));
+  EXPECT_NE(error.find("record-frames"), std::string::npos) << error;
+  ASSERT_TRUE(host_->Open(error)) << error;
+  host_->Frame();  // the first picture, not recorded
+  ASSERT_TRUE(host_->RecordFrames(error)) << error;
+  gui::GObject* block = host_->Root()->GetChildByPath("panel/block");
+  ASSERT_NE(block, nullptr);
+  host_->Frame();  // nothing changed
+  block->SetXY(1500, 800);
+  host_->Frame();
+  host_->Frame();
+  block->SetSize(50, 50);
+  host_->Frame();
+  ASSERT_TRUE(host_->RecordedFrames(out, error)) << error;
+  EXPECT_EQ(out["frames"], 4);
+  EXPECT_EQ(out["drawing"], 2);
+  ASSERT_EQ(out["drawing_ms"].size(), 2u);
+  ASSERT_EQ(out["drawing_pixels"].size(), 2u);
+  // The block's old and new places (100 x 100 units, half a pixel each, with a pixel's margin).
+  EXPECT_GE(out["drawing_pixels"][0].get<long long>(), 100 * 50);
+  EXPECT_LT(out["drawing_pixels"][0].get<long long>(), 960 * 540 / 10);
+  EXPECT_GE(out["drawing_ms"][1].get<double>(), 0.0);
+  EXPECT_FALSE(host_->RecordedFrames(out, error));
+}
+
 TEST_F(HeadlessHost, TapsReachTheButtonThroughHitTesting) {
   std::string err;
   EXPECT_EQ(Play("tap panel/Btn_Go\ntap-text 开始\nwait 0.1\n", nullptr, &err), 0) << err;

@@ -30,6 +30,8 @@ TEST(ScenarioParse, CommandsAndTheirArguments) {
       {"key-down shift", CommandKind::KeyDown, "", "shift"},
       {"key-up space", CommandKind::KeyUp, "", "space"},
       {"screens", CommandKind::Screens, "", ""},
+      {"record-frames", CommandKind::RecordFrames, "", ""},
+      {"recorded-frames", CommandKind::RecordedFrames, "", ""},
       {"quit", CommandKind::Quit, "", ""},
   };
   for (const Case& c : cases) {
@@ -138,6 +140,7 @@ TEST(ScenarioParse, MalformedLinesSayWhy) {
       {"now 2024-01-01 10:00:00", "now: expects YYYY-MM-DDTHH:MM:SS"},
       {"now 2024-01-01T24:00:00", "now: expects YYYY-MM-DDTHH:MM:SS"},
       {"shot", "shot: expects a FILE"},
+      {"record-frames 10", "record-frames: takes no arguments"},
       {"screens all", "screens: takes no arguments"},
       {"expect-text", "expect-text: expects a PATH"},
   };
