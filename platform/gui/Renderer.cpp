@@ -164,6 +164,9 @@ void Renderer::ClearCache() {
     if (e.texture) SDL_DestroyTexture(e.texture);
     ReleaseCanvas(e.canvas);
   }
+  for (Canvas& c : spare_) SDL_DestroyTexture(c.texture);
+  spare_.clear();
+  sparePixels_ = 0;
   for (auto& [k, surf] : surfaces_)
     if (surf) SDL_FreeSurface(surf);
   for (auto& [k, v] : videos_)
@@ -1462,13 +1465,30 @@ SDL_Surface* Renderer::LockCanvas(Canvas& c, int w, int h) {
   c.key.clear();  // until drawn
   if (w <= 0 || h <= 0) return nullptr;
   if (!c.texture || c.w < w || c.h < h) {
-    if (c.texture) SDL_DestroyTexture(c.texture);
-    // Room for the size the animation heads for, so that it is not made anew as it grows.
+    // Room for the size the animation heads for, and a pixel or two for the rounding of the
+    // place it ends at, so that it is not made anew as it grows.
     const double grow = std::max({1.0, restX_, restY_});
-    c.w = std::max({w, c.w, static_cast<int>(std::ceil(w * grow))});
-    c.h = std::max({h, c.h, static_cast<int>(std::ceil(h * grow))});
-    c.texture =
-        SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, c.w, c.h);
+    const int wantW = std::max({w, c.w, static_cast<int>(std::ceil(w * grow)) + 2});
+    const int wantH = std::max({h, c.h, static_cast<int>(std::ceil(h * grow)) + 2});
+    ReleaseCanvas(c);
+    // The smallest spare picture that holds it, else a new one.
+    auto best = spare_.end();
+    for (auto it = spare_.begin(); it != spare_.end(); ++it)
+      if (it->w >= wantW && it->h >= wantH &&
+          (best == spare_.end() ||
+           static_cast<long long>(it->w) * it->h < static_cast<long long>(best->w) * best->h))
+        best = it;
+    if (best != spare_.end()) {
+      c = *best;
+      sparePixels_ -= static_cast<long long>(c.w) * c.h;
+      spare_.erase(best);
+    } else {
+      c.w = wantW;
+      c.h = wantH;
+      c.texture =
+          SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, c.w, c.h);
+      ++stats.canvasesMade;
+    }
     if (!c.texture) {
       c.w = c.h = 0;
       return nullptr;
@@ -1507,7 +1527,18 @@ void Renderer::DrawCanvas(const Canvas& c, int x, int y, int w, int h, Color col
 }
 
 void Renderer::ReleaseCanvas(Canvas& c) {
-  if (c.texture) SDL_DestroyTexture(c.texture);
+  if (c.texture) {
+    const long long pixels = static_cast<long long>(c.w) * c.h;
+    // What it showed is forgotten: the next holder draws it anew (and so touches it).
+    opaqueAreas_.erase(c.texture);
+    if (sparePixels_ + pixels <= kSparePixels) {
+      spare_.push_back({c.texture, c.w, c.h, ""});
+      sparePixels_ += pixels;
+    } else {
+      textureVersions_.erase(c.texture);
+      SDL_DestroyTexture(c.texture);
+    }
+  }
   c = Canvas{};
 }
 
@@ -1825,6 +1856,72 @@ bool Renderer::DrawGraphSprite(GObject& obj, const Chain& chain, double alpha) {
   if (pw <= 0 || ph <= 0) return true;
   SpriteEntry& e = sprites_[SpriteKey(obj.Id())];
   e.frame = frame_;
+  // The run of row y of the shape inset by `inset` pixels; false when the row has none.
+  auto span = [&](double inset, int y, int& from, int& to) {
+    double w = pw - 2 * inset, h = ph - 2 * inset;
+    if (w <= 0 || h <= 0) return false;
+    double r = std::max(0.0, std::min({g.radius() * m.a - inset, w / 2, h / 2}));
+    double cy = y + 0.5 - inset;
+    if (cy < 0 || cy > h) return false;
+    double half;
+    if (g.shape() == GraphShape::Ellipse) {
+      double dy = (cy - h / 2) / (h / 2);
+      if (std::fabs(dy) > 1) return false;
+      half = w / 2 * std::sqrt(1 - dy * dy);
+    } else {
+      double dy = cy < r ? r - cy : (cy > h - r ? cy - (h - r) : 0);
+      half = w / 2 - r + std::sqrt(std::max(0.0, r * r - dy * dy));
+    }
+    from = std::max(0, static_cast<int>(std::lround(inset + w / 2 - half)));
+    to = std::min(pw, static_cast<int>(std::lround(inset + w / 2 + half)));
+    return to > from;
+  };
+  const bool lined = g.lineSize() > 0;
+  const double inset = lined ? g.lineSize() * m.a : 0;
+  // An opaque shape is its rows' runs filled plainly, its line's and then its inside's: the
+  // pixels of its picture copied over anything, with no picture to make, keep or grow while an
+  // animation scales it.
+  const bool opaqueColours =
+      (g.color() & 0xFF) == 0xFF && (!lined || (g.lineColor() & 0xFF) == 0xFF);
+  if (opaqueColours && alpha >= 1) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    e.texture = nullptr;
+    e.key.clear();
+    ReleaseCanvas(e.canvas);
+    std::vector<SDL_FRect> outer, inner;
+    std::vector<int> runLeft(static_cast<size_t>(ph), 0), runRight(static_cast<size_t>(ph), 0);
+    for (int y = 0; y < ph; ++y) {
+      int from = 0, to = 0;
+      if (span(0, y, from, to)) {
+        outer.push_back({static_cast<float>(x0 + from), static_cast<float>(y0 + y),
+                         static_cast<float>(to - from), 1});
+        runLeft[static_cast<size_t>(y)] = from;
+        runRight[static_cast<size_t>(y)] = to;
+      }
+      if (lined && span(inset, y, from, to))
+        inner.push_back({static_cast<float>(x0 + from), static_cast<float>(y0 + y),
+                         static_cast<float>(to - from), 1});
+    }
+    auto fill = [&](const std::vector<SDL_FRect>& rows, Color color, const SDL_Rect* opaque) {
+      if (rows.empty()) return;
+      const SDL_Color c = ToSdl(color, 1);
+      SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, 255);
+      const std::size_t before = list_.cmds.size();
+      OutFills(rows.data(), static_cast<int>(rows.size()));
+      ++stats.quads;
+      SDL_Rect cover;
+      if (opaque && list_.cmds.size() > before &&
+          SDL_IntersectRect(opaque, &list_.cmds.back().bounds, &cover))
+        list_.cmds.back().cover = cover;
+    };
+    SDL_Rect inside = LargestRect(runLeft, runRight);
+    inside.x += x0;
+    inside.y += y0;
+    fill(outer, lined ? g.lineColor() : g.color(), &inside);
+    if (lined) fill(inner, g.color(), nullptr);
+    return true;
+  }
   // While an animation scales it, the shape is drawn each frame into the picture kept for that.
   const bool animated = restX_ != 1 || restY_ != 1;
   char want[160];
@@ -1860,31 +1957,9 @@ bool Renderer::DrawGraphSprite(GObject& obj, const Chain& chain, double alpha) {
       runLeft.assign(static_cast<size_t>(ph), 0);
       runRight.assign(static_cast<size_t>(ph), 0);
     }
-    // The run of row y of the shape inset by `inset` pixels; false when the row has none.
-    auto span = [&](double inset, int y, int& from, int& to) {
-      double w = pw - 2 * inset, h = ph - 2 * inset;
-      if (w <= 0 || h <= 0) return false;
-      double r = std::max(0.0, std::min({g.radius() * m.a - inset, w / 2, h / 2}));
-      double cy = y + 0.5 - inset;
-      if (cy < 0 || cy > h) return false;
-      double half;
-      if (g.shape() == GraphShape::Ellipse) {
-        double dy = (cy - h / 2) / (h / 2);
-        if (std::fabs(dy) > 1) return false;
-        half = w / 2 * std::sqrt(1 - dy * dy);
-      } else {
-        double dy = cy < r ? r - cy : (cy > h - r ? cy - (h - r) : 0);
-        half = w / 2 - r + std::sqrt(std::max(0.0, r * r - dy * dy));
-      }
-      from = std::max(0, static_cast<int>(std::lround(inset + w / 2 - half)));
-      to = std::min(pw, static_cast<int>(std::lround(inset + w / 2 + half)));
-      return to > from;
-    };
     auto argb = [](Color c) { return (static_cast<Uint32>(c & 0xFF) << 24) | (c >> 8); };
-    const bool lined = g.lineSize() > 0;
     const Uint32 outerColour = argb(lined ? g.lineColor() : g.color()),
                  innerColour = argb(g.color());
-    const double inset = lined ? g.lineSize() * m.a : 0;
     // Row by row: nothing outside the shape, its line, then its inside.
     for (int y = 0; y < ph; ++y) {
       auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);

@@ -37,6 +37,9 @@ struct RenderStats {
   long long coveredCommands = 0;
   long long backdropsMade = 0;   // pictures of a still start of the drawing made
   long long backdropCopies = 0;  // drawings that began with such a picture
+  // Pictures made to draw into while an animation scales an object (not taken from the spare
+  // ones that objects no longer hold).
+  long long canvasesMade = 0;
 };
 
 class Renderer {
@@ -116,7 +119,13 @@ class Renderer {
   // Ends drawing into `c` (`s` freed); `findOpaque` looks for the opaque part of its pixels.
   void UnlockCanvas(Canvas& c, SDL_Surface* s, bool findOpaque);
   void DrawCanvas(const Canvas& c, int x, int y, int w, int h, Color color, double alpha);
+  // Gives the canvas's picture back to spare_, for the next canvas that fits in it.
   void ReleaseCanvas(Canvas& c);
+  // Canvases no object holds now: fresh memory made while an animation runs costs its first
+  // touch of every page, so pictures are reused (up to kSparePixels of them).
+  std::vector<Canvas> spare_;
+  long long sparePixels_ = 0;
+  static constexpr long long kSparePixels = 1920LL * 1080 * 4;
   struct TextEntry {
     std::uint64_t version = 0;
     int pixelSize = 0;

@@ -539,6 +539,52 @@ TEST_F(RenderTest, LabelOfAPanelScaledByATweenIsMadeOnceAndEndsAsItsPictureAtRes
   EXPECT_EQ(stopped, pixels());
 }
 
+// While a panel opens, each of its translucent cards and labels is drawn into one picture made
+// at the first frame for the size it heads for (none made again as it grows, the last frame
+// included), and a panel opened after it takes the pictures the first one gave back.
+TEST_F(RenderTest, OpeningsMakeEachPictureOnceAndReuseThePicturesOfPanelsGone) {
+  auto open = [&] {
+    auto panel = std::make_shared<gui::GComponent>();
+    panel->SetSize(1555, 877);
+    panel->SetXY(33, 21);  // a size and place whose pixels round differently as it grows
+    auto card = std::make_shared<gui::GGraph>();
+    card->DrawRoundRect(1555, 877, 0xFFFFFFE6u, 80);  // translucent: drawn as a picture
+    panel->AddChild(card);
+    auto solid = std::make_shared<gui::GGraph>();
+    solid->DrawRoundRect(800, 200, 0x3D8BFFFFu, 60);  // opaque: filled row by row
+    solid->SetXY(400, 600);
+    panel->AddChild(solid);
+    auto text = std::make_shared<gui::GTextField>();
+    text->SetFontSize(200);
+    text->SetColor(0x2050A0FFu);
+    text->SetText("视力");
+    text->SetXY(300, 250);
+    panel->AddChild(text);
+    root->AddChild(panel);
+    panel->SetPivot(0.5, 0.5);
+    panel->SetScale(0.7, 0.7);
+    panel->TweenScale({1, 1}, 0.5);
+    while (gui::GTween::IsTweening(panel.get())) {
+      root->Advance(1.0 / 30);
+      Frame();
+    }
+    return panel;
+  };
+  auto first = open();
+  EXPECT_EQ(renderer.stats.canvasesMade, 2);  // the card's and the label's
+  std::vector<Uint32> rest;
+  for (int y = 0; y < surface->h; ++y)
+    for (int x = 0; x < surface->w; ++x) rest.push_back(Pixel(x, y));
+  root->RemoveChild(first.get());
+  Frame();
+  auto second = open();
+  EXPECT_EQ(renderer.stats.canvasesMade, 2);
+  std::vector<Uint32> again;
+  for (int y = 0; y < surface->h; ++y)
+    for (int x = 0; x < surface->w; ++x) again.push_back(Pixel(x, y));
+  EXPECT_EQ(rest, again);
+}
+
 TEST_F(RenderTest, AnInputDrawsItsTextInsideItsFieldOnly) {
   // 100 x 50 pixels at scale 0.1: units (200, 200) .. (1200, 700).
   auto input = std::make_shared<gui::GTextInput>();
