@@ -532,9 +532,12 @@ bool DesktopHost::Draw() {
 
 void DesktopHost::Render() {
   if (!renderer_) return;
+  const uint64_t start = SDL_GetPerformanceCounter();
   // A frame in which nothing changed keeps the picture presented last.
   if (!Draw()) return;
   SDL_RenderPresent(renderer_);
+  lastRenderMs_ =
+      double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
   if (afterFirstPresent) {
     auto once = std::move(afterFirstPresent);
     afterFirstPresent = nullptr;
@@ -628,7 +631,7 @@ bool DesktopHost::MeasureFrames(int frames, nlohmann::ordered_json& out, std::st
     if (Draw()) SDL_RenderPresent(renderer_);
     return double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(freq);
   };
-  std::vector<double> full, cold, idle, running, drawing;
+  std::vector<double> full, cold, idle, running, drawing, drawingRender;
   std::vector<long long> drawingPixels;
   // Whole redraws from nothing (every call drawn, no kept picture of the still layers), then
   // whole redraws as the renderer makes them.
@@ -649,6 +652,7 @@ bool DesktopHost::MeasureFrames(int frames, nlohmann::ordered_json& out, std::st
                     (double(facts_.width) * facts_.height) / frames;
       drawing.push_back(running.back());
       drawingPixels.push_back(guiRenderer_->stats.lastDirtyPixels);
+      drawingRender.push_back(lastRenderMs_);
     }
   }
   const gui::RenderStats& after = guiRenderer_->stats;
@@ -665,6 +669,11 @@ bool DesktopHost::MeasureFrames(int frames, nlohmann::ordered_json& out, std::st
   // Each of them in order, with the pixels it drew again.
   out["running"]["drawing_ms"] = drawing;
   out["running"]["drawing_pixels"] = drawingPixels;
+  // Their drawing and showing alone (a window's frames also wait for their time).
+  out["running"]["drawing_render_median_ms"] = Summary(drawingRender)["median_ms"];
+  // What drew the frames.
+  SDL_RendererInfo info{};
+  out["renderer"] = SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "";
   return true;
 }
 

@@ -116,6 +116,7 @@ class DesktopHost : public DriverHost {
   long long recordedFrames_ = 0;
   std::vector<double> recordedMs_;
   std::vector<long long> recordedPixels_;
+  double lastRenderMs_ = 0;  // the last drawn frame's drawing and showing
   std::vector<uint64_t> hooks_;
   std::shared_ptr<gui::GRoot> root_;
   std::unique_ptr<gui::Renderer> guiRenderer_;
