@@ -188,6 +188,7 @@ DesktopHost::~DesktopHost() {
   for (uint64_t hook : hooks_) engine::Runtime::Get().RemoveHook(hook);
   if (guiRenderer_) guiRenderer_->ClearCache();
   guiRenderer_.reset();
+  if (picture_) SDL_DestroyTexture(picture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
   if (window_) SDL_DestroyWindow(window_);
@@ -246,9 +247,35 @@ bool DesktopHost::Open(std::string& error) {
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
       }
     }
+    // A window drawn in software is shown through the display's own framebuffer, not through a
+    // 3D renderer made for it (a software 3D one costs several times more).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    SDL_RendererInfo chosen{};
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &chosen) == 0 &&
+        (chosen.flags & SDL_RENDERER_SOFTWARE) != 0) {
+      SDL_DestroyRenderer(renderer_);  // asked for by name (SDL_RENDER_DRIVER)
+      renderer_ = nullptr;
+    }
+    if (!renderer_) {
+      // Drawing in software, the frame is drawn as headless into a surface of our own, which
+      // keeps its pixels; what changed is copied to the window's surface and shown.
+      SDL_Surface* screen = SDL_GetWindowSurface(window_);
+      if (screen) {
+        surface_ =
+            SDL_CreateRGBSurfaceWithFormat(0, screen->w, screen->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        if (renderer_) SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+      }
+      windowSurface_ = renderer_ != nullptr;
+      if (!renderer_ && surface_) {
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+      }
+    }
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return fail("cannot make a renderer");
+    presentWhole_ = true;
     float ddpi = 0, hdpi = 0, vdpi = 0;
     if (!dpiOverridden_ &&
         SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, &hdpi, &vdpi) == 0 &&
@@ -273,7 +300,7 @@ bool DesktopHost::Open(std::string& error) {
   // The default font is opened now, so that the first frame's text costs no file loading.
   if (gui::Fonts::RegisterDefault()) gui::Fonts::Handle(gui::Fonts::kDefaultFont, 40, false);
   guiRenderer_ = std::make_unique<gui::Renderer>();
-  guiRenderer_->surface = surface_;  // headless: the software renderer draws into it
+  guiRenderer_->surface = surface_;  // the software renderer draws into it
   if (window_) {
     root_->textInputHook = [](bool start) { start ? SDL_StartTextInput() : SDL_StopTextInput(); };
   }
@@ -439,8 +466,34 @@ void DesktopHost::PumpEvents() {
         windowClosed_ = true;
         break;
       case SDL_WINDOWEVENT:
-        // The window's pixels may have been lost or resized: the next frame draws them all.
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_RESIZED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+          case SDL_WINDOWEVENT_RESTORED:
+            // The window's pixels may have been lost: the kept picture is shown again whole (a
+            // picture of another size is made anew and drawn whole). Without a kept picture
+            // the next frame draws it all.
+            presentWhole_ = true;
+            if (guiRenderer_ && !windowSurface_ && !picture_) guiRenderer_->Invalidate();
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+        // The picture's texture lost its pixels.
+        presentWhole_ = true;
         if (guiRenderer_) guiRenderer_->Invalidate();
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+        // Every texture was lost: all are made again.
+        presentWhole_ = true;
+        if (guiRenderer_) guiRenderer_->ClearCache();
+        if (picture_) SDL_DestroyTexture(picture_);
+        picture_ = nullptr;
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -523,19 +576,62 @@ void DesktopHost::RunFrame() {
   engine::Runtime::Get().Step(dt);
 }
 
+bool DesktopHost::KeepPicture() {
+  if (!window_ || windowSurface_) return true;  // the surface drawn into keeps its pixels
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (picture_ && pictureW_ == w && pictureH_ == h) return true;
+  if (picture_) SDL_DestroyTexture(picture_);
+  picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  pictureW_ = w;
+  pictureH_ = h;
+  if (picture_) SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);
+  guiRenderer_->Invalidate();  // a new picture, drawn whole
+  presentWhole_ = true;
+  return picture_ != nullptr;
+}
+
 bool DesktopHost::Draw() {
   // The renderer reads the full-screen blur's parameters from the engine's effect itself. The
-  // headless surface keeps its pixels between frames, so only what changed is drawn again; a
-  // window's back buffer is not kept after a present.
-  return guiRenderer_->Update(renderer_, *root_, kBackground, window_ == nullptr);
+  // picture is kept between frames (the headless or the software window's surface, or an
+  // accelerated window's picture texture), so only what changed is drawn again; only when no
+  // picture texture could be made is a window's back buffer drawn whole, as it is not kept
+  // after a present.
+  if (!KeepPicture()) return guiRenderer_->Update(renderer_, *root_, kBackground, false);
+  if (!picture_) return guiRenderer_->Update(renderer_, *root_, kBackground, true);
+  SDL_SetRenderTarget(renderer_, picture_);
+  const bool drawn = guiRenderer_->Update(renderer_, *root_, kBackground, true);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  return drawn;
+}
+
+void DesktopHost::Present() {
+  const bool whole = presentWhole_;
+  presentWhole_ = false;
+  if (windowSurface_) {
+    // Only the rectangle drawn again is copied to the window and shown.
+    SDL_RenderFlush(renderer_);
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    if (!screen) return;
+    SDL_Rect area =
+        whole ? SDL_Rect{0, 0, surface_->w, surface_->h} : guiRenderer_->stats.lastDirty;
+    SDL_Rect to = area;
+    if (SDL_BlitSurface(surface_, &area, screen, &to) == 0 && to.w > 0 && to.h > 0)
+      SDL_UpdateWindowSurfaceRects(window_, &to, 1);
+    return;
+  }
+  // The back buffer is not kept after a present: the whole picture is copied into it.
+  if (picture_) SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
 }
 
 void DesktopHost::Render() {
   if (!renderer_) return;
   const uint64_t start = SDL_GetPerformanceCounter();
-  // A frame in which nothing changed keeps the picture presented last.
-  if (!Draw()) return;
-  SDL_RenderPresent(renderer_);
+  // A frame in which nothing changed keeps the picture presented last (shown again whole when
+  // the window lost its pixels).
+  if (!Draw() && !presentWhole_) return;
+  Present();
   lastRenderMs_ =
       double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
   if (afterFirstPresent) {
@@ -545,43 +641,45 @@ void DesktopHost::Render() {
   }
 }
 
+bool DesktopHost::ReadPicture(std::vector<uint32_t>& pixels, int& w, int& h, std::string& error) {
+  w = h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  pixels.assign(static_cast<size_t>(w) * h, 0);
+  // The kept picture, wherever it is kept: the surface drawn into, or the picture texture.
+  if (picture_) SDL_SetRenderTarget(renderer_, picture_);
+  const bool ok =
+      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
+  if (!ok) error = SDL_GetError();
+  if (picture_) SDL_SetRenderTarget(renderer_, nullptr);
+  return ok;
+}
+
 bool DesktopHost::SavePng(const std::string& file, std::string& error) {
   if (!Open(error)) return false;
+  // The picture brought up to date. A window's back buffer is undefined after a present: when
+  // it keeps no picture of its own, the frame is drawn again whole and read before presenting.
+  const bool kept = KeepPicture();
+  if (!kept) guiRenderer_->Invalidate();
+  const bool drawn = Draw();
+  std::vector<uint32_t> pixels;
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  // The back buffer is undefined after a present on a window's renderer: draw the frame again
-  // and read it before presenting. The headless surface holds the picture, brought up to date.
-  if (window_) guiRenderer_->Invalidate();
-  bool drawn = Draw();
-  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  bool ok = ReadPicture(pixels, w, h, error);
+  if (drawn || !kept) Present();
+  if (!ok) return false;
+  SDL_Surface* shot =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!shot) {
     error = SDL_GetError();
     return false;
   }
   const gui::SdlImageApi* image = gui::SdlImage(&error);
-  bool ok = image &&
-            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
-                                 shot->pitch) == 0 &&
-            image->IMG_SavePNG(shot, file.c_str()) == 0;
+  ok = image && image->IMG_SavePNG(shot, file.c_str()) == 0;
   if (!ok && image) error = SDL_GetError();
   SDL_FreeSurface(shot);
-  if (drawn) SDL_RenderPresent(renderer_);
   return ok;
 }
 
 namespace {
-
-bool ReadPicture(SDL_Renderer* renderer, std::vector<uint32_t>& pixels, std::string& error) {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer, &w, &h);
-  pixels.assign(static_cast<size_t>(w) * h, 0);
-  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) !=
-      0) {
-    error = SDL_GetError();
-    return false;
-  }
-  return true;
-}
 
 // The median and the slowest of some times in milliseconds.
 nlohmann::ordered_json Summary(std::vector<double> ms) {
@@ -597,27 +695,31 @@ nlohmann::ordered_json Summary(std::vector<double> ms) {
 bool DesktopHost::CountRedrawDifferences(long long& differing, std::string& error) {
   differing = 0;
   if (!Open(error)) return false;
-  if (window_) {
-    error = "the picture is compared on the headless surface only";
+  if (!KeepPicture()) {
+    error = "the window keeps no picture to compare (no picture texture could be made)";
     return false;
   }
   // The picture the frames left, a whole redraw, and a whole redraw in which every call is drawn
   // in full, nothing cut away under opaque drawing: all three must agree.
   std::vector<uint32_t> incremental, whole, uncut;
+  int w = 0, h = 0;
   bool drawn = Draw();
-  if (!ReadPicture(renderer_, incremental, error)) return false;
+  if (!ReadPicture(incremental, w, h, error)) return false;
   guiRenderer_->Invalidate();
   drawn = Draw() || drawn;
-  if (!ReadPicture(renderer_, whole, error)) return false;
+  if (!ReadPicture(whole, w, h, error)) return false;
   guiRenderer_->Invalidate();
   guiRenderer_->cutCovered = false;
   drawn = Draw() || drawn;
   guiRenderer_->cutCovered = true;
-  if (!ReadPicture(renderer_, uncut, error)) return false;
+  if (!ReadPicture(uncut, w, h, error)) return false;
   guiRenderer_->Invalidate();
   for (size_t i = 0; i < whole.size(); ++i)
     differing += incremental[i] != whole[i] || whole[i] != uncut[i];
-  if (drawn) SDL_RenderPresent(renderer_);
+  if (drawn) {
+    presentWhole_ = true;
+    Present();
+  }
   return true;
 }
 
@@ -628,7 +730,7 @@ bool DesktopHost::MeasureFrames(int frames, nlohmann::ordered_json& out, std::st
     if (whole) guiRenderer_->Invalidate();
     if (cold) guiRenderer_->ForgetBackdrop();
     uint64_t start = SDL_GetPerformanceCounter();
-    if (Draw()) SDL_RenderPresent(renderer_);
+    if (Draw()) Present();
     return double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(freq);
   };
   std::vector<double> full, cold, idle, running, drawing, drawingRender;
@@ -671,9 +773,13 @@ bool DesktopHost::MeasureFrames(int frames, nlohmann::ordered_json& out, std::st
   out["running"]["drawing_pixels"] = drawingPixels;
   // Their drawing and showing alone (a window's frames also wait for their time).
   out["running"]["drawing_render_median_ms"] = Summary(drawingRender)["median_ms"];
-  // What drew the frames.
+  // What drew the frames and where the picture is kept.
   SDL_RendererInfo info{};
   out["renderer"] = SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "";
+  out["picture"] = !window_         ? "surface"
+                   : windowSurface_ ? "surface copied to the window"
+                   : picture_       ? "texture copied to the window"
+                                    : "window back buffer";
   return true;
 }
 

@@ -23,6 +23,7 @@ class Renderer;
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 
 namespace desktop {
 
@@ -91,10 +92,17 @@ class DesktopHost : public DriverHost {
   // The stand-in gyroscope: the device turned further by `yaw` degrees right, `pitch` down.
   void TurnGyro(double yaw, double pitch);
   void FeedGui();
+  // Makes sure an accelerated window has its picture texture at the window's output size (made
+  // anew, to be drawn whole, when the size changed); false when none could be made.
+  bool KeepPicture();
   // Brings the picture up to date; false when nothing changed since the last one.
   bool Draw();
+  // Shows the picture: the rectangle drawn last, or all of it after the window lost its pixels.
+  void Present();
   void Render();
   void RunFrame();
+  // The kept picture's pixels (ARGB), w x h.
+  bool ReadPicture(std::vector<uint32_t>& pixels, int& w, int& h, std::string& error);
 
   Options options_;
   ScreenFacts facts_;
@@ -109,14 +117,21 @@ class DesktopHost : public DriverHost {
   bool paceHeadless_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Surface* surface_ = nullptr;  // headless: the frame the software renderer draws into
+  // Headless, or a window drawn in software: the frame the software renderer draws into.
+  SDL_Surface* surface_ = nullptr;
+  bool windowSurface_ = false;  // surface_ is copied to the window's surface
+  // An accelerated window's frame, drawn into this texture, which keeps its pixels, and copied
+  // whole to the back buffer to be presented.
+  SDL_Texture* picture_ = nullptr;
+  int pictureW_ = 0, pictureH_ = 0;
+  bool presentWhole_ = false;  // the window lost its pixels: the whole picture is shown again
+  double lastRenderMs_ = 0;    // the last drawn frame's drawing and showing
   uint64_t lastFrameCounter_ = 0;
   // Frames kept by RecordFrames: every frame's count, and the time and pixels of those that drew.
   bool recordingFrames_ = false;
   long long recordedFrames_ = 0;
   std::vector<double> recordedMs_;
   std::vector<long long> recordedPixels_;
-  double lastRenderMs_ = 0;  // the last drawn frame's drawing and showing
   std::vector<uint64_t> hooks_;
   std::shared_ptr<gui::GRoot> root_;
   std::unique_ptr<gui::Renderer> guiRenderer_;

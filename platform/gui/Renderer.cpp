@@ -456,6 +456,7 @@ bool Renderer::Update(SDL_Renderer* renderer, GRoot& root, SDL_Color background,
     if (blurOn) ApplyBlur(nullptr, outW_, outH_);
     ++stats.framesFull;
     stats.lastDirtyPixels = static_cast<long long>(outW_) * outH_;
+    stats.lastDirty = whole;
   } else {
     SDL_RenderSetClipRect(renderer, &area);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
@@ -463,6 +464,7 @@ bool Renderer::Update(SDL_Renderer* renderer, GRoot& root, SDL_Color background,
     Replay(&area);
     ++stats.framesPartial;
     stats.lastDirtyPixels = static_cast<long long>(area.w) * area.h;
+    stats.lastDirty = area;
   }
   SDL_RenderSetClipRect(renderer, nullptr);
   SDL_SetRenderDrawColor(renderer, savedR, savedG, savedB, savedA);
@@ -721,9 +723,11 @@ std::size_t Renderer::BackdropCalls() {
     SDL_Rect savedClip;
     SDL_RenderGetClipRect(sdl_, &savedClip);
     const bool clipped = SDL_RenderIsClipEnabled(sdl_);
+    // The host may draw into a picture of its own: drawing goes back there.
+    SDL_Texture* hostTarget = SDL_GetRenderTarget(sdl_);
     if (SDL_SetRenderTarget(sdl_, backdrop_) != 0) return 0;
     ReplayList(list_, nullptr, 0, calls);
-    SDL_SetRenderTarget(sdl_, nullptr);
+    SDL_SetRenderTarget(sdl_, hostTarget);
     SDL_RenderSetClipRect(sdl_, clipped ? &savedClip : nullptr);
   }
   backdropList_ = list_;
@@ -2355,6 +2359,7 @@ SDL_Texture* Renderer::FlatInterface(GRoot& root) {
   std::swap(inner, list_);
   std::swap(frameList, list_);
   if (!flatValid_ || !SameList(inner, flatList_)) {
+    SDL_Texture* hostTarget = SDL_GetRenderTarget(sdl_);
     if (SDL_SetRenderTarget(sdl_, flat_) != 0) return nullptr;
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
@@ -2362,7 +2367,7 @@ SDL_Texture* Renderer::FlatInterface(GRoot& root) {
     SDL_RenderClear(sdl_);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     ReplayList(inner, nullptr);
-    SDL_SetRenderTarget(sdl_, nullptr);
+    SDL_SetRenderTarget(sdl_, hostTarget);
     Touch(flat_);
     flatList_ = std::move(inner);
     flatValid_ = true;

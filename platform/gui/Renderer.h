@@ -32,7 +32,8 @@ struct RenderStats {
   long long framesUnchanged = 0;
   long long framesPartial = 0;
   long long framesFull = 0;
-  long long lastDirtyPixels = 0;  // pixels the last drawing Update covered
+  long long lastDirtyPixels = 0;   // pixels the last drawing Update covered
+  SDL_Rect lastDirty{0, 0, 0, 0};  // and where they are
   // Drawing left out because an opaque picture over the whole area hid it.
   long long coveredCommands = 0;
   long long backdropsMade = 0;   // pictures of a still start of the drawing made
