@@ -705,6 +705,83 @@ TEST_F(Program, EveryScreensPictureEqualsAWholeRedrawAfterChanges) {
     EXPECT_GE(checked, 4 * screens.size()) << "the run ended early: " << r.err;
   }
 }
+
+// Pixels that differ between two PNGs of the same size (-1 when one cannot be read or the sizes
+// differ).
+long long DifferingPixels(const fs::path& a, const fs::path& b) {
+  SDL_Surface* pa = IMG_Load(a.c_str());
+  SDL_Surface* pb = IMG_Load(b.c_str());
+  SDL_Surface* ca = pa ? SDL_ConvertSurfaceFormat(pa, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  SDL_Surface* cb = pb ? SDL_ConvertSurfaceFormat(pb, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  long long differing = -1;
+  if (ca && cb && ca->w == cb->w && ca->h == cb->h) {
+    differing = 0;
+    for (int y = 0; y < ca->h; ++y) {
+      const auto* ra =
+          reinterpret_cast<const uint32_t*>(static_cast<const char*>(ca->pixels) + y * ca->pitch);
+      const auto* rb =
+          reinterpret_cast<const uint32_t*>(static_cast<const char*>(cb->pixels) + y * cb->pitch);
+      for (int x = 0; x < ca->w; ++x) differing += (ra[x] & 0xffffff) != (rb[x] & 0xffffff);
+    }
+  }
+  for (SDL_Surface* s : {pa, pb, ca, cb})
+    if (s) SDL_FreeSurface(s);
+  return differing;
+}
+
+// A window keeps its picture as the headless surface does: a frame in which the clock of a test
+// ticks over its full-screen picture draws only the clock again, the picture left after such
+// frames equals a whole redraw, and drawn in software a window's shot has a headless run's pixels.
+TEST_F(Program, AWindowRedrawsOnlyWhatChangedAndKeepsTheWholePicture) {
+  struct Case {
+    const char* what;
+    bool xvfb;
+    std::vector<std::string> environment;
+  };
+  const Case cases[] = {
+      // Without EGL the offscreen window draws in software (and mesa's EGL leaks at exit).
+      {"offscreen, software",
+       false,
+       {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "SDL_VIDEO_EGL_DRIVER=none"}},
+      // A virtual display: SDL's accelerated renderer where it can make one.
+      {"virtual display", true, {"SDL_VIDEODRIVER=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.xvfb && !fs::exists("/usr/bin/xvfb-run")) continue;
+    fs::remove_all(data_);
+    const fs::path shot = dir_ / "window.png";
+    // 45 frames in a window take 1.5 s: the clock ticks at least once among them.
+    const std::string script =
+        "size 1280x720\nwait 1\nopen GaborTest\nwait 1\ntap GaborTest/panel/Btn_Start\nwait 1\n"
+        "frame-cost 45\nexpect-redraw-same\nwait 1.2\nexpect-redraw-same\n"
+        "open More\nwait 2\nexpect-redraw-same\nshot " +
+        shot.string() + "\nquit\n";
+    std::vector<std::string> args = {"--data", data_.string(), "--script", "-"};
+    if (c.xvfb) args.insert(args.begin(), {"-a", "-s", "-screen 0 1280x720x24", OVISEL_PROGRAM});
+    ProgramRun r =
+        e2e::RunProgram(c.xvfb ? "/usr/bin/xvfb-run" : OVISEL_PROGRAM, args, script, c.environment);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    std::istringstream lines(r.out);
+    nlohmann::json cost;
+    for (std::string line; std::getline(lines, line);) {
+      auto reply = nlohmann::json::parse(line);
+      if (reply.value("command", "") == "frame-cost") cost = reply["result"];
+    }
+    ASSERT_TRUE(cost.is_object()) << r.out;
+    EXPECT_NE(cost["picture"], "window back buffer") << cost;
+    EXPECT_GE(cost["running"]["partial"], 1) << cost;
+    EXPECT_EQ(cost["running"]["whole"], 0) << cost;
+    EXPECT_LT(cost["running"]["drawn_share"], 0.01) << cost;
+    if (c.xvfb) continue;  // a 3D renderer blends and rounds in its own way
+    fs::remove_all(data_);
+    const fs::path headless = dir_ / "headless.png";
+    ProgramRun h = RunScript("size 1280x720\nwait 1\nopen More\nwait 2\nshot " + headless.string() +
+                             "\nquit\n");
+    ASSERT_EQ(h.exitCode, 0) << h.err;
+    EXPECT_EQ(DifferingPixels(shot, headless), 0);
+  }
+}
 #endif
 
 #if OVISEL_PROGRAM_HAS_LOGIN && defined(OVISEL_PANEL_ROUTES)
