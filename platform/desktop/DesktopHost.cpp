@@ -116,6 +116,25 @@ std::optional<gui::GRoot::EditKey> EditKeyOf(int code) {
 // Degrees the stand-in gyroscope turns per arrow press with shift, and per wheel notch.
 constexpr double kGyroStep = 5;
 
+// The name of the 3D driver behind an OpenGL renderer when it rasterises on the processor
+// (mesa's llvmpipe or softpipe), else "".
+std::string SoftwareRasteriser(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+      std::string_view(info.name).rfind("opengl", 0) != 0)
+    return "";
+  // The renderer's context is the current one right after it is made.
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  if (!name) return "";
+  const std::string driver(reinterpret_cast<const char*>(name));
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer"})
+    if (driver.find(soft) != std::string::npos) return driver;
+  return "";
+}
+
 }  // namespace
 
 std::string NoDisplayMessage(const std::string& reason) {
@@ -255,6 +274,17 @@ bool DesktopHost::Open(std::string& error) {
     if (renderer_ && SDL_GetRendererInfo(renderer_, &chosen) == 0 &&
         (chosen.flags & SDL_RENDERER_SOFTWARE) != 0) {
       SDL_DestroyRenderer(renderer_);  // asked for by name (SDL_RENDER_DRIVER)
+      renderer_ = nullptr;
+    }
+    // A 3D driver that rasterises on the processor costs many times what SDL's software
+    // renderer does (a whole picture and a copy of it each frame): the software one draws,
+    // unless a renderer was asked for by name.
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (std::string soft = renderer_ ? SoftwareRasteriser(renderer_) : "";
+        !soft.empty() && !(asked && *asked)) {
+      engine::Log::Info("drawing in software: the 3D driver (" + soft +
+                        ") rasterises on the processor");
+      SDL_DestroyRenderer(renderer_);
       renderer_ = nullptr;
     }
     if (!renderer_) {

@@ -743,8 +743,12 @@ TEST_F(Program, AWindowRedrawsOnlyWhatChangedAndKeepsTheWholePicture) {
       {"offscreen, software",
        false,
        {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "SDL_VIDEO_EGL_DRIVER=none"}},
-      // A virtual display: SDL's accelerated renderer where it can make one.
-      {"virtual display", true, {"SDL_VIDEODRIVER=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy"}},
+      // A virtual display with OpenGL asked for, kept even when it rasterises on the processor:
+      // the picture is kept in a texture where OpenGL is there.
+      {"virtual display, OpenGL",
+       true,
+       {"SDL_VIDEODRIVER=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy",
+        "SDL_RENDER_DRIVER=opengl"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
