@@ -1899,19 +1899,31 @@ bool Renderer::DrawGraphSprite(GObject& obj, const Chain& chain, double alpha) {
     e.texture = nullptr;
     e.key.clear();
     ReleaseCanvas(e.canvas);
-    std::vector<SDL_FRect> outer, inner;
-    std::vector<int> runLeft(static_cast<size_t>(ph), 0), runRight(static_cast<size_t>(ph), 0);
-    for (int y = 0; y < ph; ++y) {
-      int from = 0, to = 0;
-      if (span(0, y, from, to)) {
-        outer.push_back({static_cast<float>(x0 + from), static_cast<float>(y0 + y),
-                         static_cast<float>(to - from), 1});
-        runLeft[static_cast<size_t>(y)] = from;
-        runRight[static_cast<size_t>(y)] = to;
+    // Found once for each size and place, not every frame (the frames in which nothing changed
+    // list every shape again).
+    char rowsKey[192];
+    std::snprintf(rowsKey, sizeof rowsKey, "%d|%d,%d|%dx%d|%.3f|%.3f", static_cast<int>(g.shape()),
+                  x0, y0, pw, ph, g.radius() * m.a, inset);
+    if (e.rowsKey != rowsKey) {
+      e.rowsKey = rowsKey;
+      e.outer.clear();
+      e.inner.clear();
+      std::vector<int> runLeft(static_cast<size_t>(ph), 0), runRight(static_cast<size_t>(ph), 0);
+      for (int y = 0; y < ph; ++y) {
+        int from = 0, to = 0;
+        if (span(0, y, from, to)) {
+          e.outer.push_back({static_cast<float>(x0 + from), static_cast<float>(y0 + y),
+                             static_cast<float>(to - from), 1});
+          runLeft[static_cast<size_t>(y)] = from;
+          runRight[static_cast<size_t>(y)] = to;
+        }
+        if (lined && span(inset, y, from, to))
+          e.inner.push_back({static_cast<float>(x0 + from), static_cast<float>(y0 + y),
+                             static_cast<float>(to - from), 1});
       }
-      if (lined && span(inset, y, from, to))
-        inner.push_back({static_cast<float>(x0 + from), static_cast<float>(y0 + y),
-                         static_cast<float>(to - from), 1});
+      e.inside = LargestRect(runLeft, runRight);
+      e.inside.x += x0;
+      e.inside.y += y0;
     }
     auto fill = [&](const std::vector<SDL_FRect>& rows, Color color, const SDL_Rect* opaque) {
       if (rows.empty()) return;
@@ -1926,11 +1938,8 @@ bool Renderer::DrawGraphSprite(GObject& obj, const Chain& chain, double alpha) {
           SDL_IntersectRect(opaque, &list_.cmds.back().bounds, &cover))
         list_.cmds.back().cover = cover;
     };
-    SDL_Rect inside = LargestRect(runLeft, runRight);
-    inside.x += x0;
-    inside.y += y0;
-    fill(outer, lined ? g.lineColor() : g.color(), &inside);
-    if (lined) fill(inner, g.color(), nullptr);
+    fill(e.outer, lined ? g.lineColor() : g.color(), &e.inside);
+    if (lined) fill(e.inner, g.color(), nullptr);
     return true;
   }
   // While an animation scales it, the shape is drawn each frame into the picture kept for that.

@@ -302,6 +302,11 @@ class Renderer {
     SDL_Texture* texture = nullptr;
     std::uint64_t frame = 0;
     Canvas canvas;
+    // An opaque shape's rows (its line's and its inside's) and the largest rectangle inside
+    // them, on the output, for the shape and place `rowsKey` names.
+    std::string rowsKey;
+    std::vector<SDL_FRect> outer, inner;
+    SDL_Rect inside{0, 0, 0, 0};
   };
   std::map<std::uint64_t, SpriteEntry> sprites_;
   // Prepared pictures are kept per camera: the eyes see an object at different sub-pixel places.
