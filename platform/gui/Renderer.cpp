@@ -203,6 +203,7 @@ void Renderer::Record(SDL_Renderer* renderer, GRoot& root) {
   }
   ++frame_;
   list_.Clear();
+  wasScaling_ = scaling_;
   scaling_ = false;
   // The host's draw colour and blend mode are put back afterwards.
   Uint8 savedR, savedG, savedB, savedA;
@@ -693,10 +694,11 @@ std::size_t Renderer::BackdropCalls() {
   for (std::size_t i = 0; i < calls && !coversAll; ++i)
     coversAll = Contains(list_.cmds[i].cover, whole);
   if (!coversAll || cost(0, calls) < 3 * Area(whole)) return 0;
-  // Not made while an animation scales something in a frame that draws a part of the picture
-  // again: making it draws the whole start and copies the whole output, several times what that
-  // frame draws (a panel growing over a still screen redraws its own area only).
-  if (scaling_ && partialReplay_) return 0;
+  // Not made while an animation scales something (or in its first frame at rest) in a frame
+  // that draws a part of the picture again: making it draws the whole start and copies the whole
+  // output, several times what that frame draws (a panel growing over a still screen redraws its
+  // own area only).
+  if (wasScaling_ && partialReplay_) return 0;
   // On the headless surface the still start is drawn on the output itself, with the renderer's
   // own blending, and its pixels copied into the picture; elsewhere it is drawn into a picture
   // the renderer can draw on.
@@ -979,6 +981,7 @@ void Renderer::DrawTree(GObject& obj, const Chain& parentChain, double alpha,
   } keep{*this, restX_, restY_};
   if (Vec2 rest; obj.ScaleOnTheWay(rest)) {
     scaling_ = true;
+    wasScaling_ = true;
     const double sx = std::fabs(obj.scaleX()), sy = std::fabs(obj.scaleY());
     if (sx > 1e-6 && sy > 1e-6 && std::fabs(rest.x) > 1e-6 && std::fabs(rest.y) > 1e-6) {
       restX_ *= std::fabs(rest.x) / sx;

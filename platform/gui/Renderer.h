@@ -290,7 +290,9 @@ class Renderer {
   // The scale the objects being drawn are made at, against the scale they are drawn at, while
   // an animation scales an object above them (1 otherwise).
   double restX_ = 1, restY_ = 1;
-  bool scaling_ = false;        // an animation scales something in this frame
+  bool scaling_ = false;  // an animation scales something in this frame
+  // An animation scaled something in this frame or the one before (its first frame at rest).
+  bool wasScaling_ = false;
   bool partialReplay_ = false;  // this frame draws a part of the picture again
   std::map<const void*, SDL_Texture*> images_;
   std::map<std::string, SDL_Texture*> files_;
