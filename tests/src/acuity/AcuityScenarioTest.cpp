@@ -290,6 +290,9 @@ TEST_F(AcuityScenario, AtFiftyCentimetresTheHintsKeepTheSwipes) {
 }
 
 TEST_F(AcuityScenario, AFullTestFromTheHallIsStoredAndShown) {
+  // Shots of its own: other tests run the same scripts at the same time, into the same names.
+  host.shotDir /= "hall";
+  fs::create_directories(host.shotDir);
   RunFile("to_testing.txt");
   // Right eye: lines 0 to 9 read, line 10 missed twice: 4.9.
   for (int i = 0; i < 10; ++i) AnswerByLooking(true);
