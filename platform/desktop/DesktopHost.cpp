@@ -684,6 +684,30 @@ bool DesktopHost::ReadPicture(std::vector<uint32_t>& pixels, int& w, int& h, std
   return ok;
 }
 
+bool DesktopHost::ReadWindowSurface(std::vector<uint32_t>& pixels, int w, int h,
+                                    std::string& error) {
+  SDL_Surface* screen = SDL_GetWindowSurface(window_);
+  SDL_Surface* argb =
+      screen ? SDL_ConvertSurfaceFormat(screen, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  if (!argb) {
+    error = SDL_GetError();
+    return false;
+  }
+  const bool same = argb->w == w && argb->h == h;
+  if (same) {
+    pixels.resize(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+      SDL_memcpy(pixels.data() + static_cast<size_t>(y) * w,
+                 static_cast<const char*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch,
+                 static_cast<size_t>(w) * 4);
+  } else {
+    error = "the window's surface is " + std::to_string(argb->w) + "x" + std::to_string(argb->h) +
+            ", the picture " + std::to_string(w) + "x" + std::to_string(h);
+  }
+  SDL_FreeSurface(argb);
+  return same;
+}
+
 bool DesktopHost::SavePng(const std::string& file, std::string& error) {
   if (!Open(error)) return false;
   // The picture brought up to date. A window's back buffer is undefined after a present: when
@@ -730,13 +754,15 @@ bool DesktopHost::CountRedrawDifferences(long long& differing, std::string& erro
     return false;
   }
   // The picture the frames left, a whole redraw, and a whole redraw in which every call is drawn
-  // in full, nothing cut away under opaque drawing: all three must agree.
-  std::vector<uint32_t> incremental, whole, uncut;
+  // in full, nothing cut away under opaque drawing: all three must agree. A window drawn in
+  // software must show the picture the frames left, copied to it as frames copy it.
+  std::vector<uint32_t> incremental, whole, uncut, shown;
   int w = 0, h = 0;
-  bool drawn = Draw();
+  if (Draw()) Present();
   if (!ReadPicture(incremental, w, h, error)) return false;
+  if (windowSurface_ && !ReadWindowSurface(shown, w, h, error)) return false;
   guiRenderer_->Invalidate();
-  drawn = Draw() || drawn;
+  bool drawn = Draw();
   if (!ReadPicture(whole, w, h, error)) return false;
   guiRenderer_->Invalidate();
   guiRenderer_->cutCovered = false;
@@ -745,7 +771,8 @@ bool DesktopHost::CountRedrawDifferences(long long& differing, std::string& erro
   if (!ReadPicture(uncut, w, h, error)) return false;
   guiRenderer_->Invalidate();
   for (size_t i = 0; i < whole.size(); ++i)
-    differing += incremental[i] != whole[i] || whole[i] != uncut[i];
+    differing += incremental[i] != whole[i] || whole[i] != uncut[i] ||
+                 (!shown.empty() && (shown[i] & 0xffffff) != (incremental[i] & 0xffffff));
   if (drawn) {
     presentWhole_ = true;
     Present();

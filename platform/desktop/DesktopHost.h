@@ -103,6 +103,8 @@ class DesktopHost : public DriverHost {
   void RunFrame();
   // The kept picture's pixels (ARGB), w x h.
   bool ReadPicture(std::vector<uint32_t>& pixels, int& w, int& h, std::string& error);
+  // What a window drawn in software shows (ARGB), expected w x h.
+  bool ReadWindowSurface(std::vector<uint32_t>& pixels, int w, int h, std::string& error);
 
   Options options_;
   ScreenFacts facts_;

@@ -731,7 +731,8 @@ long long DifferingPixels(const fs::path& a, const fs::path& b) {
 
 // A window keeps its picture as the headless surface does: a frame in which the clock of a test
 // ticks over its full-screen picture draws only the clock again, the picture left after such
-// frames equals a whole redraw, and drawn in software a window's shot has a headless run's pixels.
+// frames equals a whole redraw (and drawn in software, is what the window's surface holds after
+// copying only what changed), and a window's shot drawn in software has a headless run's pixels.
 TEST_F(Program, AWindowRedrawsOnlyWhatChangedAndKeepsTheWholePicture) {
   struct Case {
     const char* what;
