@@ -668,43 +668,87 @@ std::vector<std::string> RegisteredScreens(const std::string& reply) {
 
 // Frames draw only what changed; the picture they leave must equal the whole picture drawn
 // afresh on every screen, after opening it, its opening animation, taps and time passing.
-TEST_F(Program, EveryScreensPictureEqualsAWholeRedrawAfterChanges) {
-  ProgramRun list = Run({"--script", "-"}, "wait 1\nopen Nowhere\nquit\n");
-  std::string line;
+// Opens every registered screen in turn at w x h, comparing the picture with a whole redraw after
+// opening it, its opening animation, a tap at the centre and time passing.
+std::string EveryScreenScript(const std::vector<std::string>& screens, int w, int h) {
+  std::string script = "size " + std::to_string(w) + "x" + std::to_string(h) +
+                       "\nwait 0.5\nexpect-redraw-same\nwait 1\nexpect-redraw-same\n";
+  for (const std::string& name : screens) {
+    script += "open " + name + "\nexpect-redraw-same\nwait 0.2\nexpect-redraw-same\n";
+    script += "tap-at " + std::to_string(w / 2) + " " + std::to_string(h / 2) +
+              "\nwait 0.1\nexpect-redraw-same\nwait 1\nexpect-redraw-same\n";
+  }
+  return script + "quit\n";
+}
+
+// Every comparison of a run of that script must hold, and the run must reach them all.
+void ExpectEveryRedrawSame(const std::string& script, const ProgramRun& r, size_t screens,
+                           const std::string& what) {
+  std::istringstream lines(r.out);
+  std::vector<std::string> commands;
+  std::istringstream sent(script);
+  for (std::string c; std::getline(sent, c);) commands.push_back(c);
+  size_t i = 0, checked = 0;
+  std::string screen = "(start)";
+  for (std::string line; std::getline(lines, line) && i < commands.size();) {
+    const std::string& command = commands[i++];
+    if (command.rfind("open ", 0) == 0) screen = command.substr(5);
+    if (command != "expect-redraw-same") continue;
+    auto reply = nlohmann::json::parse(line);
+    EXPECT_EQ(reply["ok"], true) << what << " " << screen << ": " << reply;
+    ++checked;
+  }
+  EXPECT_GE(checked, 4 * screens) << what << ": the run ended early: " << r.err;
+}
+
+std::vector<std::string> ListScreens(ProgramRun list) {
+  std::istringstream lines(list.out);
   std::vector<nlohmann::json> replies;
-  std::istringstream listLines(list.out);
-  while (std::getline(listLines, line)) replies.push_back(nlohmann::json::parse(line));
-  ASSERT_GE(replies.size(), 2u) << list.out;
-  const std::vector<std::string> screens = RegisteredScreens(replies[1].value("error", ""));
-  ASSERT_GE(screens.size(), 5u) << list.out;
+  for (std::string line; std::getline(lines, line);) replies.push_back(nlohmann::json::parse(line));
+  return replies.size() >= 2 ? RegisteredScreens(replies[1].value("error", ""))
+                             : std::vector<std::string>{};
+}
+
+TEST_F(Program, EveryScreensPictureEqualsAWholeRedrawAfterChanges) {
+  const std::vector<std::string> screens =
+      ListScreens(Run({"--script", "-"}, "wait 1\nopen Nowhere\nquit\n"));
+  ASSERT_GE(screens.size(), 5u);
   const std::pair<int, int> sizes[] = {{1280, 720}, {2400, 1080}};
   for (const auto& [w, h] : sizes) {
-    std::string script = "size " + std::to_string(w) + "x" + std::to_string(h) +
-                         "\nwait 0.5\nexpect-redraw-same\nwait 1\nexpect-redraw-same\n";
-    for (const std::string& name : screens) {
-      script += "open " + name + "\nexpect-redraw-same\nwait 0.2\nexpect-redraw-same\n";
-      script += "tap-at " + std::to_string(w / 2) + " " + std::to_string(h / 2) +
-                "\nwait 0.1\nexpect-redraw-same\nwait 1\nexpect-redraw-same\n";
-    }
-    script += "quit\n";
-    ProgramRun r = Run({"--script", "-"}, script);
-    std::istringstream lines(r.out);
-    std::vector<std::string> commands;
-    std::istringstream sent(script);
-    for (std::string c; std::getline(sent, c);) commands.push_back(c);
-    size_t i = 0, checked = 0;
-    std::string screen = "(start)";
-    while (std::getline(lines, line) && i < commands.size()) {
-      const std::string& command = commands[i++];
-      if (command.rfind("open ", 0) == 0) screen = command.substr(5);
-      if (command != "expect-redraw-same") continue;
-      auto reply = nlohmann::json::parse(line);
-      EXPECT_EQ(reply["ok"], true) << w << "x" << h << " " << screen << ": " << reply;
-      ++checked;
-    }
-    EXPECT_GE(checked, 4 * screens.size()) << "the run ended early: " << r.err;
+    const std::string script = EveryScreenScript(screens, w, h);
+    ExpectEveryRedrawSame(script, Run({"--script", "-"}, script), screens.size(),
+                          std::to_string(w) + "x" + std::to_string(h));
   }
 }
+
+// The same in a window (its frames take real time): drawn in software, where what the window's
+// surface holds is compared too, and with OpenGL, whose picture is kept in a texture.
+class ProgramWindow : public Program, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ProgramWindow, EveryScreensPictureEqualsAWholeRedrawAfterChanges) {
+  const bool openGl = GetParam();
+  if (openGl && !fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "no xvfb-run";
+  const std::vector<std::string> screens =
+      ListScreens(Run({"--script", "-"}, "wait 1\nopen Nowhere\nquit\n"));
+  ASSERT_GE(screens.size(), 5u);
+  fs::remove_all(data_);
+  const std::string script = EveryScreenScript(screens, 1280, 720);
+  std::vector<std::string> args = {"--data", data_.string(), "--script", "-"};
+  if (openGl) args.insert(args.begin(), {"-a", "-s", "-screen 0 1280x720x24", OVISEL_PROGRAM});
+  ProgramRun r =
+      openGl ? e2e::RunProgram("/usr/bin/xvfb-run", args, script,
+                               {"SDL_VIDEODRIVER=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy",
+                                "SDL_RENDER_DRIVER=opengl"})
+             : e2e::RunProgram(OVISEL_PROGRAM, args, script,
+                               {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                "SDL_VIDEO_EGL_DRIVER=none"});
+  ExpectEveryRedrawSame(script, r, screens.size(), openGl ? "OpenGL window" : "software window");
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ProgramWindow, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "OpenGL" : "Software");
+                         });
 
 // Pixels that differ between two PNGs of the same size (-1 when one cannot be read or the sizes
 // differ).
