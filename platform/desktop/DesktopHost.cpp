@@ -560,6 +560,7 @@ void DesktopHost::Frame() {
     return;
   }
   const long long drawn = guiRenderer_->stats.framesPartial + guiRenderer_->stats.framesFull;
+  const gui::RenderStats was = guiRenderer_->stats;
   const uint64_t start = SDL_GetPerformanceCounter();
   RunFrame();
   const double ms =
@@ -568,6 +569,9 @@ void DesktopHost::Frame() {
   if (guiRenderer_->stats.framesPartial + guiRenderer_->stats.framesFull != drawn) {
     recordedMs_.push_back(ms);
     recordedPixels_.push_back(guiRenderer_->stats.lastDirtyPixels);
+    const gui::RenderStats& now = guiRenderer_->stats;
+    recordedDecoded_.push_back(now.texturesDecoded - was.texturesDecoded);
+    recordedPrepared_.push_back(now.picturesPrepared - was.picturesPrepared);
   }
 }
 
@@ -846,6 +850,8 @@ bool DesktopHost::RecordFrames(std::string& error) {
   recordedFrames_ = 0;
   recordedMs_.clear();
   recordedPixels_.clear();
+  recordedDecoded_.clear();
+  recordedPrepared_.clear();
   return true;
 }
 
@@ -861,6 +867,9 @@ bool DesktopHost::RecordedFrames(nlohmann::ordered_json& out, std::string& error
   out["drawing_max_ms"] = Summary(recordedMs_)["max_ms"];
   out["drawing_ms"] = recordedMs_;
   out["drawing_pixels"] = recordedPixels_;
+  // Package pictures made into textures, and stretched or turned copies made, in each of them.
+  out["drawing_decoded"] = recordedDecoded_;
+  out["drawing_prepared"] = recordedPrepared_;
   return true;
 }
 

@@ -30,6 +30,7 @@
 #include "engine/SqlitePlayerPrefs.h"
 #include "engine/VideoPlayer.h"
 #include "engine/WebRequest.h"
+#include "gui/PixelPages.h"
 
 namespace fs = std::filesystem;
 
@@ -47,6 +48,7 @@ std::string AssetDir() {
 
 int main(int argc, char** argv) {
   desktop::TuneHeapForPictures();
+  gui::MapLargeSdlBlocksOnDemand();
   auto cli = desktop::ParseCommandLine(argc, argv);
   if (!cli.options) {
     (cli.exitCode == 0 ? std::cout : std::cerr) << cli.message << (cli.exitCode ? "\n" : "");

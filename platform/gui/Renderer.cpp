@@ -19,6 +19,7 @@
 #include "gui/GMovieClip.h"
 #include "gui/GRoot.h"
 #include "gui/GTextField.h"
+#include "gui/PixelPages.h"
 #include "gui/SdlImage.h"
 #include "gui/UIPackage.h"
 
@@ -2027,7 +2028,12 @@ SDL_Texture* Renderer::TextureFor(const void* key, const std::vector<std::uint8_
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint32_t*>(decoded->pixels), decoded->width, decoded->height, 32,
         decoded->width * 4, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Texture* tex = s ? SDL_CreateTextureFromSurface(sdl_, s) : nullptr;
+    SDL_Texture* tex = nullptr;
+    if (s) {
+      // The texture's own copy of the pixels; a small picture gets pages of its own.
+      OwnPagesForPixels own(static_cast<std::size_t>(decoded->width) * decoded->height * 4);
+      tex = SDL_CreateTextureFromSurface(sdl_, s);
+    }
     if (tex) {
       Touch(tex);
       // Known opaque from the build; the pixels are not searched here, to keep start-up short.
@@ -2063,7 +2069,10 @@ SDL_Texture* Renderer::TextureFor(const void* key, const std::vector<std::uint8_
               break;
             }
         }
-        tex = SDL_CreateTextureFromSurface(sdl_, s);
+        {
+          OwnPagesForPixels own(static_cast<std::size_t>(s->pitch) * s->h);
+          tex = SDL_CreateTextureFromSurface(sdl_, s);
+        }
         if (tex) TouchFrom(tex, s);
         if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         surfaces_[key] = s;  // kept to prepare stretched copies
