@@ -1222,13 +1222,23 @@ void Renderer::DrawText(GTextField& text, const Chain& chain, double alpha) {
   auto* input = text.Type() == ObjectType::TextInput ? static_cast<GTextInput*>(&text) : nullptr;
   // Stretched each frame from its pixels while an animation scales it.
   const bool stretched = restRatio != 1 && !input && AxisAligned(chain);
+  const bool same = e.version == text.version() && e.pixelSize == pixelSize &&
+                    e.wrapPixels == wrapPixels && (e.texture || e.pixels);
   if (!stretched && e.pixels) {
+    // At rest after an animation: the texture is made from the pixels the animation stretched
+    // (rasterised at this size), as the text is not rasterised again.
+    ReleaseCanvas(e.canvas);
+    if (same && !e.texture) {
+      e.texture = SDL_CreateTextureFromSurface(sdl_, e.pixels);
+      if (e.texture) {
+        Touch(e.texture);
+        SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+      }
+    }
     SDL_FreeSurface(e.pixels);
     e.pixels = nullptr;
-    ReleaseCanvas(e.canvas);
   }
-  if (!e.texture || e.version != text.version() || e.pixelSize != pixelSize ||
-      e.wrapPixels != wrapPixels || (stretched && !e.pixels)) {
+  if (!same || (!stretched && !e.texture) || (stretched && !e.pixels)) {
     if (e.texture) SDL_DestroyTexture(e.texture);
     if (e.pixels) SDL_FreeSurface(e.pixels);
     e.pixels = nullptr;
@@ -1243,9 +1253,9 @@ void Renderer::DrawText(GTextField& text, const Chain& chain, double alpha) {
     TextLayout layout = Fonts::Layout(shown, text.font(), pixelSize, text.bold(), wrapPixels);
     int w = std::max(1, static_cast<int>(std::ceil(layout.width)));
     int h = std::max(1, static_cast<int>(std::ceil(layout.height)));
+    // A new surface is transparent black: SDL clears its pixels.
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!canvas) return;
-    SDL_FillRect(canvas, nullptr, 0);
     for (size_t i = 0; i < layout.lines.size(); ++i) {
       if (layout.lines[i].empty()) continue;
       SDL_Surface* line =
@@ -1260,17 +1270,19 @@ void Renderer::DrawText(GTextField& text, const Chain& chain, double alpha) {
       SDL_BlitSurface(line, nullptr, canvas, &dst);
       SDL_FreeSurface(line);
     }
-    e.texture = SDL_CreateTextureFromSurface(sdl_, canvas);
-    if (e.texture) Touch(e.texture);
     e.w = w;
     e.h = h;
-    if (stretched)
+    if (stretched) {
+      // Only stretched copies are drawn until the animation ends: the texture waits for then.
       e.pixels = canvas;
-    else
+    } else {
+      e.texture = SDL_CreateTextureFromSurface(sdl_, canvas);
+      if (e.texture) Touch(e.texture);
       SDL_FreeSurface(canvas);
-    if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+      if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    }
   }
-  if (!e.texture) return;
+  if (!e.texture && !(stretched && e.pixels)) return;
   double tw = e.w / scale, th = e.h / scale;
   double x = text.align() == AlignType::Left     ? 0
              : text.align() == AlignType::Center ? (text.width() - tw) / 2
