@@ -327,8 +327,12 @@ bool DesktopHost::Open(std::string& error) {
                              "." + std::to_string(v.patch);
     engine::Device::SetGraphics(graphics);
   }
-  // The default font is opened now, so that the first frame's text costs no file loading.
-  if (gui::Fonts::RegisterDefault()) gui::Fonts::Handle(gui::Fonts::kDefaultFont, 40, false);
+  // The default font's faces are opened now, regular and bold, so that the first frames' text
+  // costs no file loading (the login's panel is the first to show bold text).
+  if (gui::Fonts::RegisterDefault()) {
+    gui::Fonts::Handle(gui::Fonts::kDefaultFont, 40, false);
+    gui::Fonts::Handle(gui::Fonts::kDefaultFont, 40, true);
+  }
   guiRenderer_ = std::make_unique<gui::Renderer>();
   guiRenderer_->surface = surface_;  // the software renderer draws into it
   if (window_) {
