@@ -1207,6 +1207,25 @@ void Renderer::DrawVideo(GLoader& ld, const Chain& chain, double alpha) {
   DrawTextureRect(e.texture, content, uv, ld.color(), alpha, chain);
 }
 
+namespace {
+
+// A texture of pixels made here (a label, a shape, a stretched picture), made streaming: the
+// software renderer's streaming texture is a surface the renderer's own copies read (a static
+// one is drawn by SDL, blended pixel by pixel), with the same pixels either way.
+SDL_Texture* StreamingTexture(SDL_Renderer* renderer, SDL_Surface* pixels) {
+  if (pixels->format->format != SDL_PIXELFORMAT_ARGB8888)
+    return SDL_CreateTextureFromSurface(renderer, pixels);
+  SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, pixels->w, pixels->h);
+  if (t && SDL_UpdateTexture(t, nullptr, pixels->pixels, pixels->pitch) != 0) {
+    SDL_DestroyTexture(t);
+    t = nullptr;
+  }
+  return t;
+}
+
+}  // namespace
+
 void Renderer::DrawText(GTextField& text, const Chain& chain, double alpha) {
   std::string shown = text.displayText();
   if (shown.empty()) return;
@@ -1229,7 +1248,7 @@ void Renderer::DrawText(GTextField& text, const Chain& chain, double alpha) {
     // (rasterised at this size), as the text is not rasterised again.
     ReleaseCanvas(e.canvas);
     if (same && !e.texture) {
-      e.texture = SDL_CreateTextureFromSurface(sdl_, e.pixels);
+      e.texture = StreamingTexture(sdl_, e.pixels);
       if (e.texture) {
         Touch(e.texture);
         SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
@@ -1276,7 +1295,7 @@ void Renderer::DrawText(GTextField& text, const Chain& chain, double alpha) {
       // Only stretched copies are drawn until the animation ends: the texture waits for then.
       e.pixels = canvas;
     } else {
-      e.texture = SDL_CreateTextureFromSurface(sdl_, canvas);
+      e.texture = StreamingTexture(sdl_, canvas);
       if (e.texture) Touch(e.texture);
       SDL_FreeSurface(canvas);
       if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
@@ -1712,7 +1731,7 @@ bool Renderer::DrawTurnedImage(std::uint64_t owner, const void* key, int texW, i
       }
     }
     SDL_FreeSurface(up);
-    e.texture = SDL_CreateTextureFromSurface(sdl_, out);
+    e.texture = StreamingTexture(sdl_, out);
     if (e.texture) Touch(e.texture);
     SDL_FreeSurface(out);
   }
@@ -1773,7 +1792,7 @@ void Renderer::DrawImage(std::uint64_t owner, const void* key, SDL_Texture* tex,
       SDL_Surface* out = StretchedSurface(key, texW, texH, item, r, pw, ph);
       if (!out) return;
       ++stats.picturesPrepared;
-      e.texture = SDL_CreateTextureFromSurface(sdl_, out);
+      e.texture = StreamingTexture(sdl_, out);
       if (e.texture) TouchFrom(e.texture, out);
       SDL_FreeSurface(out);
     }
@@ -2023,7 +2042,7 @@ bool Renderer::DrawGraphSprite(GObject& obj, const Chain& chain, double alpha) {
       DrawCanvas(e.canvas, x0, y0, pw, ph, kWhite, alpha);
       return true;
     }
-    e.texture = SDL_CreateTextureFromSurface(sdl_, out);
+    e.texture = StreamingTexture(sdl_, out);
     if (e.texture) TouchFrom(e.texture, out);
     SDL_FreeSurface(out);
     if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
