@@ -363,23 +363,32 @@ void BlendCopyScaled(const SDL_Surface* src, const SDL_Rect& from, SDL_Surface* 
   }
 }
 
-bool BlendCopyScaledInto(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Surface* src,
-                         const SDL_Rect& from, const SDL_Rect& to, SDL_Color mod) {
-  if (!renderer || !surface || !surface->pixels || !src || !src->pixels) return false;
-  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 ||
-      src->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(surface) || SDL_MUSTLOCK(src))
-    return false;
+namespace {
+
+// Where `renderer` draws straight into `surface` with nothing between: no other render target,
+// no scale, a viewport over the whole surface, the pixel format the blends are made for.
+bool DrawsStraightInto(SDL_Renderer* renderer, SDL_Surface* surface) {
+  if (!renderer || !surface || !surface->pixels) return false;
+  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(surface)) return false;
   if (SDL_GetRenderTarget(renderer) != nullptr) return false;
-  if (from.w == to.w && from.h == to.h) return false;
-  if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0 || from.x < 0 || from.y < 0 ||
-      from.x + from.w > src->w || from.y + from.h > src->h)
-    return false;
   float sx = 0, sy = 0;
   SDL_RenderGetScale(renderer, &sx, &sy);
   if (sx != 1.0f || sy != 1.0f) return false;
   SDL_Rect view;
   SDL_RenderGetViewport(renderer, &view);
-  if (view.x != 0 || view.y != 0 || view.w != surface->w || view.h != surface->h) return false;
+  return view.x == 0 && view.y == 0 && view.w == surface->w && view.h == surface->h;
+}
+
+}  // namespace
+
+bool BlendCopyScaledInto(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Surface* src,
+                         const SDL_Rect& from, const SDL_Rect& to, SDL_Color mod) {
+  if (!DrawsStraightInto(renderer, surface) || !src || !src->pixels) return false;
+  if (src->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(src)) return false;
+  if (from.w == to.w && from.h == to.h) return false;
+  if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0 || from.x < 0 || from.y < 0 ||
+      from.x + from.w > src->w || from.y + from.h > src->h)
+    return false;
   SDL_Rect bounds{0, 0, surface->w, surface->h};
   if (SDL_RenderIsClipEnabled(renderer)) {
     SDL_Rect clip;
@@ -422,20 +431,6 @@ void CopyRows(const Source& src, const SDL_Rect& from, SDL_Surface* surface, SDL
     else
       BlendRowModulated(s, d, from.w, mod);
   }
-}
-
-// Where `renderer` draws straight into `surface` with nothing between: no other render target,
-// no scale, a viewport over the whole surface, the pixel format the blends are made for.
-bool DrawsStraightInto(SDL_Renderer* renderer, SDL_Surface* surface) {
-  if (!renderer || !surface || !surface->pixels) return false;
-  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(surface)) return false;
-  if (SDL_GetRenderTarget(renderer) != nullptr) return false;
-  float sx = 0, sy = 0;
-  SDL_RenderGetScale(renderer, &sx, &sy);
-  if (sx != 1.0f || sy != 1.0f) return false;
-  SDL_Rect view;
-  SDL_RenderGetViewport(renderer, &view);
-  return view.x == 0 && view.y == 0 && view.w == surface->w && view.h == surface->h;
 }
 
 // Whether a one-to-one copy of `from` of `src` to `to` can be made here (DrawsStraightInto
@@ -532,17 +527,9 @@ bool CopyTextureInto(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Texture* 
 }
 
 bool BlendFillRects(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_FRect* rects, int n) {
-  if (!renderer || !surface || !surface->pixels || n <= 0) return false;
-  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
-  if (SDL_GetRenderTarget(renderer) != nullptr) return false;
+  if (n <= 0 || !DrawsStraightInto(renderer, surface)) return false;
   SDL_BlendMode mode;
   if (SDL_GetRenderDrawBlendMode(renderer, &mode) != 0 || mode != SDL_BLENDMODE_BLEND) return false;
-  float sx = 0, sy = 0;
-  SDL_RenderGetScale(renderer, &sx, &sy);
-  if (sx != 1.0f || sy != 1.0f) return false;
-  SDL_Rect view;
-  SDL_RenderGetViewport(renderer, &view);
-  if (view.x != 0 || view.y != 0 || view.w != surface->w || view.h != surface->h) return false;
   for (int i = 0; i < n; ++i) {
     const SDL_FRect& r = rects[i];
     if (!(r.w > 0 && r.h > 0) || !(std::fabs(r.x) < 1e8f && std::fabs(r.y) < 1e8f) ||
