@@ -563,16 +563,23 @@ void DesktopHost::Frame() {
     RunFrame();
     return;
   }
-  const long long drawn = guiRenderer_->stats.framesPartial + guiRenderer_->stats.framesFull;
+  // Frames that draw, and those that only make the pictures of the next ones.
+  auto drawing = [this] {
+    const gui::RenderStats& s = guiRenderer_->stats;
+    return s.framesPartial + s.framesFull + s.framesMaking;
+  };
+  const long long drawn = drawing();
   const gui::RenderStats was = guiRenderer_->stats;
   const uint64_t start = SDL_GetPerformanceCounter();
   RunFrame();
   const double ms =
       double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
   ++recordedFrames_;
-  if (guiRenderer_->stats.framesPartial + guiRenderer_->stats.framesFull != drawn) {
+  if (drawing() != drawn) {
     recordedMs_.push_back(ms);
-    recordedPixels_.push_back(guiRenderer_->stats.lastDirtyPixels);
+    const bool making = guiRenderer_->stats.framesMaking != was.framesMaking;
+    recordedMaking_.push_back(making);
+    recordedPixels_.push_back(making ? 0 : guiRenderer_->stats.lastDirtyPixels);
     const gui::RenderStats& now = guiRenderer_->stats;
     recordedDecoded_.push_back(now.texturesDecoded - was.texturesDecoded);
     recordedPrepared_.push_back(now.picturesPrepared - was.picturesPrepared);
@@ -667,11 +674,21 @@ void DesktopHost::Render() {
   if (!renderer_) return;
   const uint64_t start = SDL_GetPerformanceCounter();
   // A frame in which nothing changed keeps the picture presented last (shown again whole when
-  // the window lost its pixels).
-  if (!Draw() && !presentWhole_) return;
+  // the window lost its pixels), as does one that only made new pictures for the next ones.
+  const long long making = guiRenderer_->stats.framesMaking;
+  guiRenderer_->spreadMaking = true;
+  const bool drawn = Draw();
+  guiRenderer_->spreadMaking = false;
+  auto took = [start] {
+    return double(SDL_GetPerformanceCounter() - start) * 1000.0 /
+           double(SDL_GetPerformanceFrequency());
+  };
+  if (!drawn && !presentWhole_) {
+    if (guiRenderer_->stats.framesMaking != making) lastRenderMs_ = took();
+    return;
+  }
   Present();
-  lastRenderMs_ =
-      double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
+  lastRenderMs_ = took();
   if (afterFirstPresent) {
     auto once = std::move(afterFirstPresent);
     afterFirstPresent = nullptr;
@@ -810,11 +827,23 @@ bool DesktopHost::MeasureFrames(int frames, nlohmann::ordered_json& out, std::st
   const gui::RenderStats before = guiRenderer_->stats;
   double drawnShare = 0;
   for (int i = 0; i < frames; ++i) {
-    const long long drawn = guiRenderer_->stats.framesPartial + guiRenderer_->stats.framesFull;
+    // Frames that only make pictures for the next ones count as drawing (they cost as much).
+    auto drawingFrames = [this] {
+      const gui::RenderStats& s = guiRenderer_->stats;
+      return s.framesPartial + s.framesFull + s.framesMaking;
+    };
+    const long long drawn = drawingFrames();
+    const long long making = guiRenderer_->stats.framesMaking;
     uint64_t start = SDL_GetPerformanceCounter();
     Frame();
     running.push_back(double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(freq));
-    if (guiRenderer_->stats.framesPartial + guiRenderer_->stats.framesFull != drawn) {
+    if (drawingFrames() != drawn) {
+      if (guiRenderer_->stats.framesMaking != making) {
+        drawing.push_back(running.back());
+        drawingPixels.push_back(0);
+        drawingRender.push_back(lastRenderMs_);
+        continue;
+      }
       drawnShare += double(guiRenderer_->stats.lastDirtyPixels) /
                     (double(facts_.width) * facts_.height) / frames;
       drawing.push_back(running.back());
@@ -854,6 +883,7 @@ bool DesktopHost::RecordFrames(std::string& error) {
   recordedFrames_ = 0;
   recordedMs_.clear();
   recordedPixels_.clear();
+  recordedMaking_.clear();
   recordedDecoded_.clear();
   recordedPrepared_.clear();
   return true;
@@ -874,6 +904,8 @@ bool DesktopHost::RecordedFrames(nlohmann::ordered_json& out, std::string& error
   // Package pictures made into textures, and stretched or turned copies made, in each of them.
   out["drawing_decoded"] = recordedDecoded_;
   out["drawing_prepared"] = recordedPrepared_;
+  // Whether each only made pictures for the frames after it (nothing drawn, no pixels).
+  out["drawing_making"] = recordedMaking_;
   return true;
 }
 

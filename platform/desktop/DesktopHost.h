@@ -135,6 +135,7 @@ class DesktopHost : public DriverHost {
   std::vector<double> recordedMs_;
   std::vector<long long> recordedPixels_;
   std::vector<long long> recordedDecoded_, recordedPrepared_;
+  std::vector<bool> recordedMaking_;
   std::vector<uint64_t> hooks_;
   std::shared_ptr<gui::GRoot> root_;
   std::unique_ptr<gui::Renderer> guiRenderer_;

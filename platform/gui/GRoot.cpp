@@ -54,7 +54,8 @@ void GRoot::FitWindow(int windowWidth, int windowHeight) {
 }
 
 void GRoot::Advance(double dt) {
-  if (dt < 0) dt = 0;
+  if (dt < 0 || clockHeld_) dt = 0;
+  clockHeld_ = false;
   GTween::Update(dt);
   Transition::AdvanceAll(dt);
   internal::TickAll(dt);

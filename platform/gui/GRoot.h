@@ -31,6 +31,10 @@ class GRoot : public GComponent {
 
   // Runs tweens, transitions, movie clips and list scrolling for `dt` seconds.
   void Advance(double dt);
+  // The next Advance runs them for no time: the frame drawn last was not shown (its new
+  // pictures took more than a frame to make), so the interface waits for its picture rather
+  // than lose an animation's step.
+  void HoldClock() { clockHeld_ = true; }
 
   // The pointer, in window pixels with y growing downwards, and whether the primary button is
   // held. Call it whenever either changes (or every frame): presses, releases, moves and
@@ -93,6 +97,7 @@ class GRoot : public GComponent {
   bool pointerDown_ = false;
   Vec2 downPos_, lastPos_;
   bool dragCancelled_ = false;
+  bool clockHeld_ = false;
 };
 
 }  // namespace gui

@@ -27,6 +27,15 @@ namespace gui {
 
 namespace {
 
+// Units of making (see Renderer::spreadMaking): a pixel of a texture made, and a text's
+// rasterising, about a glyph's square per character.
+constexpr long long kTextureUnits = 2;
+long long TextUnits(const std::string& text, int pixelSize) {
+  long long chars = 0;
+  for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
+  return chars * 20LL * pixelSize * pixelSize;
+}
+
 Vec2 Perspective(const Renderer::Level& l, Vec2 p) {
   double rad = l.angle * M_PI / 180.0;
   double dx = p.x - l.pivotX;
@@ -388,9 +397,42 @@ void Renderer::Draw(SDL_Renderer* renderer, GRoot& root) {
   std::swap(prev_, list_);
 }
 
+bool Renderer::MayMake(long long units) {
+  if (!budgeted_) return true;
+  if (leftToMake_ || (made_ > 0 && made_ + units > kMakingBudget)) {
+    leftToMake_ = true;
+    return false;
+  }
+  made_ += units;
+  return true;
+}
+
 bool Renderer::Update(SDL_Renderer* renderer, GRoot& root, SDL_Color background,
                       bool keepsPicture) {
+  // A frame that leaves some making for later is listed only to make what fits: its list is
+  // dropped and the picture stays that of the last frame drawn, as do the counts kept of it.
+  budgeted_ = spreadMaking && makingFrames_ < kMaxMakingFrames;
+  made_ = 0;
+  leftToMake_ = false;
+  const bool scaling = scaling_, wasScaling = wasScaling_;
+  const std::size_t stablePrefix = stablePrefix_;
+  const int stableFrames = stableFrames_;
   Record(renderer, root);
+  budgeted_ = false;
+  // Drawing after much making would cost more than the frame: it is drawn in the next.
+  if (spreadMaking && made_ * 2 > kMakingBudget && makingFrames_ < kMaxMakingFrames)
+    leftToMake_ = true;
+  if (leftToMake_) {
+    scaling_ = scaling;
+    wasScaling_ = wasScaling;
+    stablePrefix_ = stablePrefix;
+    stableFrames_ = stableFrames;
+    ++makingFrames_;
+    ++stats.framesMaking;
+    root.HoldClock();
+    return false;
+  }
+  makingFrames_ = 0;
   const bool blurOn = blur && blur->enabled && blur->radius > 0;
   const double radius = blurOn ? blur->radius : 0;
   const int filter = blurOn ? blur->fastFilter : 0;
@@ -1139,6 +1181,7 @@ void Renderer::DrawPicture(GLoader& ld, const Chain& chain, double alpha) {
   e.frame = frame_;
   const std::string want = "picture|" + std::to_string(picture.serial);
   if (e.key != want || !e.texture) {
+    if (!MayMake(kTextureUnits * picture.width * picture.height)) return;
     if (e.texture) SDL_DestroyTexture(e.texture);
     e.key = want;
     e.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
@@ -1246,6 +1289,7 @@ void Renderer::DrawText(GTextField& text, const Chain& chain, double alpha) {
   if (!stretched && e.pixels) {
     // At rest after an animation: the texture is made from the pixels the animation stretched
     // (rasterised at this size), as the text is not rasterised again.
+    if (same && !e.texture && !MayMake(kTextureUnits * e.w * e.h)) return;
     ReleaseCanvas(e.canvas);
     if (same && !e.texture) {
       e.texture = StreamingTexture(sdl_, e.pixels);
@@ -1258,6 +1302,7 @@ void Renderer::DrawText(GTextField& text, const Chain& chain, double alpha) {
     e.pixels = nullptr;
   }
   if (!same || (!stretched && !e.texture) || (stretched && !e.pixels)) {
+    if (!MayMake(TextUnits(shown, pixelSize))) return;
     if (e.texture) SDL_DestroyTexture(e.texture);
     if (e.pixels) SDL_FreeSurface(e.pixels);
     e.pixels = nullptr;
@@ -1529,6 +1574,7 @@ SDL_Surface* Renderer::LockCanvas(Canvas& c, int w, int h) {
       sparePixels_ -= static_cast<long long>(c.w) * c.h;
       spare_.erase(best);
     } else {
+      if (!MayMake(kTextureUnits * wantW * wantH)) return nullptr;
       c.w = wantW;
       c.h = wantH;
       c.texture =
@@ -1680,6 +1726,7 @@ bool Renderer::DrawTurnedImage(std::uint64_t owner, const void* key, int texW, i
   SpriteEntry& e = sprites_[SpriteKey(owner)];
   e.frame = frame_;
   if (e.key != want || !e.texture) {
+    if (!MayMake(kTextureUnits * (2LL * pw * ph + static_cast<long long>(outW) * outH))) return true;
     if (e.texture) SDL_DestroyTexture(e.texture);
     e.texture = nullptr;
     e.key = want;
@@ -1786,6 +1833,7 @@ void Renderer::DrawImage(std::uint64_t owner, const void* key, SDL_Texture* tex,
       return;
     }
     if (e.key != want || !e.texture) {
+      if (!MayMake(2 * kTextureUnits * pw * ph)) return;
       if (e.texture) SDL_DestroyTexture(e.texture);
       e.texture = nullptr;
       e.key = want;
@@ -1997,6 +2045,7 @@ bool Renderer::DrawGraphSprite(GObject& obj, const Chain& chain, double alpha) {
       e.key.clear();
       out = LockCanvas(e.canvas, pw, ph);
     } else {
+      if (!MayMake(2 * kTextureUnits * pw * ph)) return true;
       if (e.texture) SDL_DestroyTexture(e.texture);
       e.texture = nullptr;
       e.key = want;
@@ -2054,6 +2103,13 @@ bool Renderer::DrawGraphSprite(GObject& obj, const Chain& chain, double alpha) {
 SDL_Texture* Renderer::TextureFor(const void* key, const std::vector<std::uint8_t>* bytes, int* w,
                                   int* h, const DecodedPicture* decoded) {
   auto it = images_.find(key);
+  if (it == images_.end()) {
+    // A copy of the build's pixels, or a decoding (about four pixels for each byte of PNG).
+    const long long units = decoded ? kTextureUnits * decoded->width * decoded->height
+                            : bytes ? 4 * kTextureUnits * static_cast<long long>(bytes->size())
+                                    : 0;
+    if (!MayMake(units)) return nullptr;
+  }
   if (it == images_.end() && decoded) {
     // Decoded by the build: the pixels are used where they are mapped, without a copy.
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(

@@ -41,6 +41,9 @@ struct RenderStats {
   // Pictures made to draw into while an animation scales an object (not taken from the spare
   // ones that objects no longer hold).
   long long canvasesMade = 0;
+  // Update's frames that only made new pictures for the frames after them (the picture shown
+  // kept as it was; see Renderer::spreadMaking).
+  long long framesMaking = 0;
 };
 
 class Renderer {
@@ -88,6 +91,20 @@ class Renderer {
   // stretched blended copies of package pictures are then blended into it directly, with SDL's
   // pixels, several times faster than SDL does.
   SDL_Surface* surface = nullptr;
+  // Update spreads the making of new pictures (labels rasterised, package pictures made into
+  // textures, stretched copies and canvases) over frames: once a frame has made about
+  // kMakingBudget's worth, the rest is left for the frames after it, which make it before
+  // anything is drawn (and a frame that made more than half of it is drawn in the next). Until all is made the picture shown stays as it was and the root's clock
+  // is held (GRoot::HoldClock), so that a panel's opening shows every step, only later, and no
+  // frame does much more than a budget's making. Off, a frame makes everything it needs at once
+  // (pictures read for shots, whole redraws measured).
+  bool spreadMaking = false;
+  // About a frame's worth of making: units of roughly a nanosecond each on a desktop processor
+  // (a pixel of a texture made about 1.5, a rasterised glyph about 18 per pixel of its size).
+  static constexpr long long kMakingBudget = 2'500'000;
+  // A frame always makes something, and after this many frames spent only on making the next
+  // one makes the rest whatever it costs.
+  static constexpr int kMaxMakingFrames = 8;
 
   // One step of the mapping from an object's units to window pixels.
   struct Level {
@@ -294,6 +311,15 @@ class Renderer {
   // An animation scaled something in this frame or the one before (its first frame at rest).
   bool wasScaling_ = false;
   bool partialReplay_ = false;  // this frame draws a part of the picture again
+  // The making of this frame's new pictures (see spreadMaking): whether it is budgeted, what it
+  // has made so far, whether something was left for a later frame, and how many frames in a row
+  // have only made pictures.
+  bool budgeted_ = false;
+  long long made_ = 0;
+  bool leftToMake_ = false;
+  int makingFrames_ = 0;
+  // True when `units` of making fit in this frame (counted then); false leaves it for later.
+  bool MayMake(long long units);
   std::map<const void*, SDL_Texture*> images_;
   std::map<std::string, SDL_Texture*> files_;
   std::map<std::uint64_t, TextEntry> texts_;
