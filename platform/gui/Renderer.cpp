@@ -1726,7 +1726,8 @@ bool Renderer::DrawTurnedImage(std::uint64_t owner, const void* key, int texW, i
   SpriteEntry& e = sprites_[SpriteKey(owner)];
   e.frame = frame_;
   if (e.key != want || !e.texture) {
-    if (!MayMake(kTextureUnits * (2LL * pw * ph + static_cast<long long>(outW) * outH))) return true;
+    if (!MayMake(kTextureUnits * (2LL * pw * ph + static_cast<long long>(outW) * outH)))
+      return true;
     if (e.texture) SDL_DestroyTexture(e.texture);
     e.texture = nullptr;
     e.key = want;

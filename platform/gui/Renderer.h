@@ -94,10 +94,11 @@ class Renderer {
   // Update spreads the making of new pictures (labels rasterised, package pictures made into
   // textures, stretched copies and canvases) over frames: once a frame has made about
   // kMakingBudget's worth, the rest is left for the frames after it, which make it before
-  // anything is drawn (and a frame that made more than half of it is drawn in the next). Until all is made the picture shown stays as it was and the root's clock
-  // is held (GRoot::HoldClock), so that a panel's opening shows every step, only later, and no
-  // frame does much more than a budget's making. Off, a frame makes everything it needs at once
-  // (pictures read for shots, whole redraws measured).
+  // anything is drawn (and a frame that made more than half of it is drawn in the next). Until all
+  // is made the picture shown stays as it was and the root's clock is held (GRoot::HoldClock), so
+  // that a panel's opening shows every step, only later, and no frame does much more than a
+  // budget's making. Off, a frame makes everything it needs at once (pictures read for shots, whole
+  // redraws measured).
   bool spreadMaking = false;
   // About a frame's worth of making: units of roughly a nanosecond each on a desktop processor
   // (a pixel of a texture made about 1.5, a rasterised glyph about 18 per pixel of its size).

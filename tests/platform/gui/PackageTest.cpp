@@ -840,5 +840,74 @@ TEST_F(RenderTest, KeptPictureOfTheStillLayersIsMadeMidAnimationWithTheFramesUnc
   SDL_DestroyRenderer(otherSdl);
   SDL_FreeSurface(other);
 }
+// A frame's new labels that would take more than a frame's budget to make are made over several
+// frames: meanwhile the picture shown stays as it was and the root's clock waits, so that the
+// panel's opening is first drawn at its first step, equal to a whole redraw of the tree.
+TEST_F(RenderTest, NewLabelsOverAFramesBudgetAreMadeOverFramesWhileThePictureAndTheClockWait) {
+  renderer.surface = surface;
+  renderer.spreadMaking = true;
+  const SDL_Color ground{0, 0, 0, 255};
+  auto screen = std::make_shared<gui::GGraph>();
+  screen->DrawRect(1920, 1080, 0, 0, 0x3070C0FFu);
+  root->AddChild(screen);
+  ASSERT_TRUE(renderer.Update(sdl, *root, ground, true));
+  auto pixels = [&] {
+    std::vector<Uint32> out;
+    for (int y = 0; y < surface->h; ++y)
+      for (int x = 0; x < surface->w; ++x) out.push_back(Pixel(x, y));
+    return out;
+  };
+  const std::vector<Uint32> shown = pixels();
+
+  auto panel = std::make_shared<gui::GComponent>();
+  panel->SetSize(1920, 1080);
+  panel->SetPivot(0.5, 0.5);
+  for (int i = 0; i < 4; ++i) {
+    auto text = std::make_shared<gui::GTextField>();
+    text->SetFontSize(400);  // 40 pixels in the window
+    text->SetColor(0xFFFFFFFFu);
+    text->SetSize(1800, 240);
+    text->SetText(std::string("每天训练一到两次，每次十五分钟左右，训练后向远处眺望休息") +
+                  std::to_string(i));
+    text->SetXY(60, 40 + 250 * i);
+    panel->AddChild(text);
+  }
+  root->AddChild(panel);
+  panel->SetScale(0.7, 0.7);
+  panel->TweenScale({1, 1}, 0.5);
+  root->Advance(1.0 / 30);
+  const double firstStep = panel->scaleX();
+  ASSERT_GT(firstStep, 0.7);
+  int makingFrames = 0;
+  bool drawn = false;
+  while (!drawn && makingFrames <= gui::Renderer::kMaxMakingFrames) {
+    const long long rasterised = renderer.stats.textRasterised;
+    drawn = renderer.Update(sdl, *root, ground, true);
+    if (drawn) break;
+    ++makingFrames;
+    EXPECT_LT(renderer.stats.textRasterised - rasterised, 4);  // not all in one frame
+    EXPECT_GT(renderer.stats.textRasterised, rasterised);      // but something each frame
+    EXPECT_EQ(shown, pixels());
+    root->Advance(1.0 / 30);
+    EXPECT_EQ(panel->scaleX(), firstStep);  // the clock waited
+  }
+  ASSERT_TRUE(drawn);
+  EXPECT_GE(makingFrames, 2);
+  EXPECT_EQ(renderer.stats.framesMaking, makingFrames);
+  EXPECT_EQ(renderer.stats.textRasterised, 4);
+  EXPECT_EQ(panel->scaleX(), firstStep);
+  const std::vector<Uint32> first = pixels();
+  EXPECT_NE(shown, first);
+  gui::Renderer fresh;
+  SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+  SDL_RenderClear(sdl);
+  fresh.Draw(sdl, *root);
+  EXPECT_EQ(first, pixels());
+  fresh.ClearCache();
+  // From there the animation runs a step a frame.
+  root->Advance(1.0 / 30);
+  EXPECT_GT(panel->scaleX(), firstStep);
+  EXPECT_TRUE(renderer.Update(sdl, *root, ground, true));
+}
 }  // namespace
 }  // namespace guitest
