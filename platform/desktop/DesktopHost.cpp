@@ -598,13 +598,14 @@ void DesktopHost::RunFrame() {
   double dt = 1.0 / kFramesPerSecond;
   if (!options_.headless || paceHeadless_) {
     // Paced to 30 frames a second; a window's frames take their real durations, a headless
-    // run keeps its simulated ones.
+    // run keeps its simulated ones. A frame that only made pictures for the next ones showed
+    // nothing new: the next follows at once.
     double simulated = dt;
     uint64_t freq = SDL_GetPerformanceFrequency();
     uint64_t now = SDL_GetPerformanceCounter();
     if (lastFrameCounter_ != 0) {
       double elapsed = double(now - lastFrameCounter_) / freq;
-      if (elapsed < dt) {
+      if (elapsed < dt && !PictureBehind()) {
         SDL_Delay(static_cast<uint32_t>((dt - elapsed) * 1000));
         now = SDL_GetPerformanceCounter();
         elapsed = double(now - lastFrameCounter_) / freq;
@@ -875,6 +876,10 @@ bool DesktopHost::MeasureFrames(int frames, nlohmann::ordered_json& out, std::st
                    : picture_       ? "texture copied to the window"
                                     : "window back buffer";
   return true;
+}
+
+bool DesktopHost::PictureBehind() const {
+  return guiRenderer_ && guiRenderer_->makingLeft();
 }
 
 bool DesktopHost::RecordFrames(std::string& error) {

@@ -85,6 +85,7 @@ class DesktopHost : public DriverHost {
   bool CountRedrawDifferences(long long& differing, std::string& error) override;
   bool MeasureFrames(int frames, nlohmann::ordered_json& out, std::string& error) override;
   bool RecordFrames(std::string& error) override;
+  bool PictureBehind() const override;
   bool RecordedFrames(nlohmann::ordered_json& out, std::string& error) override;
 
  private:

@@ -232,6 +232,9 @@ ParsedLine ParseScenarioLine(const std::string& raw, int lineNumber) {
     if (!ParseDateTime(rest, c.now)) {
       return fail("expects YYYY-MM-DDTHH:MM:SS, got '" + std::string(rest) + "'");
     }
+  } else if (word == "wait-drawn") {
+    c.kind = CommandKind::WaitDrawn;
+    if (!noArguments()) return fail("takes no arguments");
   } else if (word == "wait") {
     c.kind = CommandKind::Wait;
     if (!ParseNumber(rest, c.number) || c.number < 0 || c.number > 86400) {

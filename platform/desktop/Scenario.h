@@ -34,6 +34,7 @@ enum class CommandKind {
   FrameCost,
   RecordFrames,
   RecordedFrames,
+  WaitDrawn,
   ExpectVisible,
   ExpectText,
   ExpectField,

@@ -394,6 +394,16 @@ CommandResult ScenarioDriver::Execute(const ScenarioCommand& c) {
     case CommandKind::RecordFrames:
       if (!host_.RecordFrames(error)) return Fail(error);
       break;
+    case CommandKind::WaitDrawn: {
+      // A frame, then more until one has drawn the tree as it is (a second's worth at most).
+      const int most = host_.FramesPerSecond();
+      int frames = 0;
+      do {
+        Frames(1);
+      } while (host_.PictureBehind() && ++frames < most && !host_.QuitRequested());
+      if (host_.PictureBehind()) return Fail("the picture was still being made a second later");
+      break;
+    }
     case CommandKind::RecordedFrames: {
       nlohmann::ordered_json frames;
       if (!host_.RecordedFrames(frames, error)) return Fail(error);

@@ -70,6 +70,9 @@ class DriverHost {
     error = "this program draws no frames to measure";
     return false;
   }
+  // Whether the last frame only made pictures for the next ones and left the picture as it was
+  // (the tree has changed in ways not drawn yet).
+  virtual bool PictureBehind() const { return false; }
 };
 
 struct CommandResult {

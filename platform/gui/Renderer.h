@@ -64,6 +64,8 @@ class Renderer {
   // to `background` and drawn again, clipped; otherwise the whole picture is cleared and drawn.
   // Either way the pixels equal a full redraw's.
   bool Update(SDL_Renderer* renderer, GRoot& root, SDL_Color background, bool keepsPicture);
+  // The last Update only made new pictures and left the picture as it was (see spreadMaking).
+  bool makingLeft() const { return leftToMake_; }
   // The next Update draws the whole picture (the output's pixels were lost or drawn over).
   void Invalidate() {
     valid_ = false;

@@ -98,11 +98,12 @@ void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
 }
 
 // The first frame draws the loading screen; the second carries the start-up (file list, the
-// host's answers, the packages) to the login screen and presents it, and the run ends there.
-// The expectations fail the run if the login screen was not shown by then.
+// host's answers, the packages) to the login screen, whose labels and pictures the frames after
+// it make, and the run ends once a frame has drawn and presented it. The expectations fail the
+// run if the login screen was not shown by then.
 void BM_HeadlessStartToLoginPresented(benchmark::State& state) {
   RunScript(state,
-            "wait 0.01\nexpect-log Init Over\nexpect-visible Login/panel/Btn_Login\n"
+            "wait 0.01\nwait-drawn\nexpect-log Init Over\nexpect-visible Login/panel/Btn_Login\n"
             "get Login/panel/Btn_Login\nquit\n");
 }
 

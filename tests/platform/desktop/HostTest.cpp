@@ -136,6 +136,40 @@ TEST_F(HeadlessHost, RecordedFramesListTheFramesThatDrewInOrder) {
   EXPECT_FALSE(host_->RecordedFrames(out, error));
 }
 
+// Labels that take more than a frame's budget to make are made over frames that keep the picture:
+// they are recorded (with no pixels), the host says the picture is behind, and the frames go on
+// until one draws the tree.
+TEST_F(HeadlessHost, FramesThatOnlyMakeNewLabelsAreRecordedUntilThePictureCatchesUp) {
+  std::string error;
+  nlohmann::ordered_json out;
+  ASSERT_TRUE(host_->Open(error)) << error;
+  host_->Frame();
+  ASSERT_TRUE(host_->RecordFrames(error)) << error;
+  for (int i = 0; i < 3; ++i) {
+    auto text = std::make_shared<gui::GTextField>();
+    text->SetFontSize(120);
+    text->SetSize(1800, 300);
+    text->SetText(std::string("按照视频和语音的提示完成每一个动作：眼睛动，头不动") +
+                  std::to_string(i));
+    text->SetXY(60, 40 + 320 * i);
+    host_->Root()->AddChild(text);
+  }
+  int behind = 0;
+  for (int i = 0; i < 10; ++i) {
+    host_->Frame();
+    if (!host_->PictureBehind()) break;
+    ++behind;
+  }
+  EXPECT_GE(behind, 2);
+  EXPECT_FALSE(host_->PictureBehind());
+  ASSERT_TRUE(host_->RecordedFrames(out, error)) << error;
+  ASSERT_EQ(out["drawing"], behind + 1);
+  for (int i = 0; i <= behind; ++i) {
+    EXPECT_EQ(out["drawing_making"][i], i < behind) << i;
+    EXPECT_EQ(out["drawing_pixels"][i].get<long long>() > 0, i == behind) << i;
+  }
+}
+
 TEST_F(HeadlessHost, TapsReachTheButtonThroughHitTesting) {
   std::string err;
   EXPECT_EQ(Play("tap panel/Btn_Go\ntap-text 开始\nwait 0.1\n", nullptr, &err), 0) << err;

@@ -32,6 +32,7 @@ TEST(ScenarioParse, CommandsAndTheirArguments) {
       {"screens", CommandKind::Screens, "", ""},
       {"record-frames", CommandKind::RecordFrames, "", ""},
       {"recorded-frames", CommandKind::RecordedFrames, "", ""},
+      {"wait-drawn", CommandKind::WaitDrawn, "", ""},
       {"quit", CommandKind::Quit, "", ""},
   };
   for (const Case& c : cases) {
@@ -141,6 +142,7 @@ TEST(ScenarioParse, MalformedLinesSayWhy) {
       {"now 2024-01-01T24:00:00", "now: expects YYYY-MM-DDTHH:MM:SS"},
       {"shot", "shot: expects a FILE"},
       {"record-frames 10", "record-frames: takes no arguments"},
+      {"wait-drawn 1", "wait-drawn: takes no arguments"},
       {"screens all", "screens: takes no arguments"},
       {"expect-text", "expect-text: expects a PATH"},
   };
