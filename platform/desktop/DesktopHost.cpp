@@ -329,10 +329,7 @@ bool DesktopHost::Open(std::string& error) {
   }
   // The default font's faces are opened now, regular and bold, so that the first frames' text
   // costs no file loading (the login's panel is the first to show bold text).
-  if (gui::Fonts::RegisterDefault()) {
-    gui::Fonts::Handle(gui::Fonts::kDefaultFont, 40, false);
-    gui::Fonts::Handle(gui::Fonts::kDefaultFont, 40, true);
-  }
+  if (gui::Fonts::RegisterDefault()) gui::Fonts::OpenFaces(gui::Fonts::kDefaultFont);
   guiRenderer_ = std::make_unique<gui::Renderer>();
   guiRenderer_->surface = surface_;  // the software renderer draws into it
   if (window_) {

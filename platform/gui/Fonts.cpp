@@ -1,18 +1,16 @@
 #include "gui/Fonts.h"
 
 #include <SDL_ttf.h>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "engine/Log.h"
+#include "gui/GlyphCache.h"
 
 namespace gui {
 
@@ -39,31 +37,11 @@ std::map<FaceKey, Face>& Open() {
   static auto* open = new std::map<FaceKey, Face>();
   return *open;
 }
-// A font file mapped into memory once, for the life of the program: the glyphs are read from
-// it without a system call each (through SDL_RWops a face's every glyph costs reads and seeks).
-struct MappedFile {
-  const void* data = nullptr;
-  size_t size = 0;
-};
-MappedFile MapFile(const std::string& file) {
-  static auto* mapped = new std::map<std::string, MappedFile>();
-  auto it = mapped->find(file);
-  if (it != mapped->end()) return it->second;
-  MappedFile m;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0) {
-    void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (p != MAP_FAILED) m = {p, static_cast<size_t>(st.st_size)};
-  }
-  if (fd >= 0) ::close(fd);
-  mapped->emplace(file, m);
-  return m;
-}
 TTF_Font* OpenFile(const std::string& file, int size, int index) {
-  const MappedFile m = MapFile(file);
-  if (m.data && m.size <= static_cast<size_t>(INT_MAX)) {
-    if (SDL_RWops* rw = SDL_RWFromConstMem(m.data, static_cast<int>(m.size)))
+  size_t bytes = 0;
+  const void* data = GlyphCache::Map(file, &bytes);
+  if (data && bytes <= static_cast<size_t>(INT_MAX)) {
+    if (SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(bytes)))
       if (TTF_Font* f = TTF_OpenFontIndexRW(rw, 1, size, index)) return f;
   }
   return TTF_OpenFontIndex(file.c_str(), size, index);
@@ -139,6 +117,14 @@ std::string Fonts::FileOf(const std::string& name, bool bold) {
   return bold && !it->second.boldFile.empty() ? it->second.boldFile : it->second.file;
 }
 
+void Fonts::OpenFaces(const std::string& font) {
+  if (!gDefaultTried) RegisterDefault();
+  auto reg = Registry().find(font.empty() ? kDefaultFont : font);
+  if (reg == Registry().end()) return;
+  GlyphCache::Open(reg->second.file, reg->second.face);
+  if (!reg->second.boldFile.empty()) GlyphCache::Open(reg->second.boldFile, reg->second.boldFace);
+}
+
 void* Fonts::Handle(const std::string& font, int size, bool bold) {
   if (!gDefaultTried) RegisterDefault();
   if (!TTF_WasInit() && TTF_Init() != 0) {
@@ -166,6 +152,33 @@ void* Fonts::Handle(const std::string& font, int size, bool bold) {
   if (!f && !known) engine::Log::Error("UI: cannot open font \"" + name + "\": " + TTF_GetError());
   return f;
 }
+
+namespace {
+
+// The face text of a font is measured and drawn with at a pixel size: the bold face when asked
+// for and it opens, else the regular one (thickened for bold).
+GlyphCache::Sized* SizedFace(const std::string& font, int size, bool bold) {
+  if (!gDefaultTried) Fonts::RegisterDefault();
+  const std::string name = font.empty() ? Fonts::kDefaultFont : font;
+  auto reg = Registry().find(name);
+  if (reg == Registry().end()) reg = Registry().find(Fonts::kDefaultFont);
+  if (reg == Registry().end()) return nullptr;
+  const FontFile& ff = reg->second;
+  // Each file that does not open is reported once.
+  static auto* reported = new std::set<std::string>();
+  if (bold && !ff.boldFile.empty()) {
+    if (GlyphCache::Sized* s = GlyphCache::Find(ff.boldFile, ff.boldFace, false, size)) return s;
+    if (reported->insert(ff.boldFile).second)
+      engine::Log::Error("UI: cannot open the bold face of font \"" + name + "\" (" + ff.boldFile +
+                         ")");
+  }
+  GlyphCache::Sized* s = GlyphCache::Find(ff.file, ff.face, bold, size);
+  if (!s && reported->insert(ff.file).second)
+    engine::Log::Error("UI: cannot open font \"" + name + "\" (" + ff.file + ")");
+  return s;
+}
+
+}  // namespace
 
 namespace {
 
@@ -238,33 +251,67 @@ size_t Fonts::KeepLineBreakRules(const std::string& rest, size_t bytes) {
   return at > 0 ? at : bytes;
 }
 
+namespace {
+
+// Where a run of glyphs reaches as drawn: from the leftmost of its origin and its glyphs' ink
+// to the rightmost of its pen's end and their ink.
+struct Extent {
+  int pen = 0;
+  int minX = 0;
+  int maxX = 0;
+  void Add(const Glyph& g) {
+    if (g.width > 0) {
+      minX = std::min(minX, pen + g.left);
+      maxX = std::max(maxX, pen + g.left + g.width);
+    }
+    pen += g.advance;
+  }
+  int Width() const { return std::max(maxX, pen) - minX; }
+};
+
+size_t NextChar(const std::string& s, size_t at) {
+  return std::min(s.size(), at + Utf8CharLen(static_cast<unsigned char>(s[at])));
+}
+
+int Measure(GlyphCache::Sized& face, const std::string& s) {
+  Extent e;
+  for (size_t i = 0; i < s.size(); i = NextChar(s, i)) e.Add(face.Get(CodePointAt(s, i)));
+  return e.Width();
+}
+
+// Bytes of the first characters of `s` that fit in `maxWidth` pixels.
+size_t Fitting(GlyphCache::Sized& face, const std::string& s, int maxWidth) {
+  Extent e;
+  size_t i = 0;
+  while (i < s.size()) {
+    Extent next = e;
+    next.Add(face.Get(CodePointAt(s, i)));
+    if (next.Width() > maxWidth) break;
+    e = next;
+    i = NextChar(s, i);
+  }
+  return i;
+}
+
+}  // namespace
+
 TextLayout Fonts::Layout(const std::string& text, const std::string& font, int size, bool bold,
                          double wrapWidth) {
   TextLayout out;
-  auto* f = static_cast<TTF_Font*>(Handle(font, size, bold));
-  out.lineHeight = f ? TTF_FontLineSkip(f) : size * 1.4;
-  auto measure = [&](const std::string& s) -> double {
-    int w = 0, h = 0;
-    if (!f || s.empty()) return 0;
-    TTF_SizeUTF8(f, s.c_str(), &w, &h);
-    return w;
-  };
+  GlyphCache::Sized* face = SizedFace(font, size, bold);
+  out.lineHeight = face ? face->lineSkip : size * 1.4;
   size_t start = 0;
   while (true) {
     size_t nl = text.find('\n', start);
     std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-    if (wrapWidth > 0 && f && !para.empty()) {
+    if (wrapWidth > 0 && face && !para.empty()) {
       // Greedy wrapping: break at the last space that fits, or between any two characters
       // (Chinese text has no spaces).
       size_t pos = 0;
       while (pos < para.size()) {
-        int extent = 0, count = 0;
         std::string rest = para.substr(pos);
-        TTF_MeasureUTF8(f, rest.c_str(), static_cast<int>(wrapWidth), &extent, &count);
-        size_t bytes = 0;
-        for (int i = 0; i < count && bytes < rest.size(); ++i)
-          bytes += Utf8CharLen(static_cast<unsigned char>(rest[bytes]));
-        if (bytes == 0) bytes = Utf8CharLen(static_cast<unsigned char>(rest[0]));
+        size_t bytes = Fitting(*face, rest, static_cast<int>(wrapWidth));
+        if (bytes == 0) bytes = NextChar(rest, 0);
         if (bytes < rest.size() && rest[bytes] != ' ') {
           // The last place that fits where a line may begin: after a space, or next to a
           // Chinese character (mixed text breaks between its characters, not at a far space).
@@ -291,12 +338,63 @@ TextLayout Fonts::Layout(const std::string& text, const std::string& font, int s
     start = nl + 1;
   }
   for (const std::string& l : out.lines) {
-    double w = measure(l);
+    const double w = face ? Measure(*face, l) : 0;
     out.lineWidths.push_back(w);
     out.width = std::max(out.width, w);
   }
   out.height = out.lineHeight * out.lines.size();
   return out;
+}
+
+SDL_Surface* Fonts::Paint(const TextLayout& layout, const std::string& font, int size, bool bold,
+                          AlignType align, Color rgba) {
+  GlyphCache::Sized* face = SizedFace(font, size, bold);
+  if (!face) return nullptr;
+  const int w = std::max(1, static_cast<int>(std::ceil(layout.width)));
+  const int h = std::max(1, static_cast<int>(std::ceil(layout.height)));
+  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!canvas) return nullptr;
+  // Every pixel holds the colour, transparent where no glyph covers it, so that a stretched
+  // copy blends no dark fringe in. A glyph's pixel is the colour at its coverage: as the colour
+  // is the same everywhere, where glyphs overlap the larger coverage is the larger pixel value.
+  const std::uint32_t rgb = rgba >> 8;
+  auto* pixels = static_cast<std::uint32_t*>(canvas->pixels);
+  const int stride = canvas->pitch / 4;
+  std::fill(pixels, pixels + static_cast<size_t>(stride) * h, rgb);
+  for (size_t i = 0; i < layout.lines.size() && i < layout.lineWidths.size(); ++i) {
+    const std::string& line = layout.lines[i];
+    if (line.empty()) continue;
+    const double lw = layout.lineWidths[i];
+    const int lineX = align == AlignType::Left     ? 0
+                      : align == AlignType::Center ? static_cast<int>((w - lw) / 2)
+                                                   : static_cast<int>(w - lw);
+    const int lineY = static_cast<int>(i * layout.lineHeight);
+    // A line's glyphs are drawn within its own band of the font's height.
+    const int bandTop = std::max(0, lineY), bandBottom = std::min(h, lineY + face->height);
+    // The line starts at its leftmost ink when a glyph reaches left of its origin.
+    Extent e;
+    for (size_t at = 0; at < line.size(); at = NextChar(line, at))
+      e.Add(face->Get(CodePointAt(line, at)));
+    int pen = lineX - e.minX;
+    for (size_t at = 0; at < line.size(); at = NextChar(line, at)) {
+      const Glyph& g = face->Get(CodePointAt(line, at));
+      const int gx = pen + g.left, gy = lineY + face->ascent - g.top;
+      pen += g.advance;
+      const int x0 = std::max(gx, 0), x1 = std::min(gx + g.width, w);
+      const int y0 = std::max(gy, bandTop), y1 = std::min(gy + g.height, bandBottom);
+      if (x0 >= x1 || y0 >= y1) continue;
+      for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* src =
+            g.coverage.data() + static_cast<size_t>(y - gy) * g.width + (x0 - gx);
+        std::uint32_t* dst = pixels + static_cast<size_t>(y) * stride + x0;
+        const int n = x1 - x0;
+        for (int x = 0; x < n; ++x) {
+          dst[x] = std::max(dst[x], (static_cast<std::uint32_t>(src[x]) << 24) | rgb);
+        }
+      }
+    }
+  }
+  return canvas;
 }
 
 }  // namespace gui

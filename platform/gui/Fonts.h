@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "gui/Types.h"
+
+struct SDL_Surface;
+
 namespace gui {
 
 struct TextLayout {
@@ -34,6 +38,13 @@ class Fonts {
   // Lays out text at `size` (pixels or units alike), wrapping at `wrapWidth` when > 0.
   static TextLayout Layout(const std::string& text, const std::string& font, int size, bool bold,
                            double wrapWidth);
+  // Draws a layout made by Layout (with the same font, size and bold) into a new ARGB8888
+  // surface of its size, the caller's to free: each line aligned in the layout's width, in the
+  // RGB of `rgba` with the glyphs' coverage as alpha. nullptr when the font does not open.
+  static SDL_Surface* Paint(const TextLayout& layout, const std::string& font, int size, bool bold,
+                            AlignType align, Color rgba);
+  // Opens the faces of a font (regular and bold) so that its first text costs no file loading.
+  static void OpenFaces(const std::string& font);
   // Where to break `rest` instead of at byte `bytes` (both at character starts) so that Chinese
   // punctuation and a paragraph's last character are not left alone at a line's start or end.
   static size_t KeepLineBreakRules(const std::string& rest, size_t bytes);

@@ -1,7 +1,5 @@
 #include "gui/Renderer.h"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -1312,30 +1310,12 @@ void Renderer::DrawText(GTextField& text, const Chain& chain, double alpha) {
     e.pixelSize = pixelSize;
     e.wrapPixels = wrapPixels;
     ++stats.textRasterised;
-    auto* font = static_cast<TTF_Font*>(Fonts::Handle(text.font(), pixelSize, text.bold()));
-    if (!font) return;
     TextLayout layout = Fonts::Layout(shown, text.font(), pixelSize, text.bold(), wrapPixels);
-    int w = std::max(1, static_cast<int>(std::ceil(layout.width)));
-    int h = std::max(1, static_cast<int>(std::ceil(layout.height)));
-    // A new surface is transparent black: SDL clears its pixels.
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* canvas = Fonts::Paint(layout, text.font(), pixelSize, text.bold(), text.align(),
+                                       text.color() | 0xFF);
     if (!canvas) return;
-    for (size_t i = 0; i < layout.lines.size(); ++i) {
-      if (layout.lines[i].empty()) continue;
-      SDL_Surface* line =
-          TTF_RenderUTF8_Blended(font, layout.lines[i].c_str(), ToSdl(text.color() | 0xFF, 1));
-      if (!line) continue;
-      double lw = layout.lineWidths[i];
-      int x = text.align() == AlignType::Left     ? 0
-              : text.align() == AlignType::Center ? static_cast<int>((w - lw) / 2)
-                                                  : static_cast<int>(w - lw);
-      SDL_Rect dst{x, static_cast<int>(i * layout.lineHeight), line->w, line->h};
-      SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
-      SDL_BlitSurface(line, nullptr, canvas, &dst);
-      SDL_FreeSurface(line);
-    }
-    e.w = w;
-    e.h = h;
+    e.w = canvas->w;
+    e.h = canvas->h;
     if (stretched) {
       // Only stretched copies are drawn until the animation ends: the texture waits for then.
       e.pixels = canvas;
