@@ -355,8 +355,8 @@ SDL_Surface* Fonts::Paint(const TextLayout& layout, const std::string& font, int
   SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!canvas) return nullptr;
   // Every pixel holds the colour, transparent where no glyph covers it, so that a stretched
-  // copy blends no dark fringe in. A glyph's pixel is the colour at its coverage: as the colour
-  // is the same everywhere, where glyphs overlap the larger coverage is the larger pixel value.
+  // copy blends no dark fringe in; a glyph's coverage is or-ed into the alpha, so that where
+  // glyphs overlap (a thickened face's strokes meeting the next glyph) they draw as SDL_ttf's.
   const std::uint32_t rgb = rgba >> 8;
   auto* pixels = static_cast<std::uint32_t*>(canvas->pixels);
   const int stride = canvas->pitch / 4;
@@ -389,7 +389,7 @@ SDL_Surface* Fonts::Paint(const TextLayout& layout, const std::string& font, int
         std::uint32_t* dst = pixels + static_cast<size_t>(y) * stride + x0;
         const int n = x1 - x0;
         for (int x = 0; x < n; ++x) {
-          dst[x] = std::max(dst[x], (static_cast<std::uint32_t>(src[x]) << 24) | rgb);
+          dst[x] |= static_cast<std::uint32_t>(src[x]) << 24;
         }
       }
     }
