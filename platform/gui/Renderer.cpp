@@ -397,11 +397,18 @@ void Renderer::Draw(SDL_Renderer* renderer, GRoot& root) {
 
 bool Renderer::MayMake(long long units) {
   if (!budgeted_) return true;
-  if (leftToMake_ || (made_ > 0 && made_ + units > kMakingBudget)) {
+  // Something larger than a budget is made in a frame of its own, one that has done nothing
+  // else: it waits for the next frame when it comes after other making, or first in a frame
+  // that may have run other work (a screen's start-up, say) since the last one.
+  const bool big = units > kMakingBudget;
+  if (leftToMake_ || (made_ > 0 && made_ + units > kMakingBudget) ||
+      (big && made_ == 0 && !bigWaited_)) {
     leftToMake_ = true;
+    if (big) bigWaited_ = true;
     return false;
   }
   made_ += units;
+  if (big) bigWaited_ = false;
   return true;
 }
 

@@ -320,6 +320,7 @@ class Renderer {
   bool budgeted_ = false;
   long long made_ = 0;
   bool leftToMake_ = false;
+  bool bigWaited_ = false;  // something larger than a budget waits for a frame of its own
   int makingFrames_ = 0;
   // True when `units` of making fit in this frame (counted then); false leaves it for later.
   bool MayMake(long long units);

@@ -909,5 +909,41 @@ TEST_F(RenderTest, NewLabelsOverAFramesBudgetAreMadeOverFramesWhileThePictureAnd
   EXPECT_GT(panel->scaleX(), firstStep);
   EXPECT_TRUE(renderer.Update(sdl, *root, ground, true));
 }
+// A label larger than a frame's whole budget of making is made in a frame of its own: after other
+// making it waits for the next frame, and first in a frame (which may have run other work) it
+// waits once.
+TEST_F(RenderTest, ALabelLargerThanTheBudgetIsMadeInAFrameOfItsOwn) {
+  renderer.surface = surface;
+  renderer.spreadMaking = true;
+  const SDL_Color ground{0, 0, 0, 255};
+  auto label = [&](int fontSize, int chars, double y) {
+    auto text = std::make_shared<gui::GTextField>();
+    text->SetFontSize(fontSize);
+    text->SetSize(1900, 500);
+    std::string s;
+    for (int i = 0; i < chars; ++i) s += "视";
+    text->SetText(s);
+    text->SetY(y);
+    root->AddChild(text);
+    return text;
+  };
+  // Each step: whether Update drew, and how many labels it rasterised.
+  auto step = [&] {
+    const long long was = renderer.stats.textRasterised;
+    const bool drew = renderer.Update(sdl, *root, ground, true);
+    return std::pair<bool, long long>{drew, renderer.stats.textRasterised - was};
+  };
+  using Step = std::pair<bool, long long>;
+  label(200, 4, 0);                   // small: 20 pixels a glyph
+  auto big = label(600, 120, 300);    // 60 pixels a glyph, 120 of them: past the budget
+  EXPECT_EQ(step(), Step(false, 1));  // the small one; the big one waits
+  EXPECT_EQ(step(), Step(false, 1));  // the big one alone, drawn in the next frame
+  EXPECT_EQ(step(), Step(true, 0));
+  big->SetText(big->text() + "力");  // changed: first in its frame, it waits once
+  EXPECT_EQ(step(), Step(false, 0));
+  EXPECT_EQ(step(), Step(false, 1));
+  EXPECT_EQ(step(), Step(true, 0));
+  EXPECT_EQ(renderer.stats.framesMaking, 4);
+}
 }  // namespace
 }  // namespace guitest
