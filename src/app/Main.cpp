@@ -138,6 +138,15 @@ void Main::OnHostFacts(const nlohmann::ordered_json& answer) {
   Progress(20);
   ui::Config::SetQuality();
   Progress(30);
+  // The packages are read and the login screen made in the next frame: the loading screen
+  // shows the progress meanwhile, and no one frame carries the whole start-up.
+  engine::Runtime::Get().StartTask("ShowFirstScreen", []() -> engine::Task {
+    co_await engine::NextFrame();
+    if (Main* self = Instance().get()) self->ShowFirstScreen();
+  }());
+}
+
+void Main::ShowFirstScreen() {
   ui::Gfgui::PreloadingPackage();
   Progress(40);
   auto& blur = engine::BlurEffect::Main();

@@ -63,6 +63,8 @@ class Main {
   void Run(const std::function<void()>& sceneObjects);
   void OnFileList();
   void OnHostFacts(const nlohmann::ordered_json& answer);
+  // The rest of the start-up, a frame after the host's facts: the packages and the login.
+  void ShowFirstScreen();
   // A headset: the stereo rig around the main camera, turned by the gyroscope and by dragging.
   void BuildHeadsetRig();
 
