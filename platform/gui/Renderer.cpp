@@ -470,8 +470,10 @@ bool Renderer::Update(SDL_Renderer* renderer, GRoot& root, SDL_Color background,
         changed = false;
       } else {
         area = inside;
-        // Past half the screen a whole redraw costs about the same.
-        if (static_cast<long long>(area.w) * area.h * 2 > static_cast<long long>(outW_) * outH_)
+        // Past three quarters of the screen a whole redraw costs about the same. (Below, a
+        // panel growing over a still screen costs less drawn in its own area than drawn whole
+        // in a frame that also makes the picture of the still layers under it.)
+        if (static_cast<long long>(area.w) * area.h * 4 > static_cast<long long>(outW_) * outH_ * 3)
           full = true;
       }
     }
