@@ -107,9 +107,10 @@ TEST(GlyphCache, LabelsDrawAsSdlTtfDrewThemAtEverySizeAlignmentAndWeight) {
       {"ThickenedOnly", true, 25, AlignType::Left, 0},
   };
   // Chinese text and punctuation, digits, a character the face lacks (drawn as its missing-
-  // glyph box) and lines of unequal widths.
+  // glyph box), a zero-width space and lines of unequal widths.
   const std::string text =
-      "欢迎登录，视力检查第3次《隐私政策》。\n请在𓀀五十厘米外训练：眼睛动，头不动。\n\n2024年";
+      "欢迎登录，视力检查第3次《隐私政策》。\n请在𓀀五十厘米外训练：眼睛\u200b动，头不动。\n\n2024"
+      "年";
   const SDL_Color color{20, 140, 60, 255};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.font) + " " + std::to_string(c.size) + (c.bold ? " bold" : "") +
