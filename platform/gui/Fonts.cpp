@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -344,6 +345,17 @@ TextLayout Fonts::Layout(const std::string& text, const std::string& font, int s
   }
   out.height = out.lineHeight * out.lines.size();
   return out;
+}
+
+long long Fonts::NewGlyphs(const std::string& text, const std::string& font, int size, bool bold) {
+  GlyphCache::Sized* face = SizedFace(font, size, bold);
+  std::vector<char32_t> seen;
+  for (size_t at = 0; at < text.size(); at = NextChar(text, at)) {
+    const char32_t c = CodePointAt(text, at);
+    if ((face && face->Has(c)) || std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
+    seen.push_back(c);
+  }
+  return static_cast<long long>(seen.size());
 }
 
 SDL_Surface* Fonts::Paint(const TextLayout& layout, const std::string& font, int size, bool bold,

@@ -43,6 +43,9 @@ class Fonts {
   // RGB of `rgba` with the glyphs' coverage as alpha. nullptr when the font does not open.
   static SDL_Surface* Paint(const TextLayout& layout, const std::string& font, int size, bool bold,
                             AlignType align, Color rgba);
+  // The characters of `text` whose glyphs at this size are not rasterised yet (each counted
+  // once); all of them when the font does not open.
+  static long long NewGlyphs(const std::string& text, const std::string& font, int size, bool bold);
   // Opens the faces of a font (regular and bold) so that its first text costs no file loading.
   static void OpenFaces(const std::string& font);
   // Where to break `rest` instead of at byte `bytes` (both at character starts) so that Chinese

@@ -32,6 +32,8 @@ class GlyphCache {
     // The glyph of a character (the face's missing-glyph box when it has none); a reference
     // valid for the life of the program.
     const Glyph& Get(char32_t c);
+    // Whether the character's glyph is known already (Get costs no rasterising).
+    bool Has(char32_t c) const { return glyphs_.count(c) != 0; }
     int ascent = 0;    // baseline below the line's top
     int height = 0;    // a line's drawn height
     int lineSkip = 0;  // from one line's top to the next one's

@@ -26,12 +26,14 @@ namespace gui {
 namespace {
 
 // Units of making (see Renderer::spreadMaking): a pixel of a texture made, and a text's
-// rasterising, about a glyph's square per character.
+// pixels: a glyph's square per character composed, twenty per glyph rasterised for the first
+// time.
 constexpr long long kTextureUnits = 2;
-long long TextUnits(const std::string& text, int pixelSize) {
+long long TextUnits(const GTextField& text, const std::string& shown, int pixelSize) {
   long long chars = 0;
-  for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
-  return chars * 20LL * pixelSize * pixelSize;
+  for (unsigned char c : shown) chars += (c & 0xC0) != 0x80;
+  const long long fresh = Fonts::NewGlyphs(shown, text.font(), pixelSize, text.bold());
+  return (chars + 20LL * fresh) * pixelSize * pixelSize;
 }
 
 Vec2 Perspective(const Renderer::Level& l, Vec2 p) {
@@ -1309,7 +1311,7 @@ void Renderer::DrawText(GTextField& text, const Chain& chain, double alpha) {
     e.pixels = nullptr;
   }
   if (!same || (!stretched && !e.texture) || (stretched && !e.pixels)) {
-    if (!MayMake(TextUnits(shown, pixelSize))) return;
+    if (!MayMake(TextUnits(text, shown, pixelSize))) return;
     if (e.texture) SDL_DestroyTexture(e.texture);
     if (e.pixels) SDL_FreeSurface(e.pixels);
     e.pixels = nullptr;

@@ -840,6 +840,19 @@ TEST_F(RenderTest, KeptPictureOfTheStillLayersIsMadeMidAnimationWithTheFramesUnc
   SDL_DestroyRenderer(otherSdl);
   SDL_FreeSurface(other);
 }
+// `count` different Chinese characters from U+4E00 + `from` on: glyphs no other test draws at
+// these sizes, so that each is rasterised in the test.
+std::string DistinctHan(int from, int count) {
+  std::string s;
+  for (int i = 0; i < count; ++i) {
+    const char32_t c = 0x4E00 + from + i;
+    s += static_cast<char>(0xE0 | (c >> 12));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return s;
+}
+
 // A frame's new labels that would take more than a frame's budget to make are made over several
 // frames: meanwhile the picture shown stays as it was and the root's clock waits, so that the
 // panel's opening is first drawn at its first step, equal to a whole redraw of the tree.
@@ -867,8 +880,7 @@ TEST_F(RenderTest, NewLabelsOverAFramesBudgetAreMadeOverFramesWhileThePictureAnd
     text->SetFontSize(400);  // 40 pixels in the window
     text->SetColor(0xFFFFFFFFu);
     text->SetSize(1800, 240);
-    text->SetText(std::string("每天训练一到两次，每次十五分钟左右，训练后向远处眺望休息") +
-                  std::to_string(i));
+    text->SetText(DistinctHan(0x600 + 28 * i, 28));
     text->SetXY(60, 40 + 250 * i);
     panel->AddChild(text);
   }
@@ -911,18 +923,16 @@ TEST_F(RenderTest, NewLabelsOverAFramesBudgetAreMadeOverFramesWhileThePictureAnd
 }
 // A label larger than a frame's whole budget of making is made in a frame of its own: after other
 // making it waits for the next frame, and first in a frame (which may have run other work) it
-// waits once.
+// waits once. Glyphs rasterised before cost little.
 TEST_F(RenderTest, ALabelLargerThanTheBudgetIsMadeInAFrameOfItsOwn) {
   renderer.surface = surface;
   renderer.spreadMaking = true;
   const SDL_Color ground{0, 0, 0, 255};
-  auto label = [&](int fontSize, int chars, double y) {
+  auto label = [&](int fontSize, int from, int chars, double y) {
     auto text = std::make_shared<gui::GTextField>();
     text->SetFontSize(fontSize);
     text->SetSize(1900, 500);
-    std::string s;
-    for (int i = 0; i < chars; ++i) s += "视";
-    text->SetText(s);
+    text->SetText(DistinctHan(from, chars));
     text->SetY(y);
     root->AddChild(text);
     return text;
@@ -934,15 +944,19 @@ TEST_F(RenderTest, ALabelLargerThanTheBudgetIsMadeInAFrameOfItsOwn) {
     return std::pair<bool, long long>{drew, renderer.stats.textRasterised - was};
   };
   using Step = std::pair<bool, long long>;
-  label(200, 4, 0);                   // small: 20 pixels a glyph
-  auto big = label(600, 120, 300);    // 60 pixels a glyph, 120 of them: past the budget
-  EXPECT_EQ(step(), Step(false, 1));  // the small one; the big one waits
-  EXPECT_EQ(step(), Step(false, 1));  // the big one alone, drawn in the next frame
+  label(200, 0x800, 4, 0);                 // small: 20 pixels a glyph
+  auto big = label(600, 0x900, 120, 300);  // 60 pixels a glyph, 120 new ones: past the budget
+  EXPECT_EQ(step(), Step(false, 1));       // the small one; the big one waits
+  EXPECT_EQ(step(), Step(false, 1));       // the big one alone, drawn in the next frame
   EXPECT_EQ(step(), Step(true, 0));
-  big->SetText(big->text() + "力");  // changed: first in its frame, it waits once
+  big->SetText(DistinctHan(0xA00, 120));  // changed: first in its frame, it waits once
   EXPECT_EQ(step(), Step(false, 0));
   EXPECT_EQ(step(), Step(false, 1));
   EXPECT_EQ(step(), Step(true, 0));
+  // The same characters again at that size: their glyphs are known, and the label is made and
+  // drawn in one frame.
+  label(600, 0xA00, 120, 600);
+  EXPECT_EQ(step(), Step(true, 1));
   EXPECT_EQ(renderer.stats.framesMaking, 4);
 }
 }  // namespace
