@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "TextSamples.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/ScenarioDriver.h"
 #include "desktop/Settings.h"
@@ -136,23 +137,6 @@ TEST_F(HeadlessHost, RecordedFramesListTheFramesThatDrewInOrder) {
   EXPECT_FALSE(host_->RecordedFrames(out, error));
 }
 
-namespace {
-
-// `count` different Chinese characters from U+4E00 + `from` on: glyphs no other test draws at
-// these sizes, so that each is rasterised in the test.
-std::string DistinctHan(int from, int count) {
-  std::string s;
-  for (int i = 0; i < count; ++i) {
-    const char32_t c = 0x4E00 + from + i;
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
-}
-
-}  // namespace
-
 // Labels that take more than a frame's budget to make are made over frames that keep the picture:
 // they are recorded (with no pixels), the host says the picture is behind, and the frames go on
 // until one draws the tree.
@@ -166,7 +150,7 @@ TEST_F(HeadlessHost, FramesThatOnlyMakeNewLabelsAreRecordedUntilThePictureCatche
     auto text = std::make_shared<gui::GTextField>();
     text->SetFontSize(120);
     text->SetSize(1800, 300);
-    text->SetText(DistinctHan(0xC00 + 26 * i, 26));
+    text->SetText(testsupport::DistinctHan(0xC00 + 26 * i, 26));
     text->SetXY(60, 40 + 320 * i);
     host_->Root()->AddChild(text);
   }

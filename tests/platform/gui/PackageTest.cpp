@@ -11,6 +11,7 @@
 #include <SDL_image.h>
 
 #include "GuiFixture.h"
+#include "TextSamples.h"
 #include "engine/Audio.h"
 #include "engine/Runtime.h"
 #include "gui/EngineLink.h"
@@ -840,19 +841,6 @@ TEST_F(RenderTest, KeptPictureOfTheStillLayersIsMadeMidAnimationWithTheFramesUnc
   SDL_DestroyRenderer(otherSdl);
   SDL_FreeSurface(other);
 }
-// `count` different Chinese characters from U+4E00 + `from` on: glyphs no other test draws at
-// these sizes, so that each is rasterised in the test.
-std::string DistinctHan(int from, int count) {
-  std::string s;
-  for (int i = 0; i < count; ++i) {
-    const char32_t c = 0x4E00 + from + i;
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
-}
-
 // A frame's new labels that would take more than a frame's budget to make are made over several
 // frames: meanwhile the picture shown stays as it was and the root's clock waits, so that the
 // panel's opening is first drawn at its first step, equal to a whole redraw of the tree.
@@ -880,7 +868,7 @@ TEST_F(RenderTest, NewLabelsOverAFramesBudgetAreMadeOverFramesWhileThePictureAnd
     text->SetFontSize(400);  // 40 pixels in the window
     text->SetColor(0xFFFFFFFFu);
     text->SetSize(1800, 240);
-    text->SetText(DistinctHan(0x600 + 28 * i, 28));
+    text->SetText(testsupport::DistinctHan(0x600 + 28 * i, 28));
     text->SetXY(60, 40 + 250 * i);
     panel->AddChild(text);
   }
@@ -932,7 +920,7 @@ TEST_F(RenderTest, ALabelLargerThanTheBudgetIsMadeInAFrameOfItsOwn) {
     auto text = std::make_shared<gui::GTextField>();
     text->SetFontSize(fontSize);
     text->SetSize(1900, 500);
-    text->SetText(DistinctHan(from, chars));
+    text->SetText(testsupport::DistinctHan(from, chars));
     text->SetY(y);
     root->AddChild(text);
     return text;
@@ -949,7 +937,7 @@ TEST_F(RenderTest, ALabelLargerThanTheBudgetIsMadeInAFrameOfItsOwn) {
   EXPECT_EQ(step(), Step(false, 1));       // the small one; the big one waits
   EXPECT_EQ(step(), Step(false, 1));       // the big one alone, drawn in the next frame
   EXPECT_EQ(step(), Step(true, 0));
-  big->SetText(DistinctHan(0xA00, 120));  // changed: first in its frame, it waits once
+  big->SetText(testsupport::DistinctHan(0xA00, 120));  // changed: first in its frame, it waits once
   EXPECT_EQ(step(), Step(false, 0));
   EXPECT_EQ(step(), Step(false, 1));
   EXPECT_EQ(step(), Step(true, 0));
