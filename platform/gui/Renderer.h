@@ -103,7 +103,8 @@ class Renderer {
   // redraws measured).
   bool spreadMaking = false;
   // About a frame's worth of making: units of roughly a nanosecond each on a desktop processor
-  // (a pixel of a texture made about 1.5, a rasterised glyph about 18 per pixel of its size).
+  // (2 for each pixel of a texture made; for a label, its glyph's square per character, and 20
+  // times that for each glyph rasterised for the first time).
   static constexpr long long kMakingBudget = 2'500'000;
   // A frame always makes something, and after this many frames spent only on making the next
   // one makes the rest whatever it costs.
